@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what Ferrowin needs from the distribution's packages, and only what is missing.
+#   scripts/install-deps.sh            build and test
+#   scripts/install-deps.sh --run      also what a desktop session without X needs (Xvfb)
+#   scripts/install-deps.sh --bench    also Google Benchmark
+#   scripts/install-deps.sh --fuzz     also clang with libFuzzer and its sanitizer runtimes
+set -euo pipefail
+
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core)
+for option in "$@"; do
+    case "$option" in
+        --run) packages+=(xvfb xauth imagemagick) ;;
+        --bench) packages+=(libbenchmark-dev) ;;
+        --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+    esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null; then
+    echo "These packages are missing and this is no Debian-like system: ${missing[*]}" >&2
+    exit 1
+fi
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "settings/language_files.h"
+#include "values/value_fields.h"
+
+#include <QString>
+
+namespace ferrowin {
+
+enum class MessageIcon { information, warning, critical };
+
+// Everything the editor asks of its windows. The Qt main window implements it; tests do too.
+class EditorWindow : public ValueFields, public DisplayMarks, public LanguageTarget {
+public:
+    virtual void set_status_text(const QString& text) = 0;
+    // A message box with the program's title and one OK button.
+    virtual void show_message(const QString& text, MessageIcon icon) = 0;
+    virtual bool is_main_visible() const = 0;
+    virtual void set_main_visible(bool visible) = 0;
+    // Opens the game folder dialog without waiting for it.
+    virtual void show_game_folder_dialog() = 0;
+    virtual void close_game_folder_dialog() = 0;
+    // Ends the program at once, with all its windows; nothing is asked and nothing saved.
+    virtual void end_program() = 0;
+};
+
+} // namespace ferrowin

@@ -1,0 +1,171 @@
+#include "platform/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace ferrowin {
+
+namespace {
+
+constexpr int significant_digits = 15;
+
+bool is_blank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool is_digit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+void strip_trailing_zeros(std::string& digits)
+{
+    const std::size_t point = digits.find('.');
+    if (point == std::string::npos)
+        return;
+    std::size_t last = digits.find_last_not_of('0');
+    if (last == point)
+        --last;
+    digits.erase(last + 1);
+}
+
+// The decimal exponent of the leading digit of a number written as digits, an optional "." and an
+// optional exponent: 2 for "123", -3 for "0.001", 7 for "1e7". Saturates instead of overflowing.
+long long decimal_magnitude(const std::string& number)
+{
+    const std::size_t e = number.find('e');
+    const std::string mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        std::size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        for (; i < number.size() && exponent < 1'000'000'000; ++i)
+            exponent = exponent * 10 + (number[i] - '0');
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    const std::size_t first_whole = whole.find_first_not_of('0');
+    if (first_whole != std::string::npos)
+        return static_cast<long long>(whole.size() - first_whole) - 1 + exponent;
+    const std::string fraction = point == std::string::npos ? std::string() : mantissa.substr(point + 1);
+    const std::size_t first_fraction = fraction.find_first_not_of('0');
+    if (first_fraction == std::string::npos)
+        return -1'000'000'000; // zero
+    return -static_cast<long long>(first_fraction) - 1 + exponent;
+}
+
+} // namespace
+
+std::optional<double> parse_decimal_comma(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_blank(text[begin]))
+        ++begin;
+    while (end > begin && is_blank(text[end - 1]))
+        --end;
+
+    std::string plain; // the number in the form std::from_chars reads: "." as separator
+    qsizetype i = begin;
+    bool negative = false;
+    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    int mantissa_digits = 0;
+    bool separator_seen = false;
+    for (; i < end; ++i) {
+        const QChar c = text[i];
+        if (is_digit(c)) {
+            plain += static_cast<char>(c.unicode());
+            ++mantissa_digits;
+        } else if (c == QLatin1Char(',') && !separator_seen) {
+            separator_seen = true;
+            plain += '.';
+        } else {
+            break;
+        }
+    }
+    if (mantissa_digits == 0)
+        return std::nullopt;
+    if (i < end && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        plain += 'e';
+        ++i;
+        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            plain += static_cast<char>(text[i].unicode());
+            ++i;
+        }
+        int exponent_digits = 0;
+        for (; i < end && is_digit(text[i]); ++i) {
+            plain += static_cast<char>(text[i].unicode());
+            ++exponent_digits;
+        }
+        if (exponent_digits == 0)
+            return std::nullopt;
+    }
+    if (i != end)
+        return std::nullopt;
+
+    double value = 0;
+    const char* first = plain.data();
+    const char* last = first + plain.size();
+    const auto [stop, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (stop != last)
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold is zero; too large to hold is no number this program can work with.
+        if (decimal_magnitude(plain) > 0)
+            return std::nullopt;
+        value = 0;
+    } else if (error != std::errc()) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+QString format_general(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return std::isnan(value) ? QStringLiteral("NaN")
+               : std::isinf(value) ? (value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf"))
+                                   : QStringLiteral("0");
+
+    char buffer[64];
+    // The scientific form rounded to 15 significant digits tells the decimal exponent after
+    // rounding, which decides between fixed and exponent notation as %G does.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::scientific, significant_digits - 1);
+    const std::string scientific(buffer, written.ptr);
+    const std::size_t e = scientific.find('e');
+    const int exponent = std::stoi(scientific.substr(e + 1));
+
+    std::string out;
+    if (exponent < -4 || exponent >= significant_digits) {
+        std::string mantissa = scientific.substr(0, e);
+        strip_trailing_zeros(mantissa);
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        out = mantissa + 'E' + (exponent < 0 ? '-' : '+') + (magnitude < 10 ? "0" : "") +
+              std::to_string(magnitude);
+    } else {
+        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                         std::chars_format::fixed, significant_digits - 1 - exponent);
+        out.assign(buffer, fixed.ptr);
+        strip_trailing_zeros(out);
+    }
+    for (char& c : out) {
+        if (c == '.')
+            c = ',';
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+} // namespace ferrowin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace ferrowin {
+
+// Numbers as text, the same in every locale: the process locale is never consulted.
+
+// Reads a decimal number whose decimal separator is ",": blanks around it are ignored, a leading
+// sign is allowed, at most one "," and an exponent part ("e" or "E", a sign, digits) may follow
+// the digits, and there is no digit grouping. Nothing when the text is no such number or its
+// value lies outside the range of a double.
+std::optional<double> parse_decimal_comma(QStringView text);
+
+// Writes a number in the general format with at most 15 significant digits: fixed notation with
+// trailing zeros dropped, or, where the decimal exponent is below -4 or 15 and above, a mantissa
+// with "E", a sign and at least two exponent digits ("5E-05", "1,5E+20"). The decimal separator
+// is ","; zero is always "0", never "-0".
+QString format_general(double value);
+
+} // namespace ferrowin

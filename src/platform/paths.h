@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace ferrowin {
+
+// Paths are built the way the game's tools write them, by plain concatenation with backslashes:
+// game_folder + "\gamedata\config\" + "system.ltx". This turns such a path into one the system
+// can open, right before a file is opened or listed. Where "\" is no separator it becomes "/",
+// and on case-sensitive file systems a segment that does not exist as written is looked up
+// without regard to case among the entries of its folder (game folders copied from Windows
+// often spell "gamedata" or "bin" differently). A segment that matches nothing stays as written.
+QString native_path(const QString& path);
+
+} // namespace ferrowin

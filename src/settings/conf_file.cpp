@@ -1,0 +1,152 @@
+#include "settings/conf_file.h"
+
+#include "platform/file_io.h"
+#include "platform/number_text.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <limits>
+
+namespace ferrowin {
+
+namespace {
+
+const QString header_line = QStringLiteral("{general options}");
+const QString game_folder_marker = QStringLiteral("[game_folder]");
+const QString language_marker = QStringLiteral("[language]");
+
+// The line after `index`; the line after the last line is the empty extra element.
+QString line_after(const QStringList& lines, qsizetype index)
+{
+    return index + 1 < lines.size() ? lines[index + 1] : QString();
+}
+
+} // namespace
+
+QString read_game_folder(const QStringList& lines, const QString& current)
+{
+    QString folder = current;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i] == game_folder_marker)
+            folder = line_after(lines, i);
+    }
+    return folder;
+}
+
+int read_language_index(const QStringList& lines)
+{
+    QString value;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(language_marker))
+            value = line_after(lines, i);
+    }
+    if (value.isEmpty())
+        return 0;
+    QString comma_form = value;
+    comma_form.replace(QLatin1Char('.'), QLatin1Char(','));
+    const std::optional<double> number = parse_decimal_comma(comma_form);
+    if (!number)
+        return 0;
+    const double rounded = std::nearbyint(*number); // the default rounding: halves to even
+    if (rounded < std::numeric_limits<int>::min() || rounded > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(rounded);
+}
+
+bool folder_is_writable(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".ferrowin-write-test-XXXXXX")));
+    return probe.open();
+}
+
+ConfFile::ConfFile(QString program_folder, QString user_config_folder)
+    : program_conf_(native_path(program_folder + QStringLiteral("\\conf")))
+    , user_folder_(std::move(user_config_folder))
+    , program_folder_writable_(folder_is_writable(native_path(program_folder)))
+{
+    if (!user_folder_.isEmpty())
+        user_conf_ = QDir(user_folder_).filePath(QStringLiteral("conf"));
+}
+
+QString ConfFile::read_path() const
+{
+    if (program_folder_writable_ || user_conf_.isEmpty())
+        return program_conf_;
+    if (QFileInfo::exists(user_conf_) || !QFileInfo::exists(program_conf_))
+        return user_conf_;
+    return program_conf_;
+}
+
+QString ConfFile::write_path() const
+{
+    if (program_folder_writable_)
+        return program_conf_;
+    if (user_conf_.isEmpty())
+        return {};
+    if (!QDir().mkpath(user_folder_) || !folder_is_writable(user_folder_))
+        return {};
+    return user_conf_;
+}
+
+bool ConfFile::exists() const
+{
+    return QFileInfo::exists(read_path());
+}
+
+Result<QStringList> ConfFile::read() const
+{
+    const QString path = read_path();
+    if (!QFileInfo::exists(path))
+        return QStringList{};
+    Result<QStringList> lines = read_text_lines(path);
+    if (!lines)
+        return Failure{QStringLiteral("The settings file could not be read, so the program starts "
+                                      "without its settings. %1")
+                           .arg(lines.error())};
+    return lines;
+}
+
+Outcome ConfFile::write_lines(const QStringList& lines)
+{
+    const QString path = write_path();
+    if (path.isEmpty())
+        return Failure{QStringLiteral("The settings cannot be stored: neither the program folder "
+                                      "\"%1\" nor the folder \"%2\" can be written to. The "
+                                      "program goes on with the settings of this run.")
+                           .arg(QFileInfo(program_conf_).absolutePath(), user_folder_)};
+    Result<QByteArray> bytes = join_ansi_lines(lines);
+    if (!bytes)
+        return Failure{QStringLiteral("The settings file \"%1\" was not written: %2")
+                           .arg(path, bytes.error())};
+    Outcome written = write_file_atomically(path, bytes.value());
+    if (!written)
+        return Failure{QStringLiteral("The settings file was not written. %1").arg(written.error())};
+    return {};
+}
+
+Outcome ConfFile::create(const QString& game_folder)
+{
+    return write_lines({header_line, game_folder_marker, game_folder, language_marker});
+}
+
+Outcome ConfFile::write_language(const QString& game_folder, int language_index)
+{
+    // A number is written with a blank in front (the place of its sign) and one after it.
+    const QString index_text = (language_index < 0 ? QString() : QStringLiteral(" ")) +
+                               QString::number(language_index) + QStringLiteral(" ");
+    return write_lines({header_line, game_folder_marker, game_folder, language_marker, index_text});
+}
+
+Outcome ConfFile::write_game_folder(const QString& game_folder, int language_index)
+{
+    return write_lines({header_line, game_folder_marker, game_folder, language_marker,
+                        QString::number(language_index)});
+}
+
+} // namespace ferrowin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ferrowin {
+
+// The settings file `conf`: the game folder and the index of the chosen language, kept from one
+// run to the next in five lines:
+//   {general options}
+//   [game_folder]
+//   <the game folder>
+//   [language]
+//   <the language index>
+
+// The game folder named by the lines: the line after the last line that is exactly
+// "[game_folder]"; `current` when there is no such line.
+QString read_game_folder(const QStringList& lines, const QString& current);
+
+// The language index named by the lines: the line after the last line that contains
+// "[language]". 0 when there is no such line, when that line is empty or is not a number; a
+// number that is not whole is rounded to the nearest whole number, halves to even.
+int read_language_index(const QStringList& lines);
+
+// Where `conf` is read and written. A program folder that can be written to holds it; otherwise
+// it lives in the user's configuration folder, and a `conf` in the program folder serves as the
+// starting point until the user has one of their own.
+class ConfFile {
+public:
+    ConfFile(QString program_folder, QString user_config_folder);
+
+    // The lines of `conf`, or a message when it cannot be read (or holds more than 32,767 lines);
+    // an empty list when there is no `conf` at all.
+    Result<QStringList> read() const;
+
+    bool exists() const;
+
+    // The writers. Each replaces the whole file in one step.
+    Outcome create(const QString& game_folder);                         // the first four lines
+    Outcome write_language(const QString& game_folder, int language_index); // all five lines
+    Outcome write_game_folder(const QString& game_folder, int language_index); // the folder dialog's
+
+    // The path `conf` is read from and the one it is written to (empty when no folder can take it).
+    QString read_path() const;
+    QString write_path() const;
+
+private:
+    Outcome write_lines(const QStringList& lines);
+
+    QString program_conf_;
+    QString user_folder_;
+    QString user_conf_;
+    bool program_folder_writable_ = false;
+};
+
+// Whether a new file can be created in a folder (tried, not guessed from permission bits).
+bool folder_is_writable(const QString& folder);
+
+} // namespace ferrowin

@@ -1,0 +1,251 @@
+#include "store/game_files.h"
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace ferrowin {
+
+namespace {
+
+QString default_copy_name(const QString& file_name)
+{
+    return file_name + QStringLiteral(".default");
+}
+
+Result<LoadedFile> read_lines(const QString& path)
+{
+    Result<QByteArray> bytes = read_whole_file(path);
+    if (!bytes)
+        return Failure{bytes.error()};
+    Result<LineArray> lines = LineArray::from_bytes(std::move(bytes).value(), path);
+    if (!lines)
+        return Failure{lines.error()};
+    return LoadedFile{std::move(lines).value(), {}};
+}
+
+} // namespace
+
+QString game_file_path(const QString& game_folder, const QString& subfolder, const QString& file_name)
+{
+    return native_path(game_folder + subfolder + file_name);
+}
+
+// ---- GameLines ----
+
+LineArray* GameLines::array(QAnyStringView selector)
+{
+    if (selector == QLatin1String(actor_file.selector))
+        return &actor_;
+    if (selector == QLatin1String(system_file.selector))
+        return &system_;
+    if (selector == QLatin1String(fsgame_file.selector))
+        return &fsgame_;
+    return nullptr;
+}
+
+const LineArray* GameLines::array(QAnyStringView selector) const
+{
+    return const_cast<GameLines*>(this)->array(selector);
+}
+
+LineArray* GameLines::array_for_file(QAnyStringView file_name)
+{
+    for (const GameFileKind& kind : game_file_kinds) {
+        if (file_name == QLatin1String(kind.file_name))
+            return array(QLatin1String(kind.selector));
+    }
+    return nullptr;
+}
+
+bool GameLines::is_loaded(QAnyStringView selector) const
+{
+    if (selector == QLatin1String(actor_file.selector))
+        return actor_loaded_;
+    if (selector == QLatin1String(system_file.selector))
+        return system_loaded_;
+    if (selector == QLatin1String(fsgame_file.selector))
+        return fsgame_loaded_;
+    return false;
+}
+
+void GameLines::set(QAnyStringView selector, LineArray lines)
+{
+    LineArray* target = array(selector);
+    if (!target)
+        return;
+    *target = std::move(lines);
+    if (selector == QLatin1String(actor_file.selector))
+        actor_loaded_ = true;
+    else if (selector == QLatin1String(system_file.selector))
+        system_loaded_ = true;
+    else
+        fsgame_loaded_ = true;
+}
+
+// ---- GameFileStore ----
+
+GameFileStore::GameFileStore(QStringList default_folders)
+    : default_folders_(std::move(default_folders))
+{
+}
+
+QString GameFileStore::default_copy_path(const QString& file_name) const
+{
+    for (const QString& folder : default_folders_) {
+        const QString path = native_path(folder + default_copy_name(file_name));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return default_folders_.isEmpty() ? default_copy_name(file_name)
+                                      : native_path(default_folders_.first() + default_copy_name(file_name));
+}
+
+Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, const QString& file_name,
+                                                 const QString& subfolder,
+                                                 const StatusTexts& texts) const
+{
+    QStringList shown;
+    QString path = game_file_path(game_folder, subfolder, file_name);
+    if (!path_exists(path)) {
+        Result<QString> restored = restore_game_file(game_folder, file_name, subfolder, texts);
+        if (!restored)
+            return Failure{restored.error()};
+        shown << restored.value();
+        path = game_file_path(game_folder, subfolder, file_name);
+    }
+    Result<LoadedFile> loaded = read_lines(path);
+    if (!loaded) {
+        if (!shown.isEmpty())
+            return Failure{loaded.error() + QStringLiteral(" (It had just been restored from its default copy.)")};
+        return loaded;
+    }
+    shown << path + QLatin1Char(' ') + texts.loaded;
+    loaded->status_texts = shown;
+    return loaded;
+}
+
+Result<QString> GameFileStore::restore_game_file(const QString& game_folder, const QString& file_name,
+                                                 const QString& subfolder,
+                                                 const StatusTexts& texts) const
+{
+    const QString source = default_copy_path(file_name);
+    const QString target = game_file_path(game_folder, subfolder, file_name);
+    if (!QFileInfo(source).isFile())
+        return Failure{QStringLiteral("\"%1\" is missing, and so is its default copy \"%2\"; "
+                                      "nothing was restored.")
+                           .arg(target, source)};
+    // Read the copy first: a default copy that cannot be read must not leave folders behind.
+    Result<QByteArray> bytes = read_whole_file(source);
+    if (!bytes)
+        return Failure{QStringLiteral("\"%1\" is missing and cannot be restored: %2")
+                           .arg(target, bytes.error())};
+
+    for (const char* sub : game_subfolders) {
+        const QString folder = native_path(game_folder + QLatin1String(sub));
+        if (QFileInfo(folder).isDir())
+            continue;
+        if (!QDir().mkdir(folder)) {
+            const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+            const QString reason = !QFileInfo(parent).isDir()
+                                       ? QStringLiteral("\"%1\" does not exist or is no folder").arg(parent)
+                                   : path_exists(folder) ? QStringLiteral("a file of that name is in the way")
+                                                         : QStringLiteral("permission denied or the disk is read-only");
+            return Failure{QStringLiteral("\"%1\" is missing and cannot be restored: the folder "
+                                          "\"%2\" cannot be created (%3).")
+                               .arg(target, folder, reason)};
+        }
+    }
+    const QString written = game_file_path(game_folder, subfolder, file_name);
+    Outcome copied = write_file_atomically(written, bytes.value());
+    if (!copied)
+        return Failure{QStringLiteral("\"%1\" is missing and cannot be restored from \"%2\": %3")
+                           .arg(written, source, copied.error())};
+    return written + texts.created;
+}
+
+Result<LoadedFile> GameFileStore::load_default_file(const QString& file_name, const QString& subfolder,
+                                                    const StatusTexts& texts) const
+{
+    Q_UNUSED(subfolder);
+    const QString source = default_copy_path(file_name);
+    if (!QFileInfo(source).isFile())
+        return Failure{QStringLiteral("The default copy \"%1\" is missing.").arg(source)};
+    Result<LoadedFile> loaded = read_lines(source);
+    if (!loaded)
+        return loaded;
+    loaded->status_texts = QStringList{texts.default_values};
+    return loaded;
+}
+
+SaveReport GameFileStore::save_game_files(const QString& game_folder, const std::vector<FileToSave>& files,
+                                          const StatusTexts& texts) const
+{
+    SaveReport report;
+    struct Pending {
+        QString name;
+        QString path;
+        std::unique_ptr<QSaveFile> file;
+    };
+    std::vector<Pending> pending;
+    auto nothing_saved = [&](const QString& reason) {
+        QStringList names;
+        for (const FileToSave& file : files)
+            names << file.file_name;
+        report.message = QStringLiteral("Nothing was saved: %1 %2 unchanged on disk.")
+                             .arg(reason, names.join(QStringLiteral(" and ")) +
+                                              (names.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")));
+        return report;
+    };
+
+    for (const FileToSave& file : files) {
+        Pending item{file.file_name, game_file_path(game_folder, file.subfolder, file.file_name),
+                     std::make_unique<QSaveFile>()};
+        item.file->setFileName(item.path);
+        if (!file.lines)
+            return nothing_saved(QStringLiteral("%1 was never read.").arg(file.file_name));
+        if (QFileInfo(item.path).isDir())
+            return nothing_saved(QStringLiteral("\"%1\" is a folder.").arg(item.path));
+        if (!item.file->open(QIODevice::WriteOnly))
+            return nothing_saved(QStringLiteral("cannot write \"%1\": %2.")
+                                     .arg(item.path, describe_error(item.file->errorString())));
+        const QByteArray bytes = file.lines->to_bytes();
+        if (item.file->write(bytes) != bytes.size() || !item.file->flush())
+            return nothing_saved(QStringLiteral("cannot write \"%1\": %2.")
+                                     .arg(item.path, describe_error(item.file->errorString())));
+        pending.push_back(std::move(item));
+    }
+
+    QStringList saved;
+    for (Pending& item : pending) {
+        if (!item.file->commit()) {
+            const QString reason = QStringLiteral("cannot write \"%1\": %2.")
+                                       .arg(item.path, describe_error(item.file->errorString()));
+            if (saved.isEmpty())
+                return nothing_saved(reason);
+            QStringList unsaved;
+            for (const Pending& rest : pending) {
+                if (!saved.contains(rest.path))
+                    unsaved << rest.name;
+            }
+            report.message = QStringLiteral("Only part of the save was done: %1 saved; %2 NOT saved "
+                                            "(%3) and unchanged on disk.")
+                                 .arg(saved.join(QStringLiteral(", ")),
+                                      unsaved.join(QStringLiteral(" and ")), reason);
+            return report;
+        }
+        saved << item.path;
+    }
+    report.ok = true;
+    report.status_text = native_path(game_folder + QLatin1String(actor_file.subfolder) +
+                                     QLatin1String(actor_file.file_name)) +
+                         QLatin1Char(' ') + texts.saved;
+    return report;
+}
+
+} // namespace ferrowin

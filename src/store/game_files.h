@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/result.h"
+#include "store/line_array.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace ferrowin {
+
+// The texts that follow a path in the status bar, set by the language step. Each is the
+// language's text followed by ": ", or empty while no language file has set it.
+struct StatusTexts {
+    QString created;
+    QString loaded;
+    QString saved;
+    QString default_values;
+};
+
+// The game files the editor knows, with the selector that names each one's line array.
+struct GameFileKind {
+    const char* file_name;
+    const char* selector;
+    const char* subfolder; // empty for a file that no command loads or writes
+};
+
+inline constexpr GameFileKind actor_file{"actor.ltx", "actor_file_array", "\\gamedata\\config\\creatures\\"};
+inline constexpr GameFileKind system_file{"system.ltx", "system_file_array", "\\gamedata\\config\\"};
+inline constexpr GameFileKind fsgame_file{"fsgame.ltx", "fsgame_file_array", ""};
+inline constexpr GameFileKind game_file_kinds[] = {actor_file, system_file, fsgame_file};
+
+// The game folders that a restore creates when they are missing, in this order.
+inline constexpr const char* game_subfolders[] = {"\\gamedata\\", "\\gamedata\\config\\",
+                                                  "\\gamedata\\config\\creatures\\"};
+
+// The line arrays of the game files, with the game folder they were read for. A Save writes them
+// only into that folder, and only the arrays that were read.
+class GameLines {
+public:
+    LineArray* array(QAnyStringView selector);
+    const LineArray* array(QAnyStringView selector) const;
+    LineArray* array_for_file(QAnyStringView file_name);
+    bool is_loaded(QAnyStringView selector) const;
+    void set(QAnyStringView selector, LineArray lines);
+
+    QString folder; // the game folder the arrays belong to
+
+private:
+    LineArray actor_;
+    LineArray system_;
+    LineArray fsgame_;
+    bool actor_loaded_ = false;
+    bool system_loaded_ = false;
+    bool fsgame_loaded_ = false;
+};
+
+// A file read into a line array, and what the status bar said while it was read.
+struct LoadedFile {
+    LineArray lines;
+    QStringList status_texts; // in the order they were shown; the last one stands
+};
+
+// One file of a Save: its line array and where it goes.
+struct FileToSave {
+    QString file_name;
+    QString subfolder;
+    const LineArray* lines = nullptr;
+};
+
+// What a Save did: the status text on success, or a message that says exactly which files were
+// written and which were not.
+struct SaveReport {
+    bool ok = false;
+    QString status_text;
+    QString message;
+};
+
+// Reads and writes the game files below a game folder, and the default copies kept beside the
+// program. Paths are built by plain concatenation, as the game's tools write them, and turned
+// into system paths only when a file is opened.
+class GameFileStore {
+public:
+    // `default_folders`: the folders that hold the default copies, each ending in a separator,
+    // searched in this order (the program folder's "\default_files\" first).
+    explicit GameFileStore(QStringList default_folders);
+
+    // game_folder + subfolder + file_name read into a new line array. A missing file is first
+    // restored from its default copy.
+    Result<LoadedFile> load_game_file(const QString& game_folder, const QString& file_name,
+                                      const QString& subfolder, const StatusTexts& texts) const;
+
+    // Puts the default copy of a missing game file in place, creating the game folders that are
+    // missing. Yields the status text.
+    Result<QString> restore_game_file(const QString& game_folder, const QString& file_name,
+                                      const QString& subfolder, const StatusTexts& texts) const;
+
+    // The default copy of a game file read into a new line array; the subfolder is not used.
+    Result<LoadedFile> load_default_file(const QString& file_name, const QString& subfolder,
+                                         const StatusTexts& texts) const;
+
+    // Writes the files into the game folder all or nothing: every file is written to a temporary
+    // file beside it first, and the originals are replaced, in the given order, only when all
+    // were written.
+    SaveReport save_game_files(const QString& game_folder, const std::vector<FileToSave>& files,
+                               const StatusTexts& texts) const;
+
+    // The path of a default copy as found (the first folder that has it), or the path in the
+    // first folder when no folder has it.
+    QString default_copy_path(const QString& file_name) const;
+
+private:
+    QStringList default_folders_;
+};
+
+// The path a status text shows for game_folder + subfolder + file_name.
+QString game_file_path(const QString& game_folder, const QString& subfolder, const QString& file_name);
+
+} // namespace ferrowin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/result.h"
+#include "platform/text_lines.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <map>
+#include <vector>
+
+namespace ferrowin {
+
+// One game file held as its lines, exactly as read, indexed 0..count(). Lines 0..count()-1 are the
+// file's lines without their line ends; line count() is always empty and is never written. Lines
+// are bytes: whatever a line holds comes back unchanged unless the line is replaced.
+//
+// The file's bytes are kept whole and the lines point into them, so that loading needs no copy
+// per line and saving copies the untouched stretches of the file in one piece.
+class LineArray {
+public:
+    LineArray() = default;
+
+    // The lines of a file's bytes; refused when the file has more than max_line_count lines.
+    // `path` names the file in the message.
+    static Result<LineArray> from_bytes(QByteArray bytes, const QString& path);
+
+    int count() const { return static_cast<int>(spans_.size()); }
+
+    // Line `index`, 0..count(); line count() is the empty extra element.
+    QByteArrayView line(int index) const;
+
+    // Replaces line `index`, 0..count()-1. The number of lines never changes.
+    void set_line(int index, QByteArray text);
+
+    // Lines 0..count()-1, each followed by CR LF.
+    QByteArray to_bytes() const;
+
+    // The first line, 0..count(), that contains `key` with letters compared without regard to
+    // case; -1 when none does or the key is empty.
+    int find_first_containing(QByteArrayView key) const;
+
+    // The first line at or after `from` whose whole text equals `text` exactly; -1 when none does.
+    int find_line_equal(QByteArrayView text, int from = 0) const;
+
+private:
+    bool is_replaced(int index) const { return replaced_.count(index) != 0; }
+    int line_at_offset(qsizetype offset) const;
+    const QByteArray& lowered() const;
+
+    QByteArray bytes_;
+    std::vector<LineSpan> spans_;
+    std::map<int, QByteArray> replaced_;
+    mutable QByteArray lowered_; // bytes_ in ASCII lower case, made on the first search
+};
+
+// The ASCII lower case of a text; other bytes stay as they are.
+QByteArray ascii_lower(QByteArrayView text);
+
+// Whether `text` contains `key_lower` (already in ASCII lower case) without regard to case.
+bool contains_ignoring_case(QByteArrayView text, QByteArrayView key_lower);
+
+} // namespace ferrowin

@@ -1,0 +1,82 @@
+#include "ui/about_box.h"
+
+#include "ferrowin_version.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ferrowin {
+
+QString version_text()
+{
+    return QStringLiteral("Version %1.%2.%3").arg(version::major).arg(version::minor).arg(version::revision);
+}
+
+AboutBox::AboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Ferrowin"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto make_label = [](const char* name, const QString& text, QWidget* parent) {
+        auto* label = new QLabel(text, parent);
+        label->setObjectName(QLatin1String(name));
+        label->setWordWrap(true);
+        return label;
+    };
+    QLabel* title = make_label("lblTitle",
+                               QStringLiteral("Contact - ferrowin.feedback@example.org (only english and german)"),
+                               frame);
+    QLabel* version = make_label("lblVersion", QStringLiteral("Version"), frame);
+    QLabel* description = make_label(
+        "lblDescription",
+        QString::fromUtf8("Use it to change the immunites, the carry limit and movements of charakter. "
+                          "Use of own risk. But it shouldn´t go anything wrong :)"),
+        frame);
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->addWidget(title);
+    frame_layout->addWidget(version);
+    frame_layout->addWidget(description);
+
+    // An etched line between the frame and the lower row.
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    QLabel* disclaimer = make_label(
+        "lblDisclaimer",
+        QStringLiteral("Free to pass on unchanged. Keep a copy of your game files before you "
+                       "save; please report any fault with the steps that led to it."),
+        this);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* lower = new QGridLayout;
+    lower->addWidget(disclaimer, 0, 0);
+    lower->addWidget(ok, 0, 1, Qt::AlignTop);
+    lower->setColumnStretch(0, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(line);
+    layout->addLayout(lower);
+
+    version->setText(version_text()); // set on every load of the box
+    ok->setFocus();
+    setFixedSize(QSize(382, 241).expandedTo(sizeHint()));
+}
+
+} // namespace ferrowin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+namespace ferrowin {
+
+// The about box: the program's version, a contact line, a short description and a notice.
+class AboutBox : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit AboutBox(QWidget* parent);
+};
+
+// "Version " with the major, minor and revision numbers: 2.1.0.5 shows as "Version 2.1.5".
+QString version_text();
+
+} // namespace ferrowin

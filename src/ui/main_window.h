@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/editor.h"
+#include "core/editor_window.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+
+namespace ferrowin {
+
+class GamePathDialog;
+
+// The editor's one working window: the menu bar, the two tab pages of value fields, the help
+// boxes and the status bar. It carries no logic of its own beyond passing menu commands to the
+// editor and offering its controls to it.
+class MainWindow : public QMainWindow, public EditorWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(EditorFolders folders, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The load event: runs the start-up and shows the window unless start-up hid it.
+    void start();
+
+    Editor& editor() { return *editor_; }
+    GamePathDialog* game_path_dialog() const { return dialog_; }
+    QString status_text() const;
+
+    // What ending the program does; tests replace it.
+    std::function<void()> end_hook;
+
+    // EditorWindow
+    QString field_text(const QString& array_name, int index) const override;
+    void set_field_text(const QString& array_name, int index, const QString& text) override;
+    bool is_checked(const QString& item_name) const override;
+    void set_checked(const QString& item_name, bool checked) override;
+    void set_control_text(const QString& window, const QString& control, const QString& text) override;
+    void set_language_items(const QStringList& names) override;
+    void set_language_checked(int index, bool checked) override;
+    void set_status_text(const QString& text) override;
+    void show_message(const QString& text, MessageIcon icon) override;
+    bool is_main_visible() const override;
+    void set_main_visible(bool visible) override;
+    void show_game_folder_dialog() override;
+    void close_game_folder_dialog() override;
+    void end_program() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build_menus();
+    QWidget* build_immunity_page();
+    QWidget* build_character_page();
+    GamePathDialog& dialog();
+    QAction* add_command(QMenu* menu, const char* name, const QString& caption,
+                         void (Editor::*command)());
+    void connect_checked_item(QAction* action, std::function<void()> handler);
+    void fit_to_contents();
+
+    std::unique_ptr<Editor> editor_;
+    QTabWidget* tabs_ = nullptr;
+    QLabel* status_ = nullptr;
+    QMenu* language_menu_ = nullptr;
+    QHash<QString, QLineEdit*> fields_;
+    QList<QAction*> language_items_;
+    GamePathDialog* dialog_ = nullptr;
+    bool visible_ = true;
+    bool ending_ = false;
+};
+
+} // namespace ferrowin

@@ -1,0 +1,171 @@
+// The controls of the main window's two tab pages, built from the value tables: the immunity
+// columns from the difficulties and immunity rows, the character frames from the catalogue.
+
+#include "ui/main_window.h"
+
+#include "values/character_values.h"
+#include "values/immunity_tables.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace ferrowin {
+
+namespace {
+
+// Positions in the window's layout are in twips, 15 to a pixel at 96 dots per inch.
+constexpr int twips_per_pixel = 15;
+constexpr int pixels(int twips)
+{
+    return twips / twips_per_pixel;
+}
+
+struct CharacterFrame {
+    const char* name;
+    const char* group;
+    const char* caption; // empty: the frame has none
+    const char* tooltip; // shown on each of the frame's fields
+    int field_width;     // twips
+    int row;
+    int column;
+    int column_span;
+};
+
+// The frames of the second page, each showing one group of the catalogue, in their grid cells.
+constexpr CharacterFrame character_frames[] = {
+    {"Frame9", "weight", "", nullptr, 570, 1, 0, 1},
+    {"Frame11", "damage_bleeding_radiation", "", nullptr, 800, 1, 1, 1},
+    {"Frame13", "movements_speed", "", nullptr, 570, 2, 0, 1},
+    {"Frame14", "stamina_costs", "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1},
+    {"Frame10", "modifier", "Modifikatoren der Regeneration", "a negative value", 800, 3, 0, 2},
+};
+
+struct HelpFrame {
+    const char* frame;
+    const char* text_box;
+};
+constexpr HelpFrame help_frames[] = {{"Frame5", "Text1"}, {"Frame8", "Text3"}};
+constexpr const char* help_caption = "Hilfe";
+
+constexpr int immunity_field_width = 1275; // twips; room for a percent with fifteen digits
+constexpr int field_height = 285;
+
+const QString note_text = QStringLiteral(
+    "This Area is still under construction. There are more options inside the Characterfile, "
+    "but I dont know what they exactly do. If you know anything about the variables insude the "
+    "actor.ltx give me a hint :) \n");
+
+QGroupBox* make_frame(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(name);
+    return frame;
+}
+
+QPlainTextEdit* make_help_box(const HelpFrame& help, QGridLayout* grid, QWidget* page)
+{
+    QGroupBox* frame = make_frame(QLatin1String(help.frame), QLatin1String(help_caption), page);
+    auto* text = new QPlainTextEdit(frame);
+    text->setObjectName(QLatin1String(help.text_box));
+    text->setReadOnly(true);
+    text->setFixedHeight(pixels(1575));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(text);
+    grid->addWidget(frame, 0, 0, 1, -1);
+    return text;
+}
+
+QLineEdit* make_field(const QString& name, int width_twips, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(pixels(width_twips));
+    field->setMinimumHeight(pixels(field_height));
+    return field;
+}
+
+QLabel* make_label(int index, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(index));
+    return label;
+}
+
+} // namespace
+
+QWidget* MainWindow::build_immunity_page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("SSTab1_0"));
+    auto* grid = new QGridLayout(page);
+    make_help_box(help_frames[0], grid, page);
+
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        const Difficulty& difficulty = difficulties[d];
+        QGroupBox* frame = make_frame(QStringLiteral("Frame%1").arg(d + 1),
+                                      QLatin1String(difficulty.caption), page);
+        auto* rows = new QGridLayout(frame);
+        rows->setColumnStretch(0, 1);
+        for (int row = 0; row < immunity_row_count; ++row) {
+            const int label_index = 9 * static_cast<int>(d) + row;
+            rows->addWidget(make_label(label_index,
+                                       QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label),
+                                       frame),
+                            row, 0);
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(difficulty.name)).arg(row);
+            QLineEdit* field = make_field(name, immunity_field_width, frame);
+            fields_.insert(name, field);
+            rows->addWidget(field, row, 1);
+        }
+        grid->addWidget(frame, 1, static_cast<int>(d));
+    }
+    grid->setRowStretch(2, 1);
+    return page;
+}
+
+QWidget* MainWindow::build_character_page()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("SSTab1_1"));
+    auto* grid = new QGridLayout(page);
+    make_help_box(help_frames[1], grid, page);
+
+    for (const CharacterFrame& spec : character_frames) {
+        QGroupBox* frame = make_frame(QLatin1String(spec.name), QString::fromUtf8(spec.caption), page);
+        auto* rows = new QGridLayout(frame);
+        rows->setColumnStretch(0, 1);
+        int row = 0;
+        for (const CharacterRow& value : character_rows) {
+            if (!value.loaded || qstrcmp(value.group, spec.group) != 0)
+                continue;
+            rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), frame), row, 0);
+            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(textbox_array)).arg(value.field);
+            QLineEdit* field = make_field(name, spec.field_width, frame);
+            if (spec.tooltip)
+                field->setToolTip(QLatin1String(spec.tooltip));
+            fields_.insert(name, field);
+            rows->addWidget(field, row, 1);
+            ++row;
+        }
+        if (qstrcmp(spec.group, "modifier") == 0) {
+            auto* note = new QPlainTextEdit(note_text, frame);
+            note->setObjectName(QStringLiteral("Text27"));
+            note->setReadOnly(true);
+            note->setMinimumWidth(pixels(4695));
+            note->setFixedHeight(pixels(1000) + 8);
+            rows->addWidget(note, 0, 2, row, 1);
+        } else {
+            rows->setRowStretch(row, 1);
+        }
+        grid->addWidget(frame, spec.row, spec.column, 1, spec.column_span);
+    }
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
+} // namespace ferrowin

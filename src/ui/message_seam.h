@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/editor_window.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ferrowin {
+
+// Every message box of the program goes through here, so that a test can see what the user was
+// told instead of waiting on a modal box.
+class MessageSeam {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        MessageIcon icon;
+    };
+
+    // A message box with the program's title and one OK button; waits for the user.
+    static void show(QWidget* parent, const QString& text, MessageIcon icon);
+
+    // While recording, messages are kept instead of shown.
+    static void start_recording();
+    static QList<Shown> take_recorded();
+    static bool recording();
+};
+
+inline const QString program_title = QStringLiteral("Ferrowin");
+
+} // namespace ferrowin

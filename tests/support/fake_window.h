@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/editor_window.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+namespace ferrowin::test {
+
+// The editor's window without widgets: fields, marks, texts and messages kept in maps.
+class FakeWindow : public EditorWindow {
+public:
+    QString field_text(const QString& array_name, int index) const override;
+    void set_field_text(const QString& array_name, int index, const QString& text) override;
+    bool is_checked(const QString& item_name) const override;
+    void set_checked(const QString& item_name, bool checked) override;
+    void set_control_text(const QString& window, const QString& control, const QString& text) override;
+    void set_language_items(const QStringList& names) override;
+    void set_language_checked(int index, bool checked) override;
+    void set_status_text(const QString& text) override;
+    void show_message(const QString& text, MessageIcon icon) override;
+    bool is_main_visible() const override { return main_visible; }
+    void set_main_visible(bool visible) override { main_visible = visible; }
+    void show_game_folder_dialog() override { dialog_open = true; }
+    void close_game_folder_dialog() override { dialog_open = false; }
+    void end_program() override { ended = true; }
+
+    QHash<QString, QString> fields;          // "novice_0" -> text
+    QHash<QString, bool> checked;            // item name -> mark
+    QHash<QString, QString> texts;           // "main/Label1_0" -> text
+    QStringList language_items;
+    QMap<int, bool> language_checks;
+    QStringList status_history;              // every status text, in order
+    QStringList messages;
+    bool main_visible = true;
+    bool dialog_open = false;
+    bool ended = false;
+
+    QString status() const { return status_history.value(status_history.size() - 1); }
+};
+
+} // namespace ferrowin::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace ferrowin::test {
+
+// Writes bytes to a file, creating its folders; fails the test on error.
+void write_bytes(const QString& path, const QByteArray& bytes);
+QByteArray read_bytes(const QString& path);
+
+// Lines joined with CR LF after each one.
+QByteArray crlf(std::initializer_list<const char*> lines);
+
+// The repository's own folder (for the demo game and the language files).
+QString source_dir();
+
+// A made-up game folder in a temporary folder: bin/XR_3DA.exe and the two game files.
+struct GameFolder {
+    QTemporaryDir dir;
+    QString path() const { return dir.path(); }
+    QString actor_path() const { return dir.path() + "/gamedata/config/creatures/actor.ltx"; }
+    QString system_path() const { return dir.path() + "/gamedata/config/system.ltx"; }
+};
+
+// Copies the demo game folder into `target`.
+void copy_demo_game(const QString& target);
+
+// Copies the demo default copies into `program_folder`/default_files and the shipped language
+// files into `program_folder`/languages (either may be left out).
+void copy_default_files(const QString& program_folder);
+void copy_languages(const QString& program_folder);
+
+// Runs a command as the unprivileged user "nobody" (root ignores file permissions); false when
+// that is not possible here.
+bool can_drop_privileges();
+
+} // namespace ferrowin::test
