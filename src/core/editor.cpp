@@ -317,6 +317,7 @@ void Editor::apply_language(int index)
     for (int i = 0; i < languages_.language_count(); ++i)
         window_.set_language_checked(i, i == index);
     apply_language_texts(texts.value(), window_, language_state_);
+    window_.language_applied();
     language_index_ = index;
     write_conf(&ConfFile::write_language);
 }

@@ -100,6 +100,8 @@ public:
     // Builds the language menu: one item per name, in this order.
     virtual void set_language_items(const QStringList& names) = 0;
     virtual void set_language_checked(int index, bool checked) = 0;
+    // Called once all texts of a language were given, so the window can fit them at once.
+    virtual void language_applied() {}
 };
 
 inline const QString main_window_name = QStringLiteral("main");

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -109,12 +110,21 @@ void MainWindow::build_menus()
     about->setObjectName(QStringLiteral("about"));
     connect(about, &QAction::triggered, this, [this] {
         auto* box = new AboutBox(this);
-        box->open();
+        box->show(); // application-modal: the main window takes no input until it closes
     });
 }
 
 void MainWindow::fit_to_contents()
 {
+    // Size hints are only right once the widgets carry their style's fonts, and texts changed
+    // since the last fit have left their layouts with stale hints.
+    // A hidden window does not lay itself out again when a text changes, so the cached hints
+    // of every widget are dropped here.
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->ensurePolished();
+        child->updateGeometry();
+    }
     // A fixed window that grows where its texts need more room than the least size.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -184,6 +194,10 @@ void MainWindow::set_control_text(const QString& window, const QString& control,
     } else if (auto* page = qobject_cast<QWidget*>(target); page && tabs_->indexOf(page) >= 0) {
         tabs_->setTabText(tabs_->indexOf(page), text);
     }
+}
+
+void MainWindow::language_applied()
+{
     fit_to_contents();
 }
 

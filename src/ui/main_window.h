@@ -47,6 +47,7 @@ public:
     void set_control_text(const QString& window, const QString& control, const QString& text) override;
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
+    void language_applied() override;
     void set_status_text(const QString& text) override;
     void show_message(const QString& text, MessageIcon icon) override;
     bool is_main_visible() const override;
