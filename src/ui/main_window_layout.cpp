@@ -157,7 +157,8 @@ QWidget* MainWindow::build_character_page()
             note->setObjectName(QStringLiteral("Text27"));
             note->setReadOnly(true);
             note->setMinimumWidth(pixels(4695));
-            note->setFixedHeight(pixels(1000) + 8);
+            // Tall enough for the whole note without a scroll bar.
+            note->setFixedHeight(6 * note->fontMetrics().lineSpacing() + 2 * note->frameWidth() + 8);
             rows->addWidget(note, 0, 2, row, 1);
         } else {
             rows->setRowStretch(row, 1);
