@@ -25,6 +25,16 @@ QString line_after(const QStringList& lines, qsizetype index)
     return index + 1 < lines.size() ? lines[index + 1] : QString();
 }
 
+// Whether `conf` can be written in the program folder: the folder takes new files and a `conf`
+// already there can be replaced. An administrator may have opened the folder but locked the file.
+bool program_folder_holds_conf(const QString& folder, const QString& conf)
+{
+    if (!folder_is_writable(folder))
+        return false;
+    const QFileInfo existing(conf);
+    return !existing.exists() || (existing.isFile() && existing.isWritable());
+}
+
 } // namespace
 
 QString read_game_folder(const QStringList& lines, const QString& current)
@@ -68,7 +78,7 @@ bool folder_is_writable(const QString& folder)
 ConfFile::ConfFile(QString program_folder, QString user_config_folder)
     : program_conf_(native_path(program_folder + QStringLiteral("\\conf")))
     , user_folder_(std::move(user_config_folder))
-    , program_folder_writable_(folder_is_writable(native_path(program_folder)))
+    , program_holds_conf_(program_folder_holds_conf(native_path(program_folder), program_conf_))
 {
     if (!user_folder_.isEmpty())
         user_conf_ = QDir(user_folder_).filePath(QStringLiteral("conf"));
@@ -76,16 +86,16 @@ ConfFile::ConfFile(QString program_folder, QString user_config_folder)
 
 QString ConfFile::read_path() const
 {
-    if (program_folder_writable_ || user_conf_.isEmpty())
+    if (program_holds_conf_ || user_conf_.isEmpty())
         return program_conf_;
-    if (QFileInfo::exists(user_conf_) || !QFileInfo::exists(program_conf_))
+    if (QFileInfo::exists(user_conf_) || !QFileInfo(program_conf_).isFile())
         return user_conf_;
     return program_conf_;
 }
 
 QString ConfFile::write_path() const
 {
-    if (program_folder_writable_)
+    if (program_holds_conf_)
         return program_conf_;
     if (user_conf_.isEmpty())
         return {};
@@ -115,11 +125,16 @@ Result<QStringList> ConfFile::read() const
 Outcome ConfFile::write_lines(const QStringList& lines)
 {
     const QString path = write_path();
-    if (path.isEmpty())
-        return Failure{QStringLiteral("The settings cannot be stored: neither the program folder "
-                                      "\"%1\" nor the folder \"%2\" can be written to. The "
-                                      "program goes on with the settings of this run.")
-                           .arg(QFileInfo(program_conf_).absolutePath(), user_folder_)};
+    if (path.isEmpty()) {
+        const QString where =
+            user_folder_.isEmpty()
+                ? QStringLiteral("\"%1\" cannot be written").arg(program_conf_)
+                : QStringLiteral("neither \"%1\" nor a file in the folder \"%2\" can be written")
+                      .arg(program_conf_, user_folder_);
+        return Failure{QStringLiteral("The settings cannot be stored: %1. The program goes on "
+                                      "with the settings of this run.")
+                           .arg(where)};
+    }
     Result<QByteArray> bytes = join_ansi_lines(lines);
     if (!bytes)
         return Failure{QStringLiteral("The settings file \"%1\" was not written: %2")

@@ -26,9 +26,10 @@ QString read_game_folder(const QStringList& lines, const QString& current);
 // number that is not whole is rounded to the nearest whole number, halves to even.
 int read_language_index(const QStringList& lines);
 
-// Where `conf` is read and written. A program folder that can be written to holds it; otherwise
-// it lives in the user's configuration folder, and a `conf` in the program folder serves as the
-// starting point until the user has one of their own.
+// Where `conf` is read and written. A program folder that can be written to holds it, unless a
+// `conf` already there cannot be replaced; otherwise it lives in the user's configuration folder,
+// and a `conf` in the program folder serves as the starting point until the user has one of their
+// own.
 class ConfFile {
 public:
     ConfFile(QString program_folder, QString user_config_folder);
@@ -54,7 +55,7 @@ private:
     QString program_conf_;
     QString user_folder_;
     QString user_conf_;
-    bool program_folder_writable_ = false;
+    bool program_holds_conf_ = false;
 };
 
 // Whether a new file can be created in a folder (tried, not guessed from permission bits).

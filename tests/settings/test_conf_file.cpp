@@ -1,0 +1,529 @@
+// The settings file: what its readers take out of any content, the exact bytes its writers leave,
+// and where it is kept when the program folder cannot be written to.
+
+#include "core/editor.h"
+#include "settings/conf_file.h"
+#include "support/fake_window.h"
+#include "support/test_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace ferrowin;
+using namespace ferrowin::test;
+
+namespace {
+
+const QByteArray header = "{general options}\r\n[game_folder]\r\n";
+
+QByteArray many_lines(int count, const QByteArray& last_lines) {
+    QByteArray bytes;
+    const int filler = count - static_cast<int>(last_lines.count("\r\n"));
+    for (int i = 0; i < filler; ++i)
+        bytes += "; filler\r\n";
+    return bytes + last_lines;
+}
+
+// Opens a folder to the unprivileged user: for reading only, or for writing too.
+void open_to_others(const QString& path, bool writable) {
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                     QFile::ExeOther;
+    if (writable)
+        permissions |= QFile::WriteGroup | QFile::WriteOther;
+    QVERIFY(QFile::setPermissions(path, permissions));
+}
+
+void print(const QString& key, const QString& value) {
+    const QByteArray line = (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+// What this program does when it runs again as another user: one step on the settings file, its
+// results printed as key=value lines.
+//   read                          the path read and the game folder and index found there
+//   write <folder> <index>        the five-line writer; the path written or the message
+//   writable <folder>             whether the folder takes a new file
+//   start                         an editor's start-up and one more language step; its messages
+//   ping                          nothing; shows that the program can run as that user
+int run_as_child(const QStringList& args) {
+    const QString program = args.value(0);
+    const QString user = args.value(1);
+    const QString command = args.value(2);
+    if (command == QLatin1String("ping")) {
+        print(QStringLiteral("pong"), QStringLiteral("1"));
+        return 0;
+    }
+    ConfFile conf(program, user);
+    if (command == QLatin1String("read")) {
+        print(QStringLiteral("exists"), conf.exists() ? QStringLiteral("1") : QStringLiteral("0"));
+        print(QStringLiteral("path"), conf.read_path());
+        Result<QStringList> lines = conf.read();
+        if (!lines) {
+            print(QStringLiteral("error"), lines.error());
+            return 0;
+        }
+        print(QStringLiteral("folder"), read_game_folder(lines.value(), QString()));
+        print(QStringLiteral("index"), QString::number(read_language_index(lines.value())));
+    } else if (command == QLatin1String("write")) {
+        Outcome written = conf.write_language(args.value(3), args.value(4).toInt());
+        print(written ? QStringLiteral("written") : QStringLiteral("error"),
+              written ? conf.write_path() : written.error());
+    } else if (command == QLatin1String("writable")) {
+        print(QStringLiteral("writable"),
+              folder_is_writable(args.value(3)) ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (command == QLatin1String("start")) {
+        FakeWindow window;
+        Editor editor(EditorFolders{program, user, QString()}, window);
+        editor.start_up();
+        editor.apply_language(0);
+        for (const QString& message : window.messages)
+            print(QStringLiteral("message"), message);
+    } else {
+        return 2;
+    }
+    return 0;
+}
+
+// The printed results of one child run, by key; a key printed more than once keeps every value.
+struct ChildResult {
+    bool ran = false;
+    QMultiMap<QString, QString> values;
+    QString value(const QString& key) const { return values.value(key); }
+};
+
+ChildResult run_as_nobody(const QStringList& args) {
+    QProcess child;
+    QStringList setpriv_args{
+        QStringLiteral("--reuid"),        QStringLiteral("nobody"),
+        QStringLiteral("--regid"),        QStringLiteral("nogroup"),
+        QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+        QStringLiteral("--as-child")};
+    child.start(QStringLiteral("setpriv"), setpriv_args + args);
+    ChildResult result;
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        qWarning("child failed: %s", child.readAllStandardError().constData());
+        return result;
+    }
+    result.ran = true;
+    const QStringList lines =
+        QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            result.values.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return result;
+}
+
+// Whether this program can run again as the unprivileged user: setpriv must be there and the
+// user must be able to reach the program's own file.
+bool child_runs_as_nobody() {
+    static const bool runs =
+        can_drop_privileges() && run_as_nobody({QString(), QString(), QStringLiteral("ping")})
+                                         .value(QStringLiteral("pong")) == QLatin1String("1");
+    return runs;
+}
+
+// A tree that the unprivileged user can reach: a program folder and the user's config folder,
+// each open for writing or not.
+struct SharedTree {
+    QTemporaryDir root;
+    QString program() const { return root.path() + QStringLiteral("/program"); }
+    QString user_parent() const { return root.path() + QStringLiteral("/home"); }
+    QString user() const { return user_parent() + QStringLiteral("/.config/Ferrowin"); }
+
+    void make(bool program_writable, bool user_writable) {
+        QVERIFY(root.isValid());
+        open_to_others(root.path(), false);
+        QVERIFY(QDir().mkpath(program()));
+        open_to_others(program(), program_writable);
+        QVERIFY(QDir().mkpath(user_parent()));
+        open_to_others(user_parent(), user_writable);
+    }
+};
+
+} // namespace
+
+class ConfFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_folder_and_index_data();
+    void reads_folder_and_index();
+    void writers_leave_exact_bytes_data();
+    void writers_leave_exact_bytes();
+    void writer_refuses_a_folder_the_code_page_cannot_hold();
+    void line_limit_data();
+    void line_limit();
+    void folder_is_writable_is_tried_data();
+    void folder_is_writable_is_tried();
+    void writable_program_folder_holds_conf();
+    void unwritable_program_folder_moves_conf_to_the_user();
+    void locked_conf_in_a_writable_program_folder_moves_to_the_user();
+    void user_conf_wins_over_program_conf();
+    void folder_named_conf_sends_conf_to_the_user();
+    void nowhere_writable_is_told_once();
+};
+
+void ConfFileTest::reads_folder_and_index_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("folder"); // the folder before reading is "C:\Before"
+    QTest::addColumn<int>("index");
+
+    const QString before = QStringLiteral("C:\\Before");
+    QTest::newRow("empty file") << QByteArray() << before << 0;
+    QTest::newRow("the four created lines")
+        << crlf({"{general options}", "[game_folder]", "", "[language]"}) << QString() << 0;
+    QTest::newRow("language writer's five lines")
+        << crlf({"{general options}", "[game_folder]", "C:\\Games\\Stalker", "[language]", " 2 "})
+        << QStringLiteral("C:\\Games\\Stalker") << 2;
+    QTest::newRow("dialog's plain zero")
+        << crlf({"{general options}", "[game_folder]", "D:\\S", "[language]", "0"})
+        << QStringLiteral("D:\\S") << 0;
+    QTest::newRow("game folder twice: the later wins")
+        << crlf({"[game_folder]", "C:\\First", "[game_folder]", "C:\\Second"})
+        << QStringLiteral("C:\\Second") << 0;
+    QTest::newRow("game folder marker as last line")
+        << crlf({"[game_folder]", "C:\\First", "[game_folder]"}) << QString() << 0;
+    QTest::newRow("game folder marker as last line without line end")
+        << QByteArray("[game_folder]\r\nC:\\First\r\n[game_folder]") << QString() << 0;
+    QTest::newRow("blank before the game folder marker")
+        << crlf({" [game_folder]", "C:\\Not"}) << before << 0;
+    QTest::newRow("blank after the game folder marker")
+        << crlf({"[game_folder] ", "C:\\Not"}) << before << 0;
+    QTest::newRow("game folder marker in other case")
+        << crlf({"[Game_Folder]", "C:\\Not"}) << before << 0;
+    QTest::newRow("game folder marker inside other text")
+        << crlf({"x[game_folder]", "C:\\Not"}) << before << 0;
+    QTest::newRow("language marker inside other text")
+        << crlf({"; the [language] entry:", "4"}) << before << 4;
+    QTest::newRow("language marker with blanks around it")
+        << crlf({"  [language]  ", "3"}) << before << 3;
+    QTest::newRow("language marker in other case") << crlf({"[Language]", "3"}) << before << 0;
+    QTest::newRow("language marker twice: the later wins")
+        << crlf({"[language]", "1", "[language]", "3"}) << before << 3;
+    QTest::newRow("language marker as last line after a value")
+        << crlf({"[language]", "3", "[language]"}) << before << 0;
+    QTest::newRow("empty line after the language marker")
+        << crlf({"[language]", ""}) << before << 0;
+    QTest::newRow("blanks around the number") << crlf({"[language]", "  7  "}) << before << 7;
+    QTest::newRow("2.5 rounds to even") << crlf({"[language]", "2.5"}) << before << 2;
+    QTest::newRow("3.5 rounds to even") << crlf({"[language]", "3.5"}) << before << 4;
+    QTest::newRow("2.6 rounds up") << crlf({"[language]", "2.6"}) << before << 3;
+    QTest::newRow("not a number") << crlf({"[language]", "abc"}) << before << 0;
+    QTest::newRow("too large for an index")
+        << crlf({"[language]", "99999999999999999999"}) << before << 0;
+    QTest::newRow("path with blanks and trailing backslash kept verbatim")
+        << crlf({"[game_folder]", " C:\\Program Files\\S.T.A.L.K.E.R \\"})
+        << QStringLiteral(" C:\\Program Files\\S.T.A.L.K.E.R \\") << 0;
+    QTest::newRow("path in the code page") << crlf({"[game_folder]", "C:\\Spiele\\M\xfcll \x80"})
+                                           << QString::fromUtf8("C:\\Spiele\\Müll €") << 0;
+    QTest::newRow("lines ended by CR alone")
+        << QByteArray("{general options}\r[game_folder]\rC:\\G\r[language]\r 1 \r")
+        << QStringLiteral("C:\\G") << 1;
+    QTest::newRow("lines ended by LF alone are one line")
+        << QByteArray("{general options}\n[game_folder]\nC:\\G\n[language]\n1\n") << before << 0;
+    QTest::newRow("LF stays inside the folder line")
+        << QByteArray("[game_folder]\r\nC:\\a\nb\r\n[language]\r\n1\r\n")
+        << QStringLiteral("C:\\a\nb") << 1;
+    QTest::newRow("CR CR is an empty line between")
+        << QByteArray("[game_folder]\r\rC:\\G\r\n") << QString() << 0;
+}
+
+void ConfFileTest::reads_folder_and_index() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, folder);
+    QFETCH(int, index);
+
+    QTemporaryDir program;
+    write_bytes(program.filePath(QStringLiteral("conf")), bytes);
+    const ConfFile conf(program.path(), QString());
+    const Result<QStringList> lines = conf.read();
+    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QCOMPARE(read_game_folder(lines.value(), QStringLiteral("C:\\Before")), folder);
+    QCOMPARE(read_language_index(lines.value()), index);
+}
+
+void ConfFileTest::writers_leave_exact_bytes_data() {
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("create, no folder yet")
+        << "create" << QString() << 0 << header + "\r\n[language]\r\n";
+    QTest::newRow("create with a folder")
+        << "create" << QStringLiteral("C:\\G") << 0 << header + "C:\\G\r\n[language]\r\n";
+    QTest::newRow("language step, index 0")
+        << "language" << QString() << 0 << header + "\r\n[language]\r\n 0 \r\n";
+    QTest::newRow("language step, index 2")
+        << "language" << QStringLiteral("C:\\Games\\Stalker") << 2
+        << header + "C:\\Games\\Stalker\r\n[language]\r\n 2 \r\n";
+    QTest::newRow("language step, two digits") << "language" << QStringLiteral("C:\\G") << 12
+                                               << header + "C:\\G\r\n[language]\r\n 12 \r\n";
+    QTest::newRow("language step, folder with blanks and umlaut")
+        << "language" << QString::fromUtf8(" D:\\Spiele\\Müll \\") << 1
+        << header + " D:\\Spiele\\M\xfcll \\\r\n[language]\r\n 1 \r\n";
+    QTest::newRow("folder dialog, index 0")
+        << "dialog" << QStringLiteral("D:\\S\\") << 0 << header + "D:\\S\\\r\n[language]\r\n0\r\n";
+    QTest::newRow("folder dialog, index 3")
+        << "dialog" << QStringLiteral("D:\\S") << 3 << header + "D:\\S\r\n[language]\r\n3\r\n";
+}
+
+void ConfFileTest::writers_leave_exact_bytes() {
+    QFETCH(QString, writer);
+    QFETCH(QString, folder);
+    QFETCH(int, index);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir program;
+    const QString path = program.filePath(QStringLiteral("conf"));
+    // A longer file before: nothing of it may remain.
+    write_bytes(path, many_lines(40, crlf({"[game_folder]", "C:\\Old", "[language]", " 9 "})));
+    ConfFile conf(program.path(), QString());
+    Outcome written = writer == QLatin1String("create")     ? conf.create(folder)
+                      : writer == QLatin1String("language") ? conf.write_language(folder, index)
+                                                            : conf.write_game_folder(folder, index);
+    QVERIFY2(written.ok(), qPrintable(written.error()));
+    QCOMPARE(read_bytes(path), bytes);
+
+    const Result<QStringList> lines = conf.read();
+    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QCOMPARE(read_game_folder(lines.value(), QStringLiteral("C:\\Before")), folder);
+    QCOMPARE(read_language_index(lines.value()), index);
+}
+
+void ConfFileTest::writer_refuses_a_folder_the_code_page_cannot_hold() {
+    QTemporaryDir program;
+    const QString path = program.filePath(QStringLiteral("conf"));
+    const QByteArray before = header + "C:\\Old\r\n[language]\r\n 1 \r\n";
+    write_bytes(path, before);
+    ConfFile conf(program.path(), QString());
+    const QString folder = QString::fromUtf8("C:\\Игры\\Сталкер");
+    for (Outcome written :
+         {conf.write_language(folder, 0), conf.write_game_folder(folder, 0), conf.create(folder)}) {
+        QVERIFY(!written.ok());
+        QVERIFY2(written.error().contains(folder), qPrintable(written.error()));
+    }
+    QCOMPARE(read_bytes(path), before);
+}
+
+void ConfFileTest::line_limit_data() {
+    QTest::addColumn<int>("line_count");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("32767 lines") << 32767 << true;
+    QTest::newRow("32768 lines") << 32768 << false;
+}
+
+void ConfFileTest::line_limit() {
+    QFETCH(int, line_count);
+    QFETCH(bool, accepted);
+
+    QTemporaryDir program;
+    const QString path = program.filePath(QStringLiteral("conf"));
+    write_bytes(path,
+                many_lines(line_count, crlf({"[game_folder]", "C:\\G", "[language]", " 5 "})));
+    const ConfFile conf(program.path(), QString());
+    const Result<QStringList> lines = conf.read();
+    QCOMPARE(lines.ok(), accepted);
+    if (accepted) {
+        QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
+        QCOMPARE(read_language_index(lines.value()), 5);
+    } else {
+        QVERIFY2(lines.error().contains(path), qPrintable(lines.error()));
+        QVERIFY2(lines.error().contains(QLatin1String("32767")), qPrintable(lines.error()));
+    }
+}
+
+void ConfFileTest::folder_is_writable_is_tried_data() {
+    QTest::addColumn<QString>("relative"); // below a fresh temporary folder
+    QTest::addColumn<bool>("writable");
+
+    QTest::newRow("the folder itself") << QString() << true;
+    QTest::newRow("a missing folder") << QStringLiteral("missing") << false;
+    QTest::newRow("a regular file") << QStringLiteral("file") << false;
+    QTest::newRow("a path through a regular file") << QStringLiteral("file/sub") << false;
+}
+
+void ConfFileTest::folder_is_writable_is_tried() {
+    QFETCH(QString, relative);
+    QFETCH(bool, writable);
+
+    QTemporaryDir dir;
+    write_bytes(dir.filePath(QStringLiteral("file")), "x");
+    const QString folder = relative.isEmpty() ? dir.path() : dir.filePath(relative);
+    QCOMPARE(folder_is_writable(folder), writable);
+    // Trying leaves nothing behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("file")});
+}
+
+void ConfFileTest::writable_program_folder_holds_conf() {
+    if (!child_runs_as_nobody())
+        QSKIP("this test cannot run as an unprivileged user here");
+    SharedTree tree;
+    tree.make(true, true);
+    // A user conf of an earlier run does not take the place of the program folder's.
+    write_bytes(tree.user() + QStringLiteral("/conf"),
+                header + "C:\\User\r\n[language]\r\n 1 \r\n");
+    open_to_others(tree.user(), true);
+
+    ChildResult write = run_as_nobody({tree.program(), tree.user(), QStringLiteral("write"),
+                                       QStringLiteral("C:\\G"), QStringLiteral("2")});
+    QVERIFY(write.ran);
+    QCOMPARE(write.value(QStringLiteral("error")), QString());
+    QCOMPARE(read_bytes(tree.program() + QStringLiteral("/conf")),
+             header + "C:\\G\r\n[language]\r\n 2 \r\n");
+    QCOMPARE(read_bytes(tree.user() + QStringLiteral("/conf")),
+             header + "C:\\User\r\n[language]\r\n 1 \r\n");
+
+    ChildResult read = run_as_nobody({tree.program(), tree.user(), QStringLiteral("read")});
+    QVERIFY(read.ran);
+    QCOMPARE(read.value(QStringLiteral("folder")), QStringLiteral("C:\\G"));
+    QCOMPARE(read.value(QStringLiteral("index")), QStringLiteral("2"));
+
+    ChildResult probe =
+        run_as_nobody({tree.program(), tree.user(), QStringLiteral("writable"), tree.program()});
+    QCOMPARE(probe.value(QStringLiteral("writable")), QStringLiteral("1"));
+}
+
+void ConfFileTest::unwritable_program_folder_moves_conf_to_the_user() {
+    if (!child_runs_as_nobody())
+        QSKIP("this test cannot run as an unprivileged user here");
+    SharedTree tree;
+    tree.make(false, true);
+    const QByteArray program_conf = header + "C:\\Installed\r\n[language]\r\n 1 \r\n";
+    write_bytes(tree.program() + QStringLiteral("/conf"), program_conf);
+
+    ChildResult probe =
+        run_as_nobody({tree.program(), tree.user(), QStringLiteral("writable"), tree.program()});
+    QVERIFY(probe.ran);
+    QCOMPARE(probe.value(QStringLiteral("writable")), QStringLiteral("0"));
+
+    // The program folder's conf is the starting point while the user has none.
+    ChildResult first = run_as_nobody({tree.program(), tree.user(), QStringLiteral("read")});
+    QVERIFY(first.ran);
+    QCOMPARE(first.value(QStringLiteral("exists")), QStringLiteral("1"));
+    QCOMPARE(first.value(QStringLiteral("folder")), QStringLiteral("C:\\Installed"));
+    QCOMPARE(first.value(QStringLiteral("index")), QStringLiteral("1"));
+
+    // The first write creates the user's folder and conf; the program's stays as it was.
+    ChildResult write = run_as_nobody({tree.program(), tree.user(), QStringLiteral("write"),
+                                       QStringLiteral("C:\\Installed"), QStringLiteral("3")});
+    QCOMPARE(write.value(QStringLiteral("error")), QString());
+    QCOMPARE(QFileInfo(write.value(QStringLiteral("written"))).absoluteFilePath(),
+             QFileInfo(tree.user() + QStringLiteral("/conf")).absoluteFilePath());
+    QCOMPARE(read_bytes(tree.user() + QStringLiteral("/conf")),
+             header + "C:\\Installed\r\n[language]\r\n 3 \r\n");
+    QCOMPARE(read_bytes(tree.program() + QStringLiteral("/conf")), program_conf);
+
+    ChildResult second = run_as_nobody({tree.program(), tree.user(), QStringLiteral("read")});
+    QCOMPARE(second.value(QStringLiteral("index")), QStringLiteral("3"));
+}
+
+void ConfFileTest::locked_conf_in_a_writable_program_folder_moves_to_the_user() {
+    if (!child_runs_as_nobody())
+        QSKIP("this test cannot run as an unprivileged user here");
+    SharedTree tree;
+    tree.make(true, true);
+    // Set up by an administrator: the folder is open, the file in it is not.
+    const QByteArray program_conf = header + "C:\\Installed\r\n[language]\r\n 1 \r\n";
+    write_bytes(tree.program() + QStringLiteral("/conf"), program_conf);
+
+    ChildResult first = run_as_nobody({tree.program(), tree.user(), QStringLiteral("read")});
+    QVERIFY(first.ran);
+    QCOMPARE(first.value(QStringLiteral("folder")), QStringLiteral("C:\\Installed"));
+
+    ChildResult write = run_as_nobody({tree.program(), tree.user(), QStringLiteral("write"),
+                                       QStringLiteral("C:\\Installed"), QStringLiteral("2")});
+    QCOMPARE(write.value(QStringLiteral("error")), QString());
+    QCOMPARE(read_bytes(tree.user() + QStringLiteral("/conf")),
+             header + "C:\\Installed\r\n[language]\r\n 2 \r\n");
+    QCOMPARE(read_bytes(tree.program() + QStringLiteral("/conf")), program_conf);
+
+    ChildResult second = run_as_nobody({tree.program(), tree.user(), QStringLiteral("read")});
+    QCOMPARE(second.value(QStringLiteral("index")), QStringLiteral("2"));
+}
+
+void ConfFileTest::user_conf_wins_over_program_conf() {
+    if (!child_runs_as_nobody())
+        QSKIP("this test cannot run as an unprivileged user here");
+    SharedTree tree;
+    tree.make(false, true);
+    write_bytes(tree.program() + QStringLiteral("/conf"), header + "C:\\Installed\r\n");
+    write_bytes(tree.user() + QStringLiteral("/conf"), header + "C:\\Mine\r\n[language]\r\n1\r\n");
+    open_to_others(tree.user(), true);
+
+    ChildResult read = run_as_nobody({tree.program(), tree.user(), QStringLiteral("read")});
+    QVERIFY(read.ran);
+    QCOMPARE(read.value(QStringLiteral("folder")), QStringLiteral("C:\\Mine"));
+    QCOMPARE(read.value(QStringLiteral("index")), QStringLiteral("1"));
+
+    // Without any conf anywhere, the one to create is the user's.
+    SharedTree empty;
+    empty.make(false, true);
+    ChildResult none = run_as_nobody({empty.program(), empty.user(), QStringLiteral("read")});
+    QCOMPARE(none.value(QStringLiteral("exists")), QStringLiteral("0"));
+    QCOMPARE(none.value(QStringLiteral("folder")), QString());
+    QCOMPARE(QFileInfo(none.value(QStringLiteral("path"))).absoluteFilePath(),
+             QFileInfo(empty.user() + QStringLiteral("/conf")).absoluteFilePath());
+}
+
+void ConfFileTest::folder_named_conf_sends_conf_to_the_user() {
+    QTemporaryDir program;
+    QTemporaryDir user_parent;
+    QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("conf"))));
+    const QString user = user_parent.filePath(QStringLiteral("Ferrowin"));
+    ConfFile conf(program.path(), user);
+    QVERIFY(!conf.exists());
+    Outcome created = conf.create(QStringLiteral("C:\\G"));
+    QVERIFY2(created.ok(), qPrintable(created.error()));
+    QCOMPARE(read_bytes(user + QStringLiteral("/conf")), header + "C:\\G\r\n[language]\r\n");
+    QVERIFY(conf.exists());
+    const Result<QStringList> lines = conf.read();
+    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
+}
+
+void ConfFileTest::nowhere_writable_is_told_once() {
+    if (!child_runs_as_nobody())
+        QSKIP("this test cannot run as an unprivileged user here");
+    SharedTree tree;
+    tree.make(false, false);
+
+    ChildResult write = run_as_nobody({tree.program(), tree.user(), QStringLiteral("write"),
+                                       QStringLiteral("C:\\G"), QStringLiteral("0")});
+    QVERIFY(write.ran);
+    const QString error = write.value(QStringLiteral("error"));
+    QVERIFY2(error.contains(tree.program()) && error.contains(tree.user()), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(tree.program() + QStringLiteral("/conf")));
+
+    // The editor goes on with its settings in memory and says so once, not at every write.
+    ChildResult start = run_as_nobody({tree.program(), tree.user(), QStringLiteral("start")});
+    QVERIFY(start.ran);
+    const QStringList messages = start.values.values(QStringLiteral("message"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(tree.program()), qPrintable(messages.first()));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--as-child") == 0)
+        return run_as_child(app.arguments().mid(2));
+    ConfFileTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_conf_file.moc"
