@@ -12,7 +12,7 @@ namespace ferrowin {
 // Reads a decimal number whose decimal separator is ",": blanks around it are ignored, a leading
 // sign is allowed, at most one "," and an exponent part ("e" or "E", a sign, digits) may follow
 // the digits, and there is no digit grouping. Nothing when the text is no such number or its
-// value lies outside the range of a double.
+// value is too large for a double; a value too small for one reads as zero.
 std::optional<double> parse_decimal_comma(QStringView text);
 
 // Writes a number in the general format with at most 15 significant digits: fixed notation with
