@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh --fuzz     also clang with libFuzzer and its sanitizer runtimes
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core)
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core locales)
 for option in "$@"; do
     case "$option" in
         --run) packages+=(xvfb xauth imagemagick) ;;
@@ -16,22 +16,36 @@ for option in "$@"; do
     esac
 done
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+# The number tests also run under a German and a Russian locale, whose decimal separator is ",".
+make_locales() {
+    for name in de_DE ru_RU; do
+        if ! locale -a 2>/dev/null | grep -qi "^${name}\.utf-\?8$"; then
+            $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8" || echo "Could not make the locale $name.UTF-8" >&2
+        fi
+    done
+}
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+    make_locales
+    exit 0
+fi
 
 if ! command -v apt-get >/dev/null; then
     echo "These packages are missing and this is no Debian-like system: ${missing[*]}" >&2
     exit 1
 fi
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+make_locales
