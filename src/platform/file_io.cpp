@@ -41,9 +41,8 @@ Result<QStringList> read_text_lines(const QString& path)
     QStringList lines = decode_lines(bytes.value());
     if (lines.size() > max_line_count)
         return Failure{QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
-                           .arg(path)
-                           .arg(lines.size())
-                           .arg(max_line_count)};
+                           .arg(path, QString::number(lines.size()),
+                                QString::number(max_line_count))};
     return lines;
 }
 
@@ -53,7 +52,7 @@ Outcome write_file_atomically(const QString& path, QByteArrayView bytes)
     if (!file.open(QIODevice::WriteOnly))
         return Failure{QStringLiteral("Cannot write \"%1\": %2.")
                            .arg(path, describe_error(file.errorString()))};
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+    if (!write_all(file, bytes)) {
         const QString reason = describe_error(file.errorString());
         file.cancelWriting();
         return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, reason)};
@@ -62,6 +61,18 @@ Outcome write_file_atomically(const QString& path, QByteArrayView bytes)
         return Failure{QStringLiteral("Cannot write \"%1\": %2.")
                            .arg(path, describe_error(file.errorString()))};
     return {};
+}
+
+bool write_all(QFileDevice& file, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return file.flush();
 }
 
 Result<QByteArray> join_ansi_lines(const QStringList& lines)

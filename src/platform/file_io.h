@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ Result<QStringList> read_text_lines(const QString& path);
 // Replaces the file with `bytes` in one step: written to a temporary file beside it and renamed
 // over it, so the file is always either wholly the old one or wholly the new one.
 Outcome write_file_atomically(const QString& path, QByteArrayView bytes);
+
+// Writes all of `bytes` and flushes them. A disk that fills up midway accepts only part of a write
+// without saying why; writing on until the system refuses gives the reason (errorString()).
+bool write_all(QFileDevice& file, QByteArrayView bytes);
 
 // Joins lines with CR LF after each one, encoded in the ANSI code page; refused, naming the
 // line, when a line holds a character that the code page cannot hold.

@@ -151,11 +151,13 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, con
         if (QFileInfo(folder).isDir())
             continue;
         if (!QDir().mkdir(folder)) {
-            const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+            // Without the trailing separator: "gamedata/" names nothing when "gamedata" is a file.
+            const QString plain = QDir::cleanPath(folder);
+            const QString parent = QFileInfo(plain).absolutePath();
             const QString reason = !QFileInfo(parent).isDir()
                                        ? QStringLiteral("\"%1\" does not exist or is no folder").arg(parent)
-                                   : path_exists(folder) ? QStringLiteral("a file of that name is in the way")
-                                                         : QStringLiteral("permission denied or the disk is read-only");
+                                   : path_exists(plain) ? QStringLiteral("a file of that name is in the way")
+                                                        : QStringLiteral("permission denied or the disk is read-only");
             return Failure{QStringLiteral("\"%1\" is missing and cannot be restored: the folder "
                                           "\"%2\" cannot be created (%3).")
                                .arg(target, folder, reason)};
@@ -214,8 +216,7 @@ SaveReport GameFileStore::save_game_files(const QString& game_folder, const std:
         if (!item.file->open(QIODevice::WriteOnly))
             return nothing_saved(QStringLiteral("cannot write \"%1\": %2.")
                                      .arg(item.path, describe_error(item.file->errorString())));
-        const QByteArray bytes = file.lines->to_bytes();
-        if (item.file->write(bytes) != bytes.size() || !item.file->flush())
+        if (!write_all(*item.file, file.lines->to_bytes()))
             return nothing_saved(QStringLiteral("cannot write \"%1\": %2.")
                                      .arg(item.path, describe_error(item.file->errorString())));
         pending.push_back(std::move(item));

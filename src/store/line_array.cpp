@@ -47,9 +47,8 @@ Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
     lines.spans_ = split_lines(bytes);
     if (lines.spans_.size() > static_cast<size_t>(max_line_count))
         return Failure{QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
-                           .arg(path)
-                           .arg(lines.spans_.size())
-                           .arg(max_line_count)};
+                           .arg(path, QString::number(lines.spans_.size()),
+                                QString::number(max_line_count))};
     lines.bytes_ = std::move(bytes);
     return lines;
 }

@@ -1,0 +1,95 @@
+#include "platform/paths.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ferrowin;
+
+// Game folders copied from Windows keep the spelling of whoever made them, while the program
+// builds its paths in its own spelling and with backslashes.
+class TestPaths : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void resolves_against_the_disk_data();
+    void resolves_against_the_disk();
+    void a_segment_spelled_exactly_wins_over_a_case_variant();
+    void a_folder_that_appears_later_is_found();
+
+private:
+    QTemporaryDir root_;
+};
+
+void TestPaths::initTestCase() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows paths need no case lookup and keep their backslashes");
+#endif
+    QVERIFY(root_.isValid());
+    test::write_bytes(root_.path() + "/GameData/Config/creatures/actor.ltx", "a\r\n");
+    test::write_bytes(root_.path() + "/GameData/Config/System.LTX", "s\r\n");
+    test::write_bytes(root_.path() + "/bin/XR_3DA.exe", "");
+}
+
+void TestPaths::resolves_against_the_disk_data() {
+    QTest::addColumn<QString>("written"); // below the temporary folder, as the program builds it
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("exact spelling, backslashes") << "\\GameData\\Config\\"
+                                                 << "/GameData/Config/";
+    QTest::newRow("folders in another case") << "\\gamedata\\config\\"
+                                             << "/GameData/Config/";
+    QTest::newRow("file in another case") << "\\gamedata\\config\\system.ltx"
+                                          << "/GameData/Config/System.LTX";
+    QTest::newRow("every segment in another case") << "\\GAMEDATA\\CONFIG\\CREATURES\\ACTOR.LTX"
+                                                   << "/GameData/Config/creatures/actor.ltx";
+    QTest::newRow("executable") << "\\bin\\xr_3da.exe"
+                                << "/bin/XR_3DA.exe";
+    QTest::newRow("no trailing separator") << "\\gamedata"
+                                           << "/GameData";
+    QTest::newRow("mixed separators") << "/gamedata\\config/system.ltx"
+                                      << "/GameData/Config/System.LTX";
+    QTest::newRow("missing file keeps its spelling") << "\\gamedata\\config\\Fsgame.LTX"
+                                                     << "/GameData/Config/Fsgame.LTX";
+    QTest::newRow("missing folder, later segments as written")
+        << "\\gamedata\\Missing\\CREATURES\\Actor.ltx"
+        << "/GameData/Missing/CREATURES/Actor.ltx";
+    QTest::newRow("missing folder keeps trailing separator") << "\\gamedata\\config\\NoSuch\\"
+                                                             << "/GameData/Config/NoSuch/";
+    QTest::newRow("missing first segment") << "\\GameDatax\\config\\"
+                                           << "/GameDatax/config/";
+    QTest::newRow("prefix of an entry is no match") << "\\gamedat\\"
+                                                    << "/gamedat/";
+}
+
+void TestPaths::resolves_against_the_disk() {
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    QCOMPARE(native_path(root_.path() + written), root_.path() + expected);
+}
+
+void TestPaths::a_segment_spelled_exactly_wins_over_a_case_variant() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("Dup/one"));
+    QVERIFY(QDir(dir.path()).mkpath("dup/two"));
+    QCOMPARE(native_path(dir.path() + "\\dup\\two"), dir.path() + "/dup/two");
+    QCOMPARE(native_path(dir.path() + "\\Dup\\one"), dir.path() + "/Dup/one");
+    // A variant in a third spelling takes one of the two, never a mix of both.
+    const QString either = native_path(dir.path() + "\\DUP\\");
+    QVERIFY2(either == dir.path() + "/Dup/" || either == dir.path() + "/dup/", qPrintable(either));
+}
+
+void TestPaths::a_folder_that_appears_later_is_found() {
+    // The restore creates folders one after another and asks for the path each time: nothing
+    // may be remembered from the time the folder was missing.
+    QTemporaryDir dir;
+    QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"), dir.path() + "/gamedata/config/");
+    QVERIFY(QDir(dir.path()).mkpath("GAMEDATA/Config"));
+    QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"), dir.path() + "/GAMEDATA/Config/");
+}
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "test_paths.moc"

@@ -1,0 +1,65 @@
+// Runs one operation of the game file store in a process of its own, so that a test can run it
+// as an unprivileged user: root may write where the user may not. Prints "ok" or "failed" on the
+// first line and the status texts or the message on the lines after it.
+//
+//   store_as_user save <game folder> <actor lines file> <system lines file>
+//   store_as_user load <default folder> <game folder> <file name> <subfolder>
+
+#include "store/game_files.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+using namespace ferrowin;
+
+namespace {
+
+const StatusTexts texts{"Created: ", "Loaded: ", "Saved: ", "Default: "};
+
+void print(bool ok, const QStringList& lines) {
+    std::printf("%s\n", ok ? "ok" : "failed");
+    for (const QString& line : lines)
+        std::printf("%s\n", line.toUtf8().constData());
+}
+
+Result<LineArray> lines_from(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{QStringLiteral("cannot read %1").arg(path)};
+    return LineArray::from_bytes(file.readAll(), path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 4 && args[0] == QLatin1String("save")) {
+        Result<LineArray> actor = lines_from(args[2]);
+        Result<LineArray> system = lines_from(args[3]);
+        if (!actor || !system) {
+            print(false, {actor.error(), system.error()});
+            return 2;
+        }
+        const GameFileStore store({});
+        const SaveReport report =
+            store.save_game_files(args[1],
+                                  {{QLatin1String(actor_file.file_name),
+                                    QLatin1String(actor_file.subfolder), &actor.value()},
+                                   {QLatin1String(system_file.file_name),
+                                    QLatin1String(system_file.subfolder), &system.value()}},
+                                  texts);
+        print(report.ok, {report.ok ? report.status_text : report.message});
+        return 0;
+    }
+    if (args.size() == 5 && args[0] == QLatin1String("load")) {
+        const GameFileStore store({args[1]});
+        const Result<LoadedFile> loaded = store.load_game_file(args[2], args[3], args[4], texts);
+        print(loaded.ok(), loaded ? loaded->status_texts : QStringList{loaded.error()});
+        return 0;
+    }
+    std::fprintf(stderr, "usage: store_as_user save|load ...\n");
+    return 2;
+}
