@@ -92,6 +92,7 @@ private slots:
     void language_menu_switches_and_records_the_choice();
     void closing_with_edits_ends_without_saving();
     void save_from_the_menu_writes_the_files();
+    void file_menu_in_percent_mode();
     void about_box_shows_the_version();
     void first_start_through_the_folder_dialog();
 };
@@ -268,6 +269,45 @@ void TestMainWindow::save_from_the_menu_writes_the_files()
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx").contains("max_walk_weight = 605\r\n"));
     QVERIFY(p.window->status_text().endsWith("actor.ltx gespeichert: "));
+}
+
+void TestMainWindow::file_menu_in_percent_mode()
+{
+    Program p;
+    p.window->start();
+    const QString actor_path = p.game.path() + "/gamedata/config/creatures/actor.ltx";
+    const QString system_path = p.game.path() + "/gamedata/config/system.ltx";
+    p.trigger("show_as_percent");
+    auto* burn = p.find<QLineEdit>("novice_0");
+    QCOMPARE(burn->text(), QStringLiteral("60"));
+
+    // Load while percent is shown: the mark goes back, the edits are gone.
+    burn->setText("10");
+    p.find<QLineEdit>("textbox_36")->setText("1");
+    p.trigger("load");
+    QVERIFY(p.find<QAction>("show_as_multiplicator")->isChecked());
+    QCOMPARE(burn->text(), QStringLiteral("0.4"));
+    QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
+
+    // Save while percent is shown writes the multiplier and leaves the window in multiplier mode.
+    p.trigger("show_as_percent");
+    burn->clear();
+    QTest::keyClicks(burn, "25");
+    p.trigger("save");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(p.find<QAction>("show_as_multiplicator")->isChecked());
+    QVERIFY(!p.find<QAction>("show_as_percent")->isChecked());
+    QCOMPARE(burn->text(), QStringLiteral("0.75"));
+    QVERIFY(read_bytes(actor_path).contains("\r\nburn_immunity = 0.75\r\n"));
+
+    // The default values reach the files through Save only.
+    const QByteArray saved_system = read_bytes(system_path);
+    p.trigger("load_default_values");
+    QCOMPARE(p.field("textbox_36"), QStringLiteral("50"));
+    QCOMPARE(read_bytes(system_path), saved_system);
+    p.trigger("save");
+    QVERIFY(read_bytes(system_path).contains("\r\nmax_weight = 50\r\n"));
+    QVERIFY(read_bytes(actor_path).contains("\r\nmax_item_mass = 50\r\n"));
 }
 
 void TestMainWindow::about_box_shows_the_version()
