@@ -17,9 +17,13 @@ qsizetype find_bytes(QByteArrayView haystack, QByteArrayView needle, qsizetype f
 {
     if (from > haystack.size() - needle.size())
         return -1;
+#ifdef __GLIBC__
     const void* hit = memmem(haystack.data() + from, static_cast<size_t>(haystack.size() - from),
                              needle.data(), static_cast<size_t>(needle.size()));
     return hit ? static_cast<const char*>(hit) - haystack.data() : -1;
+#else
+    return haystack.indexOf(needle, from);
+#endif
 }
 
 } // namespace
