@@ -139,9 +139,7 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
             store_.load_game_file(folder, QLatin1String(kind.file_name), QLatin1String(kind.subfolder),
                                   language_state_.status_texts);
         if (!loaded)
-            return Failure{QStringLiteral("The game files were not loaded; the values shown "
-                                          "have not changed. %1")
-                               .arg(loaded.error())};
+            return Failure{QStringLiteral("The game files were not loaded. %1").arg(loaded.error())};
         files.status_texts += loaded->status_texts;
         files.lines.set(QLatin1String(kind.selector), std::move(loaded->lines));
     }
@@ -196,7 +194,7 @@ void Editor::load()
     }
     Result<LoadedFiles> files = read_game_files(game_folder_);
     if (!files) {
-        report(files.error());
+        report(files.error() + QStringLiteral(" The values shown have not changed."));
         return;
     }
     show_loaded(std::move(files).value());
