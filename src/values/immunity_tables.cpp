@@ -1,6 +1,7 @@
 #include "values/immunity_tables.h"
 
 #include "platform/code_page.h"
+#include "values/field_encoding.h"
 
 namespace ferrowin {
 
@@ -81,13 +82,13 @@ Outcome ImmunityTables::save_immunities(const QString& difficulty, const ValueFi
     for (int row = 0; row < immunity_row_count; ++row) {
         const size_t r = static_cast<size_t>(row);
         texts[r] = fields.field_text(difficulty, row);
-        const std::optional<QByteArray> value = encode_ansi(texts[r]);
+        const Result<QByteArray> value = field_line_bytes(texts[r]);
         if (!value)
             return Failure{QStringLiteral("The immunities of %1 were not written: the field %2 "
-                                          "(%3) holds \"%4\", which has characters the "
-                                          "Windows-1252 code page cannot hold.")
-                               .arg(caption, QString::number(row + 1), immunity_key(row), texts[r])};
-        lines[r] = QByteArray(immunity_rows[r].line_start) + *value;
+                                          "(%3) holds \"%4\", %5.")
+                               .arg(caption, QString::number(row + 1), immunity_key(row), texts[r],
+                                    value.error())};
+        lines[r] = QByteArray(immunity_rows[r].line_start) + value.value();
     }
     section.values = texts;
     for (int row = 0; row < immunity_row_count; ++row)

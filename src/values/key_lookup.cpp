@@ -1,6 +1,7 @@
 #include "values/key_lookup.h"
 
 #include "platform/code_page.h"
+#include "values/field_encoding.h"
 
 namespace ferrowin {
 
@@ -40,12 +41,11 @@ Outcome save_key_value(const QString& key, const QString& field_array, int index
     if (at < 0)
         return {};
     const QString text = fields.field_text(field_array, index);
-    const std::optional<QByteArray> value = encode_ansi(text);
+    const Result<QByteArray> value = field_line_bytes(text);
     if (!value)
-        return Failure{QStringLiteral("%1 was not written: its field holds \"%2\", which has "
-                                      "characters the Windows-1252 code page cannot hold.")
-                           .arg(key, text)};
-    array->set_line(at, *key_bytes + " = " + *value);
+        return Failure{QStringLiteral("%1 was not written: its field holds \"%2\", %3.")
+                           .arg(key, text, value.error())};
+    array->set_line(at, *key_bytes + " = " + value.value());
     return {};
 }
 

@@ -101,6 +101,8 @@ private slots:
     void default_values_reach_the_files_only_through_save();
     void failed_save_changes_no_file();
     void save_refuses_a_field_the_code_page_cannot_hold();
+    void save_refuses_a_line_break_in_a_field_data();
+    void save_refuses_a_line_break_in_a_field();
     void save_reports_a_missing_immunity_section();
     void save_refuses_before_any_file_was_loaded();
     void folder_change_loads_the_new_folder();
@@ -343,6 +345,36 @@ void TestEditor::save_refuses_a_field_the_code_page_cannot_hold()
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
     QVERIFY(read_bytes(s.actor_path()).contains("morale_v = \xE4\r\n"));
+}
+
+void TestEditor::save_refuses_a_line_break_in_a_field_data()
+{
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("pasted line end in an immunity") << "novice" << 0 << "0.5\r\n" << "burn_immunity";
+    QTest::newRow("lone CR in an immunity") << "master" << 8 << "0.5\r1" << "fire_wound_immunity";
+    QTest::newRow("lone LF in the carry limit") << "textbox" << 36 << "45\n" << "max_item_mass";
+}
+
+void TestEditor::save_refuses_a_line_break_in_a_field()
+{
+    QFETCH(QString, array);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    Setup s;
+    s.editor->start_up();
+    const QByteArray actor_before = read_bytes(s.actor_path());
+    const QByteArray system_before = read_bytes(s.system_path());
+    s.window.set_field_text(array, index, text);
+    s.editor->save();
+    QCOMPARE(s.window.messages.size(), 1);
+    QVERIFY2(s.window.messages[0].contains(named), qPrintable(s.window.messages[0]));
+    QVERIFY(s.window.messages[0].contains("line break"));
+    QCOMPARE(read_bytes(s.actor_path()), actor_before);
+    QCOMPARE(read_bytes(s.system_path()), system_before);
 }
 
 void TestEditor::save_reports_a_missing_immunity_section()
