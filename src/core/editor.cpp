@@ -116,7 +116,10 @@ void Editor::start_up()
     }
 
     window_.set_language_items(languages_.language_files());
-    apply_language(read_language_index(conf_lines));
+    // Kept as the current language even if its file cannot be applied now, so that a later
+    // writer of conf does not lose the user's choice.
+    language_index_ = read_language_index(conf_lines);
+    apply_language(language_index_);
     check_multiplicator(window_);
 
     if (folder_usable) {
@@ -132,14 +135,31 @@ void Editor::start_up()
 
 Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
 {
+    const QString not_loaded = QStringLiteral("The game files were not loaded. %1");
+    // A file that would have to be restored without a default copy stops the load before the
+    // other file is restored into the folder.
+    for (const GameFileKind& kind : {actor_file, system_file}) {
+        Outcome loadable =
+            store_.check_game_file(folder, QLatin1String(kind.file_name), QLatin1String(kind.subfolder));
+        if (!loadable)
+            return Failure{not_loaded.arg(loadable.error())};
+    }
     LoadedFiles files;
     files.lines.folder = folder;
+    QStringList restored;
     for (const GameFileKind& kind : {actor_file, system_file}) {
         Result<LoadedFile> loaded =
             store_.load_game_file(folder, QLatin1String(kind.file_name), QLatin1String(kind.subfolder),
                                   language_state_.status_texts);
-        if (!loaded)
-            return Failure{QStringLiteral("The game files were not loaded. %1").arg(loaded.error())};
+        if (!loaded) {
+            QString message = not_loaded.arg(loaded.error());
+            if (!restored.isEmpty())
+                message += QStringLiteral(" Before that, %1 was restored from its default copy.")
+                               .arg(restored.join(QStringLiteral(", ")));
+            return Failure{message};
+        }
+        if (loaded->status_texts.size() > 1)
+            restored << QLatin1String(kind.file_name);
         files.status_texts += loaded->status_texts;
         files.lines.set(QLatin1String(kind.selector), std::move(loaded->lines));
     }

@@ -29,6 +29,13 @@ Result<LoadedFile> read_lines(const QString& path)
     return LoadedFile{std::move(lines).value(), {}};
 }
 
+QString missing_copy_message(const QString& target, const QString& source)
+{
+    return QStringLiteral("\"%1\" is missing, and so is its default copy \"%2\"; nothing was "
+                          "restored.")
+        .arg(target, source);
+}
+
 } // namespace
 
 QString game_file_path(const QString& game_folder, const QString& subfolder, const QString& file_name)
@@ -130,6 +137,18 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, con
     return loaded;
 }
 
+Outcome GameFileStore::check_game_file(const QString& game_folder, const QString& file_name,
+                                       const QString& subfolder) const
+{
+    const QString target = game_file_path(game_folder, subfolder, file_name);
+    if (path_exists(target))
+        return {};
+    const QString source = default_copy_path(file_name);
+    if (!QFileInfo(source).isFile())
+        return Failure{missing_copy_message(target, source)};
+    return {};
+}
+
 Result<QString> GameFileStore::restore_game_file(const QString& game_folder, const QString& file_name,
                                                  const QString& subfolder,
                                                  const StatusTexts& texts) const
@@ -137,9 +156,7 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, con
     const QString source = default_copy_path(file_name);
     const QString target = game_file_path(game_folder, subfolder, file_name);
     if (!QFileInfo(source).isFile())
-        return Failure{QStringLiteral("\"%1\" is missing, and so is its default copy \"%2\"; "
-                                      "nothing was restored.")
-                           .arg(target, source)};
+        return Failure{missing_copy_message(target, source)};
     // Read the copy first: a default copy that cannot be read must not leave folders behind.
     Result<QByteArray> bytes = read_whole_file(source);
     if (!bytes)

@@ -91,6 +91,12 @@ public:
     Result<LoadedFile> load_game_file(const QString& game_folder, const QString& file_name,
                                       const QString& subfolder, const StatusTexts& texts) const;
 
+    // Whether load_game_file can be expected to find the file or its default copy: refused, with
+    // the message a load would give, when the file is missing and so is its default copy. Lets a
+    // caller that needs several files find out before any of them is restored.
+    Outcome check_game_file(const QString& game_folder, const QString& file_name,
+                            const QString& subfolder) const;
+
     // Puts the default copy of a missing game file in place, creating the game folders that are
     // missing. Yields the status text.
     Result<QString> restore_game_file(const QString& game_folder, const QString& file_name,

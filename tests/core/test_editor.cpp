@@ -93,6 +93,8 @@ private slots:
     void normal_start_shows_the_game_values();
     void first_start_waits_for_a_folder();
     void first_start_refuses_a_folder_whose_files_cannot_be_loaded();
+    void refused_folder_is_left_untouched();
+    void folder_choice_keeps_a_language_that_could_not_be_applied();
     void missing_game_files_are_restored_at_start();
     void a_vanished_game_folder_opens_the_dialog();
     void save_rewrites_only_the_edited_lines();
@@ -183,6 +185,32 @@ void TestEditor::first_start_refuses_a_folder_whose_files_cannot_be_loaded()
     QVERIFY(s.window.dialog_open);
     QVERIFY(!s.window.main_visible);
     QVERIFY(!read_bytes(s.conf_path()).contains(bare.path().toLocal8Bit()));
+}
+
+void TestEditor::refused_folder_is_left_untouched()
+{
+    // actor.ltx could be restored, system.ltx could not: neither may be put into the folder.
+    Setup s(false);
+    QFile::remove(s.program.path() + "/default_files/system.ltx.default");
+    s.editor->start_up();
+    QTemporaryDir bare;
+    write_bytes(bare.path() + "/bin/XR_3DA.exe", {});
+    QCOMPARE(s.editor->select_game_folder(bare.path()), Editor::FolderChoice::refused);
+    QVERIFY(s.window.messages.last().contains("system.ltx.default"));
+    QVERIFY(!QFileInfo::exists(bare.path() + "/gamedata"));
+}
+
+void TestEditor::folder_choice_keeps_a_language_that_could_not_be_applied()
+{
+    Setup s;
+    s.write_conf(s.game.path(), "1");
+    write_bytes(s.program.path() + "/languages/English.lng", QByteArray("\r").repeated(32768)); // too long
+    s.editor->start_up();
+    QCOMPARE(s.window.messages.size(), 1);
+    QTemporaryDir other;
+    copy_demo_game(other.path());
+    QCOMPARE(s.editor->select_game_folder(other.path()), Editor::FolderChoice::accepted);
+    QCOMPARE(lines_of(read_bytes(s.conf_path())).value(4), QStringLiteral("1"));
 }
 
 void TestEditor::missing_game_files_are_restored_at_start()
