@@ -4,6 +4,7 @@
 #include "ui/message_seam.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -69,19 +70,46 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     setTabOrder(drives_, cancel_);
 
     connect(drives_, &QComboBox::currentIndexChanged, this, &GamePathDialog::drive_changed);
-    connect(folders_, &QListWidget::itemActivated, this, &GamePathDialog::item_activated);
+    // Only a double-click (or Enter) opens a folder, whatever the style does with single clicks.
+    connect(folders_, &QListWidget::itemDoubleClicked, this, &GamePathDialog::item_activated);
+    folders_->installEventFilter(this);
     connect(select_, &QPushButton::clicked, this, [this] {
         editor_.select_game_folder(current_);
     });
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_.cancel_game_folder(); });
 
-    resize(264, 224);
+    fit_to_contents();
+}
+
+// A fixed frame that grows where a language's button texts need more room.
+void GamePathDialog::fit_to_contents()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->ensurePolished();
+        child->updateGeometry();
+    }
+    setFixedSize(QSize(264, 224).expandedTo(sizeHint()));
+}
+
+bool GamePathDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == folders_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            item_activated(folders_->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void GamePathDialog::open_modeless()
 {
     fill_drives();
     open_folder(QDir::currentPath());
+    fit_to_contents();
     show();
     raise();
     activateWindow();

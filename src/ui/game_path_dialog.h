@@ -38,8 +38,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fit_to_contents();
     void fill_drives();
     void drive_changed(int index);
     void fill_folders();
