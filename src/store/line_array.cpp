@@ -1,5 +1,7 @@
 #include "store/line_array.h"
 
+#include "store/key_search.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -7,11 +9,6 @@
 namespace ferrowin {
 
 namespace {
-
-char lower_byte(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 qsizetype find_bytes(QByteArrayView haystack, QByteArrayView needle, qsizetype from)
 {
@@ -34,7 +31,7 @@ QByteArray ascii_lower(QByteArrayView text)
     char* out = lowered.data();
     const char* in = text.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = lower_byte(in[i]);
+        out[i] = ascii_lower_byte(in[i]);
     return lowered;
 }
 
@@ -47,13 +44,15 @@ bool contains_ignoring_case(QByteArrayView text, QByteArrayView key_lower)
 
 Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
 {
-    LineArray lines;
-    lines.spans_ = split_lines(bytes);
-    if (lines.spans_.size() > static_cast<size_t>(max_line_count))
+    auto data = std::make_shared<FileData>();
+    data->spans = split_lines(bytes);
+    if (data->spans.size() > static_cast<size_t>(max_line_count))
         return Failure{QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
-                           .arg(path, QString::number(lines.spans_.size()),
+                           .arg(path, QString::number(data->spans.size()),
                                 QString::number(max_line_count))};
-    lines.bytes_ = std::move(bytes);
+    data->bytes = std::move(bytes);
+    LineArray lines;
+    lines.data_ = std::move(data);
     return lines;
 }
 
@@ -66,8 +65,8 @@ QByteArrayView LineArray::line(int index) const
         if (it != replaced_.end())
             return it->second;
     }
-    const LineSpan& span = spans_[static_cast<size_t>(index)];
-    return QByteArrayView(bytes_.constData() + span.offset, span.length);
+    const LineSpan& span = data_->spans[static_cast<size_t>(index)];
+    return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
 }
 
 void LineArray::set_line(int index, QByteArray text)
@@ -80,7 +79,11 @@ void LineArray::set_line(int index, QByteArray text)
 QByteArray LineArray::to_bytes() const
 {
     QByteArray out;
-    out.reserve(bytes_.size() + 2 * count() + 64);
+    if (!data_)
+        return out;
+    const QByteArray& bytes = data_->bytes;
+    const std::vector<LineSpan>& spans = data_->spans;
+    out.reserve(bytes.size() + 2 * count() + 64);
     auto next_replaced = replaced_.begin();
     int index = 0;
     while (index < count()) {
@@ -95,20 +98,20 @@ QByteArray LineArray::to_bytes() const
         const int stop = next_replaced != replaced_.end() ? next_replaced->first : count();
         int last = index;
         while (last < stop) {
-            const LineSpan& span = spans_[static_cast<size_t>(last)];
+            const LineSpan& span = spans[static_cast<size_t>(last)];
             if (span.end - span.offset - span.length != 2)
                 break;
             ++last;
         }
         if (last > index) {
-            const qsizetype from = spans_[static_cast<size_t>(index)].offset;
-            const qsizetype to = spans_[static_cast<size_t>(last - 1)].end;
-            out.append(bytes_.constData() + from, to - from);
+            const qsizetype from = spans[static_cast<size_t>(index)].offset;
+            const qsizetype to = spans[static_cast<size_t>(last - 1)].end;
+            out.append(bytes.constData() + from, to - from);
             index = last;
             continue;
         }
-        const LineSpan& span = spans_[static_cast<size_t>(index)];
-        out.append(bytes_.constData() + span.offset, span.length);
+        const LineSpan& span = spans[static_cast<size_t>(index)];
+        out.append(bytes.constData() + span.offset, span.length);
         out += "\r\n";
         ++index;
     }
@@ -117,40 +120,62 @@ QByteArray LineArray::to_bytes() const
 
 int LineArray::line_at_offset(qsizetype offset) const
 {
-    auto it = std::upper_bound(spans_.begin(), spans_.end(), offset,
+    const std::vector<LineSpan>& spans = data_->spans;
+    auto it = std::upper_bound(spans.begin(), spans.end(), offset,
                                [](qsizetype value, const LineSpan& span) { return value < span.offset; });
-    return static_cast<int>(it - spans_.begin()) - 1;
+    return static_cast<int>(it - spans.begin()) - 1;
 }
 
-const QByteArray& LineArray::lowered() const
+// The first line at or after `from_line` whose bytes as read hold the key. A key never spans two
+// lines: it holds no CR, and every line ends at a CR.
+int LineArray::file_line_holding(const QByteArray& key_lower, int from_line) const
 {
-    if (lowered_.size() != bytes_.size())
-        lowered_ = ascii_lower(bytes_);
-    return lowered_;
+    if (from_line >= count())
+        return -1;
+    if (from_line == 0) {
+        auto cached = data_->first_lines.constFind(key_lower);
+        if (cached != data_->first_lines.cend())
+            return cached.value();
+    }
+    const qsizetype from = data_->spans[static_cast<size_t>(from_line)].offset;
+    const qsizetype hit = KeySearch({key_lower}).find_first(data_->bytes, from).front();
+    const int line = hit < 0 ? -1 : line_at_offset(hit);
+    if (from_line == 0)
+        data_->first_lines.insert(key_lower, line);
+    return line;
+}
+
+void LineArray::prepare_lookups(const std::vector<QByteArray>& keys) const
+{
+    if (!data_)
+        return;
+    std::vector<QByteArray> wanted;
+    for (const QByteArray& key : keys) {
+        const QByteArray key_lower = ascii_lower(key);
+        if (!key_lower.isEmpty() && !key_lower.contains('\r') &&
+            !data_->first_lines.contains(key_lower) &&
+            std::find(wanted.begin(), wanted.end(), key_lower) == wanted.end())
+            wanted.push_back(key_lower);
+    }
+    if (wanted.empty())
+        return;
+    const std::vector<qsizetype> hits = KeySearch(wanted).find_first(data_->bytes);
+    for (std::size_t k = 0; k < wanted.size(); ++k)
+        data_->first_lines.insert(wanted[k], hits[k] < 0 ? -1 : line_at_offset(hits[k]));
 }
 
 int LineArray::find_first_containing(QByteArrayView key) const
 {
-    if (key.isEmpty())
+    if (key.isEmpty() || !data_)
         return -1;
     const QByteArray key_lower = ascii_lower(key);
-    const QByteArray& haystack = lowered();
-
     int found = -1;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype hit = find_bytes(haystack, key_lower, from);
-        if (hit < 0)
-            break;
-        const int index = line_at_offset(hit);
-        const LineSpan& span = spans_[static_cast<size_t>(index)];
-        if (hit + key_lower.size() <= span.offset + span.length && !is_replaced(index)) {
-            found = index;
-            break;
-        }
-        from = hit + 1;
+    if (!key_lower.contains('\r')) {
+        found = file_line_holding(key_lower, 0);
+        // A replaced line no longer holds what was read; the next line of the file may.
+        while (found >= 0 && is_replaced(found))
+            found = file_line_holding(key_lower, found + 1);
     }
-    // Replaced lines are not in the file's bytes; one of them above the hit may hold the key.
     for (const auto& [index, text] : replaced_) {
         if (found >= 0 && index >= found)
             break;
@@ -163,15 +188,19 @@ int LineArray::find_first_containing(QByteArrayView key) const
 int LineArray::find_line_equal(QByteArrayView text, int from) const
 {
     from = std::max(from, 0);
+    if (!data_)
+        return text.isEmpty() && from == 0 ? 0 : -1;
+    const QByteArray& bytes = data_->bytes;
+    const std::vector<LineSpan>& spans = data_->spans;
     int found = -1;
     if (!text.isEmpty()) {
-        qsizetype offset = from < count() ? spans_[static_cast<size_t>(from)].offset : bytes_.size();
+        qsizetype offset = from < count() ? spans[static_cast<size_t>(from)].offset : bytes.size();
         while (true) {
-            const qsizetype hit = find_bytes(bytes_, text, offset);
+            const qsizetype hit = find_bytes(bytes, text, offset);
             if (hit < 0)
                 break;
             const int index = line_at_offset(hit);
-            const LineSpan& span = spans_[static_cast<size_t>(index)];
+            const LineSpan& span = spans[static_cast<size_t>(index)];
             if (span.offset == hit && span.length == text.size() && !is_replaced(index)) {
                 found = index;
                 break;

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <QHash>
+
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ferrowin {
@@ -16,7 +19,8 @@ namespace ferrowin {
 // are bytes: whatever a line holds comes back unchanged unless the line is replaced.
 //
 // The file's bytes are kept whole and the lines point into them, so that loading needs no copy
-// per line and saving copies the untouched stretches of the file in one piece.
+// per line and saving copies the untouched stretches of the file in one piece. Copies share the
+// bytes; a copy costs only its replaced lines.
 class LineArray {
 public:
     LineArray() = default;
@@ -25,7 +29,7 @@ public:
     // `path` names the file in the message.
     static Result<LineArray> from_bytes(QByteArray bytes, const QString& path);
 
-    int count() const { return static_cast<int>(spans_.size()); }
+    int count() const { return data_ ? static_cast<int>(data_->spans.size()) : 0; }
 
     // Line `index`, 0..count(); line count() is the empty extra element.
     QByteArrayView line(int index) const;
@@ -40,18 +44,28 @@ public:
     // case; -1 when none does or the key is empty.
     int find_first_containing(QByteArrayView key) const;
 
+    // Looks up several keys in one pass over the file, so that the following calls of
+    // find_first_containing for them cost next to nothing.
+    void prepare_lookups(const std::vector<QByteArray>& keys) const;
+
     // The first line at or after `from` whose whole text equals `text` exactly; -1 when none does.
     int find_line_equal(QByteArrayView text, int from = 0) const;
 
 private:
+    // What was read from the file; never changes after loading.
+    struct FileData {
+        QByteArray bytes;
+        std::vector<LineSpan> spans;
+        // Key in lower case -> the first line of the file's bytes that holds it, or -1.
+        mutable QHash<QByteArray, int> first_lines;
+    };
+
     bool is_replaced(int index) const { return replaced_.count(index) != 0; }
     int line_at_offset(qsizetype offset) const;
-    const QByteArray& lowered() const;
+    int file_line_holding(const QByteArray& key_lower, int from_line) const;
 
-    QByteArray bytes_;
-    std::vector<LineSpan> spans_;
+    std::shared_ptr<const FileData> data_;
     std::map<int, QByteArray> replaced_;
-    mutable QByteArray lowered_; // bytes_ in ASCII lower case, made on the first search
 };
 
 // The ASCII lower case of a text; other bytes stay as they are.

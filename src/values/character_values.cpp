@@ -13,8 +13,30 @@ const CharacterRow* character_row_for_field(int field)
     return nullptr;
 }
 
+namespace {
+
+// Every key of the catalogue is looked up in one pass over each file; the lookups of the single
+// rows then find their lines at once.
+void prepare_lookups(const GameLines& lines)
+{
+    for (const GameFileKind* kind : {&actor_file, &system_file}) {
+        const LineArray* array = lines.array(QLatin1String(kind->selector));
+        if (!array)
+            continue;
+        std::vector<QByteArray> keys;
+        for (const CharacterRow& row : character_rows) {
+            if (row.file == kind)
+                keys.emplace_back(row.key);
+        }
+        array->prepare_lookups(keys);
+    }
+}
+
+} // namespace
+
 void load_character_values(const QString& group, const GameLines& lines, ValueFields& fields)
 {
+    prepare_lookups(lines);
     for (const CharacterRow& row : character_rows) {
         if (group != QLatin1String(row.group) || !row.loaded)
             continue;
@@ -25,6 +47,7 @@ void load_character_values(const QString& group, const GameLines& lines, ValueFi
 
 Outcome save_character_values(const QString& group, GameLines& lines, const ValueFields& fields)
 {
+    prepare_lookups(lines);
     for (const CharacterRow& row : character_rows) {
         if (group != QLatin1String(row.group))
             continue;
