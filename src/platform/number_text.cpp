@@ -1,7 +1,9 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -59,6 +61,26 @@ long long decimal_magnitude(const std::string& number)
     if (first_fraction == std::string::npos)
         return -1'000'000'000; // zero
     return -static_cast<long long>(first_fraction) - 1 + exponent;
+}
+
+// Whether a number that is too large for a double is no larger than the largest double written
+// with 15 significant digits, 1.79769313486232E+308: format_general writes it so, and what it
+// writes must read back.
+bool is_largest_double_written_short(const std::string& number)
+{
+    if (decimal_magnitude(number) != 308)
+        return false;
+    std::string digits;
+    for (char c : number.substr(0, number.find('e'))) {
+        if (c >= '0' && c <= '9' && !(digits.empty() && c == '0'))
+            digits += c;
+    }
+    std::string limit = "179769313486232";
+    // Compared digit by digit, the shorter one filled up with zeros.
+    const std::size_t length = std::max(digits.size(), limit.size());
+    digits.append(length - digits.size(), '0');
+    limit.append(length - limit.size(), '0');
+    return digits <= limit;
 }
 
 } // namespace
@@ -120,10 +142,15 @@ std::optional<double> parse_decimal_comma(QStringView text)
     if (stop != last)
         return std::nullopt;
     if (error == std::errc::result_out_of_range) {
-        // Too small to hold is zero; too large to hold is no number this program can work with.
-        if (decimal_magnitude(plain) > 0)
-            return std::nullopt;
-        value = 0;
+        // Too small to hold is zero; too large to hold is no number this program can work with,
+        // except the largest double as written with 15 digits, which rounds up past it.
+        if (decimal_magnitude(plain) > 0) {
+            if (!is_largest_double_written_short(plain))
+                return std::nullopt;
+            value = std::numeric_limits<double>::max();
+        } else {
+            value = 0;
+        }
     } else if (error != std::errc()) {
         return std::nullopt;
     }

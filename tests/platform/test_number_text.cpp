@@ -167,6 +167,10 @@ void NumberTextTest::parses_decimal_comma_data() {
     QTest::newRow("17 digits") << "9,900000000000006" << 9.900000000000006;
     QTest::newRow("more digits than a double holds") << "0,1000000000000000000000000000001" << 0.1;
     QTest::newRow("largest double") << "1,7976931348623157E+308" << DBL_MAX;
+    // How the largest double is written with 15 digits: it rounds up past it, but must read back.
+    QTest::newRow("largest double as written") << "1,79769313486232E+308" << DBL_MAX;
+    QTest::newRow("largest double as written, negative") << "-1,79769313486232E+308" << -DBL_MAX;
+    QTest::newRow("largest double written long") << "179769313486231999" + QString(291, QLatin1Char('0')) << DBL_MAX;
     QTest::newRow("subnormal") << "1E-310" << 1e-310;
     QTest::newRow("tiny exponent is zero") << "1E-400" << 0.0;
     QTest::newRow("tiny by long fraction is zero")
@@ -212,6 +216,7 @@ void NumberTextTest::refuses_what_is_no_number_data() {
     QTest::newRow("huge exponent") << "1e400";
     QTest::newRow("huge negative value") << "-1e400";
     QTest::newRow("just above the largest double") << "1,8e308";
+    QTest::newRow("just above the largest double as written") << "1,797693134862321E+308";
     QTest::newRow("huge by digits") << "1" + QString(400, QLatin1Char('0'));
     QTest::newRow("endless exponent") << "1e99999999999999999999";
 }
