@@ -9,6 +9,7 @@ namespace ferrowin {
 std::vector<LineSpan> split_lines(QByteArrayView data)
 {
     std::vector<LineSpan> lines;
+    lines.reserve(static_cast<size_t>(data.size() / 32 + 1)); // a typical line's length
     const char* const begin = data.data();
     const qsizetype size = data.size();
     qsizetype start = 0;

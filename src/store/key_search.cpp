@@ -11,14 +11,28 @@ namespace {
 
 constexpr std::size_t block_count = 1u << 16;
 
-inline unsigned lower(char c)
-{
-    return static_cast<unsigned char>(ascii_lower_byte(c));
-}
-
 inline std::uint16_t block_at(const char* text, qsizetype end)
 {
-    return static_cast<std::uint16_t>((lower(text[end - 1]) << 8) | lower(text[end]));
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(text[end - 1]) << 8) |
+                                      static_cast<unsigned char>(text[end]));
+}
+
+// The byte in both cases: itself, and its upper-case form for a lower-case letter.
+std::array<char, 2> both_cases(char lower_byte, bool ignoring_case)
+{
+    if (ignoring_case && lower_byte >= 'a' && lower_byte <= 'z')
+        return {lower_byte, static_cast<char>(lower_byte - 'a' + 'A')};
+    return {lower_byte, lower_byte};
+}
+
+// Calls `visit` with the block of the two bytes in every combination of their cases, so that the
+// text can be scanned without lowering it first.
+template <typename Visit> void for_each_case(char first, char second, bool ignoring_case, Visit visit)
+{
+    for (char a : both_cases(first, ignoring_case)) {
+        for (char b : both_cases(second, ignoring_case))
+            visit(static_cast<std::uint16_t>((static_cast<unsigned char>(a) << 8) | static_cast<unsigned char>(b)));
+    }
 }
 
 bool equal_ignoring_case(const char* text, const QByteArray& key_lower)
@@ -32,14 +46,19 @@ bool equal_ignoring_case(const char* text, const QByteArray& key_lower)
 
 } // namespace
 
-KeySearch::KeySearch(std::vector<QByteArray> keys)
+KeySearch::KeySearch(std::vector<QByteArray> keys, Letters letters)
     : keys_(std::move(keys))
+    , letters_(letters)
 {
 }
 
 std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from) const
 {
     std::vector<qsizetype> found(keys_.size(), -1);
+    const bool ignoring_case = letters_ == Letters::ignoring_case;
+    auto same = [ignoring_case](char text_byte, char key_byte) {
+        return (ignoring_case ? ascii_lower_byte(text_byte) : text_byte) == key_byte;
+    };
     const char* const bytes = text.data();
     const qsizetype size = text.size();
     from = std::max<qsizetype>(from, 0);
@@ -51,7 +70,7 @@ std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from
         const QByteArray& key = keys_[k];
         if (key.size() == 1) {
             for (qsizetype i = from; i < size; ++i) {
-                if (ascii_lower_byte(bytes[i]) == key[0]) {
+                if (same(bytes[i], key[0])) {
                     found[k] = i;
                     break;
                 }
@@ -73,14 +92,16 @@ std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from
         if (key.size() < 2)
             continue;
         for (qsizetype j = 1; j < window; ++j) {
-            const std::uint16_t block = block_at(key.constData(), j);
-            const qsizetype distance = window - 1 - j;
-            if (distance < shift[block])
-                shift[block] = static_cast<std::uint8_t>(distance);
+            const auto distance = static_cast<std::uint8_t>(std::min<qsizetype>(window - 1 - j, 255));
+            for_each_case(key[j - 1], key[j], ignoring_case, [&](std::uint16_t block) {
+                shift[block] = std::min(shift[block], distance);
+            });
         }
-        ends.emplace_back(block_at(key.constData(), window - 1), k);
+        for_each_case(key[window - 2], key[window - 1], ignoring_case,
+                      [&](std::uint16_t block) { ends.emplace_back(block, k); });
     }
     std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
 
     for (qsizetype end = from + window - 1; end < size;) {
         const std::uint16_t block = block_at(bytes, end);
@@ -96,7 +117,8 @@ std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from
             const QByteArray& key = keys_[k];
             if (found[k] >= 0 || start + key.size() > size)
                 continue;
-            if (equal_ignoring_case(bytes + start, key)) {
+            if (ignoring_case ? equal_ignoring_case(bytes + start, key)
+                              : std::equal(key.begin(), key.end(), bytes + start)) {
                 found[k] = start;
                 if (--remaining == 0)
                     return found;

@@ -14,8 +14,10 @@ namespace ferrowin {
 // one per key keeps that close to the cost of reading the file.
 class KeySearch {
 public:
-    // `keys` must be in ASCII lower case.
-    explicit KeySearch(std::vector<QByteArray> keys);
+    enum class Letters { ignoring_case, exact };
+
+    // With Letters::ignoring_case the keys must be in ASCII lower case.
+    explicit KeySearch(std::vector<QByteArray> keys, Letters letters = Letters::ignoring_case);
 
     // The first offset at or after `from` where each key occurs in `text`, or -1; in the order
     // of the keys. A key that is empty never occurs.
@@ -23,6 +25,7 @@ public:
 
 private:
     std::vector<QByteArray> keys_;
+    Letters letters_;
 };
 
 // The ASCII lower case of a byte.

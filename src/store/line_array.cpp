@@ -185,27 +185,68 @@ int LineArray::find_first_containing(QByteArrayView key) const
     return found;
 }
 
+// The first line of the file's bytes, starting at `from_offset`, whose text as read is exactly
+// `text`; replaced lines are not looked at.
+int LineArray::file_line_equal(QByteArrayView text, qsizetype from_offset) const
+{
+    const QByteArray& bytes = data_->bytes;
+    const std::vector<LineSpan>& spans = data_->spans;
+    for (qsizetype offset = from_offset;;) {
+        const qsizetype hit = find_bytes(bytes, text, offset);
+        if (hit < 0)
+            return -1;
+        const int index = line_at_offset(hit);
+        const LineSpan& span = spans[static_cast<size_t>(index)];
+        if (span.offset == hit && span.length == text.size())
+            return index;
+        offset = hit + 1;
+    }
+}
+
+void LineArray::prepare_line_lookups(const std::vector<QByteArray>& texts) const
+{
+    if (!data_)
+        return;
+    std::vector<QByteArray> wanted;
+    for (const QByteArray& text : texts) {
+        if (!text.isEmpty() && !data_->first_equal_lines.contains(text) &&
+            std::find(wanted.begin(), wanted.end(), text) == wanted.end())
+            wanted.push_back(text);
+    }
+    if (wanted.empty())
+        return;
+    const std::vector<qsizetype> hits = KeySearch(wanted, KeySearch::Letters::exact).find_first(data_->bytes);
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        int line = -1;
+        if (hits[k] >= 0) {
+            // The first place the text stands may be inside a longer line; go on from there.
+            line = line_at_offset(hits[k]);
+            const LineSpan& span = data_->spans[static_cast<size_t>(line)];
+            if (span.offset != hits[k] || span.length != wanted[k].size())
+                line = file_line_equal(wanted[k], hits[k] + 1);
+        }
+        data_->first_equal_lines.insert(wanted[k], line);
+    }
+}
+
 int LineArray::find_line_equal(QByteArrayView text, int from) const
 {
     from = std::max(from, 0);
     if (!data_)
         return text.isEmpty() && from == 0 ? 0 : -1;
-    const QByteArray& bytes = data_->bytes;
-    const std::vector<LineSpan>& spans = data_->spans;
     int found = -1;
     if (!text.isEmpty()) {
-        qsizetype offset = from < count() ? spans[static_cast<size_t>(from)].offset : bytes.size();
-        while (true) {
-            const qsizetype hit = find_bytes(bytes, text, offset);
-            if (hit < 0)
-                break;
-            const int index = line_at_offset(hit);
-            const LineSpan& span = spans[static_cast<size_t>(index)];
-            if (span.offset == hit && span.length == text.size() && !is_replaced(index)) {
-                found = index;
-                break;
-            }
-            offset = hit + 1;
+        // The first line of the file from `from` on that is the text and has not been replaced.
+        if (from < count()) {
+            auto cached = from == 0 ? data_->first_equal_lines.constFind(text.toByteArray())
+                                    : data_->first_equal_lines.cend();
+            found = cached != data_->first_equal_lines.cend()
+                        ? cached.value()
+                        : file_line_equal(text, data_->spans[static_cast<size_t>(from)].offset);
+            while (found >= 0 && is_replaced(found))
+                found = found + 1 < count()
+                            ? file_line_equal(text, data_->spans[static_cast<size_t>(found + 1)].offset)
+                            : -1;
         }
     } else {
         for (int index = from; index < count(); ++index) {

@@ -51,6 +51,10 @@ public:
     // The first line at or after `from` whose whole text equals `text` exactly; -1 when none does.
     int find_line_equal(QByteArrayView text, int from = 0) const;
 
+    // Looks for several whole lines in one pass over the file, so that the following calls of
+    // find_line_equal for them from the first line cost next to nothing.
+    void prepare_line_lookups(const std::vector<QByteArray>& texts) const;
+
 private:
     // What was read from the file; never changes after loading.
     struct FileData {
@@ -58,11 +62,14 @@ private:
         std::vector<LineSpan> spans;
         // Key in lower case -> the first line of the file's bytes that holds it, or -1.
         mutable QHash<QByteArray, int> first_lines;
+        // Text -> the first line of the file's bytes that is exactly that text, or -1.
+        mutable QHash<QByteArray, int> first_equal_lines;
     };
 
     bool is_replaced(int index) const { return replaced_.count(index) != 0; }
     int line_at_offset(qsizetype offset) const;
     int file_line_holding(const QByteArray& key_lower, int from_line) const;
+    int file_line_equal(QByteArrayView text, qsizetype from_offset) const;
 
     std::shared_ptr<const FileData> data_;
     std::map<int, QByteArray> replaced_;

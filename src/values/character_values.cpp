@@ -15,20 +15,19 @@ const CharacterRow* character_row_for_field(int field)
 
 namespace {
 
-// Every key of the catalogue is looked up in one pass over each file; the lookups of the single
-// rows then find their lines at once.
-void prepare_lookups(const GameLines& lines)
+// Every key of the catalogue that is read (or, when saving, written) is looked up in one pass
+// over each file; the lookups of the single rows then find their lines at once.
+void prepare_lookups(const GameLines& lines, bool saving)
 {
     for (const GameFileKind* kind : {&actor_file, &system_file}) {
         const LineArray* array = lines.array(QLatin1String(kind->selector));
-        if (!array)
-            continue;
         std::vector<QByteArray> keys;
         for (const CharacterRow& row : character_rows) {
-            if (row.file == kind)
+            if (row.file == kind && (saving || row.loaded))
                 keys.emplace_back(row.key);
         }
-        array->prepare_lookups(keys);
+        if (array && !keys.empty())
+            array->prepare_lookups(keys);
     }
 }
 
@@ -36,7 +35,7 @@ void prepare_lookups(const GameLines& lines)
 
 void load_character_values(const QString& group, const GameLines& lines, ValueFields& fields)
 {
-    prepare_lookups(lines);
+    prepare_lookups(lines, false);
     for (const CharacterRow& row : character_rows) {
         if (group != QLatin1String(row.group) || !row.loaded)
             continue;
@@ -47,7 +46,7 @@ void load_character_values(const QString& group, const GameLines& lines, ValueFi
 
 Outcome save_character_values(const QString& group, GameLines& lines, const ValueFields& fields)
 {
-    prepare_lookups(lines);
+    prepare_lookups(lines, true);
     for (const CharacterRow& row : character_rows) {
         if (group != QLatin1String(row.group))
             continue;

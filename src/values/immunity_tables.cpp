@@ -39,6 +39,11 @@ void ImmunityTables::read_immunity_section(const LineArray& actor_lines, const Q
     Section& section = sections_[static_cast<size_t>(d)];
     const std::optional<QByteArray> header = encode_ansi(section_header);
     section.found = false;
+    // The four headers are looked for in one pass over the file, the first time any is wanted.
+    std::vector<QByteArray> headers;
+    for (const Difficulty& each : difficulties)
+        headers.emplace_back(each.header);
+    actor_lines.prepare_line_lookups(headers);
     if (!header)
         return;
     // The first header with nine real lines after it; the empty element after the last line

@@ -28,6 +28,7 @@ private slots:
     void finds_each_key();
     void agrees_with_a_plain_search_on_random_text();
     void prepared_lookups_follow_replaced_lines();
+    void line_lookups_agree_with_a_walk_over_the_lines();
 };
 
 void TestKeySearch::finds_each_key_data()
@@ -121,6 +122,45 @@ void TestKeySearch::prepared_lookups_follow_replaced_lines()
     // The copy's replacements do not reach the array it was copied from.
     QCOMPARE(lines.find_first_containing("run_coef"), 0);
     QCOMPARE(lines.line(0), QByteArrayView("; run_coef was 1"));
+}
+
+// Random files, random replaced lines, with and without the one-pass preparation: both lookups
+// give what a plain walk over the lines gives.
+void TestKeySearch::line_lookups_agree_with_a_walk_over_the_lines()
+{
+    QRandomGenerator random(1212);
+    const QList<QByteArray> pieces{"ab", "AB", "a", "[x]", "ab_ab", "", " ", "b"};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int line_count = random.bounded(0, 12);
+        for (int i = 0; i < line_count; ++i) {
+            const int parts = random.bounded(0, 3);
+            for (int p = 0; p < parts; ++p)
+                bytes += pieces[random.bounded(int(pieces.size()))];
+            bytes += random.bounded(4) == 0 ? "\r" : "\r\n";
+        }
+        LineArray lines = LineArray::from_bytes(bytes, QStringLiteral("f")).value();
+        const std::vector<QByteArray> wanted{"ab", "a", "[x]", "ab_ab", "b", "x]"};
+        if (random.bounded(2) == 0) {
+            lines.prepare_lookups(wanted);
+            lines.prepare_line_lookups(wanted);
+        }
+        for (int r = random.bounded(0, 4); r > 0 && lines.count() > 0; --r)
+            lines.set_line(random.bounded(lines.count()), pieces[random.bounded(int(pieces.size()))]);
+        for (const QByteArray& text : wanted) {
+            int holding = -1;
+            int equal = -1;
+            for (int i = 0; i <= lines.count(); ++i) {
+                const QByteArray line = lines.line(i).toByteArray();
+                if (holding < 0 && ascii_lower(line).contains(text))
+                    holding = i;
+                if (equal < 0 && line == text)
+                    equal = i;
+            }
+            QCOMPARE(lines.find_first_containing(text), holding);
+            QCOMPARE(lines.find_line_equal(text), equal);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKeySearch)
