@@ -1,0 +1,266 @@
+// The file work of start-up and of a Save on game files of the largest size the editor reads,
+// each against a baseline of plain file work on the same bytes, measured in the same run.
+//
+// Start-up: both files into line arrays, the four immunity sections, the 21 key lookups and the
+// 57 fields filled; baseline: both files read into memory.
+// Save round trip: the same loading, then every field written back into the lines and both files
+// saved; baseline: both files read and written back with the same atomic method.
+
+#include "generated_game_files.h"
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "store/game_files.h"
+#include "values/character_values.h"
+#include "values/immunity_tables.h"
+#include "values/value_fields.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+using namespace ferrowin;
+
+namespace {
+
+// The 57 value fields as plain strings: four columns of nine immunities and the character values.
+class FieldSink : public ValueFields {
+public:
+    QString field_text(const QString& array_name, int index) const override
+    {
+        return texts_[slot(array_name, index)];
+    }
+    void set_field_text(const QString& array_name, int index, const QString& text) override
+    {
+        texts_[slot(array_name, index)] = text;
+    }
+
+private:
+    static size_t slot(const QString& array_name, int index)
+    {
+        for (size_t d = 0; d < difficulties.size(); ++d) {
+            if (array_name == QLatin1String(difficulties[d].name))
+                return d * immunity_row_count + static_cast<size_t>(index % immunity_row_count);
+        }
+        return static_cast<size_t>(index >= first_textbox_field && index <= last_textbox_field ? index : 0);
+    }
+    std::array<QString, last_textbox_field + 1> texts_;
+};
+
+struct Setup {
+    QTemporaryDir folder;
+    QString game_folder;
+    QString actor_path;
+    QString system_path;
+    StatusTexts texts{QStringLiteral("created: "), QStringLiteral("loaded: "),
+                      QStringLiteral("saved: "), QStringLiteral("default: ")};
+    GameFileStore store{QStringList{QStringLiteral("/nonexistent-default-files/")}};
+
+    Setup()
+    {
+        game_folder = folder.path() + QStringLiteral("/game");
+        if (!folder.isValid() || !bench::write_game_folder(game_folder, bench::generate_game_files())) {
+            std::fprintf(stderr, "cannot write the generated game files\n");
+            std::exit(1);
+        }
+        actor_path = native_path(game_file_path(game_folder, QLatin1String(actor_file.subfolder),
+                                                QLatin1String(actor_file.file_name)));
+        system_path = native_path(game_file_path(game_folder, QLatin1String(system_file.subfolder),
+                                                 QLatin1String(system_file.file_name)));
+    }
+};
+
+Setup& setup()
+{
+    static Setup instance;
+    return instance;
+}
+
+void fail(benchmark::State& state, const QString& message)
+{
+    state.SkipWithError(message.toStdString().c_str());
+}
+
+// What start-up does with the game files: the same calls, in the same order, as the editor's.
+bool load_and_show(benchmark::State& state, GameLines& lines, ImmunityTables& tables, FieldSink& fields)
+{
+    Setup& s = setup();
+    lines.folder = s.game_folder;
+    for (const GameFileKind& kind : {actor_file, system_file}) {
+        Result<LoadedFile> loaded = s.store.load_game_file(
+            s.game_folder, QLatin1String(kind.file_name), QLatin1String(kind.subfolder), s.texts);
+        if (!loaded) {
+            fail(state, loaded.error());
+            return false;
+        }
+        lines.set(QLatin1String(kind.selector), std::move(loaded->lines));
+    }
+    const LineArray& actor = *lines.array(QLatin1String(actor_file.selector));
+    for (const Difficulty& difficulty : difficulties)
+        tables.read_immunity_section(actor, QLatin1String(difficulty.header), QLatin1String(difficulty.name));
+    for (const Difficulty& difficulty : difficulties) {
+        const QString name = QLatin1String(difficulty.name);
+        tables.load_immunities(tables.values(name), name, fields);
+    }
+    for (const char* group : character_groups)
+        load_character_values(QLatin1String(group), lines, fields);
+    return true;
+}
+
+void startup_file_work(benchmark::State& state)
+{
+    for (auto _ : state) {
+        GameLines lines;
+        ImmunityTables tables;
+        FieldSink fields;
+        if (!load_and_show(state, lines, tables, fields))
+            break;
+        benchmark::DoNotOptimize(fields.field_text(QStringLiteral("textbox"), last_textbox_field));
+    }
+}
+
+void startup_baseline_read(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state) {
+        Result<QByteArray> actor = read_whole_file(s.actor_path);
+        Result<QByteArray> system = read_whole_file(s.system_path);
+        if (!actor || !system) {
+            fail(state, actor ? system.error() : actor.error());
+            break;
+        }
+        benchmark::DoNotOptimize(actor->constData());
+        benchmark::DoNotOptimize(system->constData());
+    }
+}
+
+void save_round_trip(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state) {
+        GameLines lines;
+        ImmunityTables tables;
+        FieldSink fields;
+        if (!load_and_show(state, lines, tables, fields))
+            break;
+        LineArray& actor = *lines.array(QLatin1String(actor_file.selector));
+        for (const Difficulty& difficulty : difficulties) {
+            Outcome saved = tables.save_immunities(QLatin1String(difficulty.name), fields, actor);
+            if (!saved) {
+                fail(state, saved.error());
+                return;
+            }
+        }
+        for (const char* group : character_groups) {
+            Outcome saved = save_character_values(QLatin1String(group), lines, fields);
+            if (!saved) {
+                fail(state, saved.error());
+                return;
+            }
+        }
+        std::vector<FileToSave> files;
+        for (const GameFileKind& kind : {actor_file, system_file})
+            files.push_back({QLatin1String(kind.file_name), QLatin1String(kind.subfolder),
+                             lines.array(QLatin1String(kind.selector))});
+        const SaveReport report = s.store.save_game_files(s.game_folder, files, s.texts);
+        if (!report.ok) {
+            fail(state, report.message);
+            return;
+        }
+    }
+}
+
+void save_baseline_copy(benchmark::State& state)
+{
+    Setup& s = setup();
+    for (auto _ : state) {
+        Result<QByteArray> actor = read_whole_file(s.actor_path);
+        Result<QByteArray> system = read_whole_file(s.system_path);
+        if (!actor || !system) {
+            fail(state, actor ? system.error() : actor.error());
+            break;
+        }
+        Outcome actor_written = write_file_atomically(s.actor_path, actor.value());
+        Outcome system_written = write_file_atomically(s.system_path, system.value());
+        if (!actor_written || !system_written) {
+            fail(state, actor_written ? system_written.error() : actor_written.error());
+            break;
+        }
+    }
+}
+
+// Keeps the console output and remembers each benchmark's median real time for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                errors_ = true;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            // With repetitions the median aggregate wins over the single runs.
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate || !medians_.count(name) || !has_aggregate_[name]) {
+                medians_[name] = run.GetAdjustedRealTime();
+                has_aggregate_[name] = has_aggregate_[name] || run.run_type == Run::RT_Aggregate;
+            }
+        }
+    }
+
+    double time_of(const std::string& name) const
+    {
+        const auto found = medians_.find(name);
+        return found == medians_.end() ? 0 : found->second;
+    }
+    bool errors() const { return errors_; }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, bool> has_aggregate_;
+    bool errors_ = false;
+};
+
+void print_ratio(const RatioReporter& reporter, const char* what, const char* subject,
+                 const char* baseline, double goal)
+{
+    const double subject_time = reporter.time_of(subject);
+    const double baseline_time = reporter.time_of(baseline);
+    if (subject_time <= 0 || baseline_time <= 0)
+        return;
+    const double ratio = subject_time / baseline_time;
+    std::printf("RATIO %-26s %6.2fx  (%.3f ms against %.3f ms; goal at most %.1fx: %s)\n", what,
+                ratio, subject_time, baseline_time, goal, ratio <= goal ? "met" : "NOT met");
+}
+
+} // namespace
+
+BENCHMARK(startup_file_work)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startup_baseline_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(save_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(save_baseline_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    // "--write-game-folder DIR" only writes the generated files, for profiling by hand.
+    if (argc == 3 && std::string(argv[1]) == "--write-game-folder")
+        return bench::write_game_folder(QString::fromLocal8Bit(argv[2]), bench::generate_game_files()) ? 0 : 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setup(); // the files are generated before anything is timed
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n");
+    print_ratio(reporter, "save round trip", "save_round_trip", "save_baseline_copy", 1.5);
+    print_ratio(reporter, "start-up file work", "startup_file_work", "startup_baseline_read", 3.0);
+    return reporter.errors() ? 1 : 0;
+}

@@ -1,0 +1,35 @@
+// The settings reader: any bytes as the lines of `conf`, decoded in the code page, and the game
+// folder and language index read from them.
+
+#include "fuzz_support.h"
+#include "platform/text_lines.h"
+#include "settings/conf_file.h"
+
+using namespace ferrowin;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView input = fuzz::bytes_of(data, size);
+    const QStringList lines = decode_lines(input);
+    FUZZ_CHECK(lines.size() == static_cast<qsizetype>(split_lines(input).size()));
+
+    const QString current = QStringLiteral("C:\\current\\folder");
+    const QString folder = read_game_folder(lines, current);
+    const qsizetype header = lines.lastIndexOf(QStringLiteral("[game_folder]"));
+    if (header < 0)
+        FUZZ_CHECK(folder == current);
+    else if (header + 1 < lines.size())
+        FUZZ_CHECK(folder == lines[header + 1]);
+
+    // Whatever it returns, reading the index twice gives the same answer.
+    const int index = read_language_index(lines);
+    FUZZ_CHECK(read_language_index(lines) == index);
+
+    // The same lines as the writers put them: the folder line and the index line are read back.
+    QStringList written{QStringLiteral("{general options}"), QStringLiteral("[game_folder]"),
+                        lines.value(0), QStringLiteral("[language]"), QString::number(index)};
+    if (written[2] != QStringLiteral("[game_folder]"))
+        FUZZ_CHECK(read_game_folder(written, current) == written[2]);
+    FUZZ_CHECK(read_language_index(written) == index);
+    return 0;
+}
