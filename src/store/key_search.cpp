@@ -27,11 +27,13 @@ std::array<char, 2> both_cases(char lower_byte, bool ignoring_case)
 
 // Calls `visit` with the block of the two bytes in every combination of their cases, so that the
 // text can be scanned without lowering it first.
-template <typename Visit> void for_each_case(char first, char second, bool ignoring_case, Visit visit)
+template <typename Visit>
+void for_each_case(char first, char second, bool ignoring_case, Visit visit)
 {
     for (char a : both_cases(first, ignoring_case)) {
         for (char b : both_cases(second, ignoring_case))
-            visit(static_cast<std::uint16_t>((static_cast<unsigned char>(a) << 8) | static_cast<unsigned char>(b)));
+            visit(static_cast<std::uint16_t>((static_cast<unsigned char>(a) << 8) |
+                                             static_cast<unsigned char>(b)));
     }
 }
 
@@ -92,7 +94,8 @@ std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from
         if (key.size() < 2)
             continue;
         for (qsizetype j = 1; j < window; ++j) {
-            const auto distance = static_cast<std::uint8_t>(std::min<qsizetype>(window - 1 - j, 255));
+            const auto distance =
+                static_cast<std::uint8_t>(std::min<qsizetype>(window - 1 - j, 255));
             for_each_case(key[j - 1], key[j], ignoring_case, [&](std::uint16_t block) {
                 shift[block] = std::min(shift[block], distance);
             });

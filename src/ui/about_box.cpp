@@ -22,7 +22,6 @@ AboutBox::AboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Ferrowin"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 

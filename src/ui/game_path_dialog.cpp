@@ -35,7 +35,6 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
 {
     setObjectName(QStringLiteral("game_path"));
     setWindowTitle(QStringLiteral("Set Gamedata Path"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
     setModal(false);
 
     auto* frame = new QGroupBox(this);

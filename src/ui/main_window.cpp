@@ -34,7 +34,9 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(window_caption);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
+    // Every window of the program takes the application's icon.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
     end_hook = [] { QCoreApplication::quit(); };
 
     tabs_ = new QTabWidget(this);
@@ -51,8 +53,11 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     statusBar()->addWidget(status_, 1);
 
     build_menus();
+    for (QObject* child : findChildren<QObject*>()) {
+        if (!child->objectName().isEmpty())
+            controls_.insert(child->objectName(), child);
+    }
     editor_ = std::make_unique<Editor>(std::move(folders), *this);
-    fit_to_contents();
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,6 +141,8 @@ void MainWindow::fit_to_contents()
 void MainWindow::start()
 {
     editor_->start_up();
+    started_ = true;
+    fit_to_contents();
     if (visible_) {
         show();
         if (const QScreen* screen = this->screen())
@@ -164,23 +171,27 @@ void MainWindow::set_field_text(const QString& array_name, int index, const QStr
 
 bool MainWindow::is_checked(const QString& item_name) const
 {
-    const QAction* item = findChild<QAction*>(item_name);
+    const auto* item = qobject_cast<const QAction*>(controls_.value(item_name));
     return item && item->isChecked();
 }
 
 void MainWindow::set_checked(const QString& item_name, bool checked)
 {
-    if (QAction* item = findChild<QAction*>(item_name))
+    if (auto* item = qobject_cast<QAction*>(controls_.value(item_name)))
         item->setChecked(checked);
 }
 
 void MainWindow::set_control_text(const QString& window, const QString& control, const QString& text)
 {
     if (window == game_path_window_name) {
-        dialog().set_control_text(control, text);
+        // The dialog is made when it is first shown; until then its texts wait here.
+        if (dialog_)
+            dialog_->set_control_text(control, text);
+        else
+            dialog_texts_.insert(control, text);
         return;
     }
-    QObject* target = findChild<QObject*>(control);
+    QObject* target = controls_.value(control);
     if (auto* label = qobject_cast<QLabel*>(target)) {
         label->setText(text);
     } else if (auto* frame = qobject_cast<QGroupBox*>(target)) {
@@ -198,13 +209,17 @@ void MainWindow::set_control_text(const QString& window, const QString& control,
 
 void MainWindow::language_applied()
 {
-    fit_to_contents();
+    // During start-up the window is fitted once, when it is complete.
+    if (started_)
+        fit_to_contents();
 }
 
 void MainWindow::set_language_items(const QStringList& names)
 {
-    while (language_items_.size() > 1)
+    while (language_items_.size() > 1) {
+        controls_.remove(language_items_.last()->objectName());
         delete language_items_.takeLast();
+    }
     if (language_items_.isEmpty()) {
         QAction* first = language_menu_->addAction(QString());
         first->setObjectName(QStringLiteral("language_0"));
@@ -217,6 +232,7 @@ void MainWindow::set_language_items(const QStringList& names)
     for (int i = 1; i < names.size(); ++i) {
         QAction* item = language_menu_->addAction(names[i]);
         item->setObjectName(QStringLiteral("language_%1").arg(i));
+        controls_.insert(item->objectName(), item);
         connect_checked_item(item, [this, i] { editor_->apply_language(i); });
         language_items_.append(item);
     }
@@ -258,8 +274,12 @@ void MainWindow::set_main_visible(bool visible)
 
 GamePathDialog& MainWindow::dialog()
 {
-    if (!dialog_)
+    if (!dialog_) {
         dialog_ = new GamePathDialog(*editor_, this);
+        for (auto it = dialog_texts_.cbegin(); it != dialog_texts_.cend(); ++it)
+            dialog_->set_control_text(it.key(), it.value());
+        dialog_texts_.clear();
+    }
     return *dialog_;
 }
 

@@ -74,9 +74,12 @@ private:
     QLabel* status_ = nullptr;
     QMenu* language_menu_ = nullptr;
     QHash<QString, QLineEdit*> fields_;
+    QHash<QString, QObject*> controls_; // every named control, by its name
+    QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
     QList<QAction*> language_items_;
     GamePathDialog* dialog_ = nullptr;
     bool visible_ = true;
+    bool started_ = false;
     bool ending_ = false;
 };
 
