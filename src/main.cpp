@@ -1,21 +1,11 @@
-#include "ui/main_window.h"
+#include "ui/application.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ferrowin"));
-    QApplication::setOrganizationName(QStringLiteral("Ferrowin"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
-
-    ferrowin::EditorFolders folders;
-    folders.program_folder = QCoreApplication::applicationDirPath();
-    folders.user_config_folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    folders.user_data_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-
-    ferrowin::MainWindow window(folders);
-    window.start();
+    // The program folder is where the executable is: conf, languages and default_files beside it.
+    const auto window = ferrowin::start_program(QCoreApplication::applicationDirPath());
     return QApplication::exec();
 }
