@@ -126,8 +126,22 @@ int LineArray::line_at_offset(qsizetype offset) const
     return static_cast<int>(it - spans.begin()) - 1;
 }
 
-// The first line at or after `from_line` whose bytes as read hold the key. A key never spans two
-// lines: it holds no CR, and every line ends at a CR.
+// The line of the file's bytes that holds the first place, at or after `hit`, where the key
+// stands wholly inside a line. A key holds no CR, but it may hold an LF and so begin in the LF of
+// a line's CR LF.
+int LineArray::line_holding_from(const QByteArray& key_lower, qsizetype hit) const
+{
+    while (hit >= 0) {
+        const int line = line_at_offset(hit);
+        const LineSpan& span = data_->spans[static_cast<size_t>(line)];
+        if (hit + key_lower.size() <= span.offset + span.length)
+            return line;
+        hit = KeySearch({key_lower}).find_first(data_->bytes, hit + 1).front();
+    }
+    return -1;
+}
+
+// The first line at or after `from_line` whose bytes as read hold the key.
 int LineArray::file_line_holding(const QByteArray& key_lower, int from_line) const
 {
     if (from_line >= count())
@@ -138,8 +152,7 @@ int LineArray::file_line_holding(const QByteArray& key_lower, int from_line) con
             return cached.value();
     }
     const qsizetype from = data_->spans[static_cast<size_t>(from_line)].offset;
-    const qsizetype hit = KeySearch({key_lower}).find_first(data_->bytes, from).front();
-    const int line = hit < 0 ? -1 : line_at_offset(hit);
+    const int line = line_holding_from(key_lower, KeySearch({key_lower}).find_first(data_->bytes, from).front());
     if (from_line == 0)
         data_->first_lines.insert(key_lower, line);
     return line;
@@ -161,7 +174,7 @@ void LineArray::prepare_lookups(const std::vector<QByteArray>& keys) const
         return;
     const std::vector<qsizetype> hits = KeySearch(wanted).find_first(data_->bytes);
     for (std::size_t k = 0; k < wanted.size(); ++k)
-        data_->first_lines.insert(wanted[k], hits[k] < 0 ? -1 : line_at_offset(hits[k]));
+        data_->first_lines.insert(wanted[k], line_holding_from(wanted[k], hits[k]));
 }
 
 int LineArray::find_first_containing(QByteArrayView key) const

@@ -69,6 +69,7 @@ private:
     bool is_replaced(int index) const { return replaced_.count(index) != 0; }
     int line_at_offset(qsizetype offset) const;
     int file_line_holding(const QByteArray& key_lower, int from_line) const;
+    int line_holding_from(const QByteArray& key_lower, qsizetype hit) const;
     int file_line_equal(QByteArrayView text, qsizetype from_offset) const;
 
     std::shared_ptr<const FileData> data_;

@@ -119,6 +119,12 @@ void TestKeySearch::prepared_lookups_follow_replaced_lines()
     QCOMPARE(copy.find_first_containing("Run_Coef"), 3);
     copy.set_line(1, "run_coef = 9");
     QCOMPARE(copy.find_first_containing("run_coef"), 1);
+    // A key with an LF may stand across a CR LF in the bytes; that is no line holding it.
+    LineArray split = LineArray::from_bytes("x\r\nab\r\ny\nab\r\n", QStringLiteral("f")).value();
+    QCOMPARE(split.find_first_containing("\nAB"), 2);
+    split.prepare_lookups({"x\r", "b\r\n"});
+    QCOMPARE(split.find_first_containing("b\r\n"), -1);
+
     // The copy's replacements do not reach the array it was copied from.
     QCOMPARE(lines.find_first_containing("run_coef"), 0);
     QCOMPARE(lines.line(0), QByteArrayView("; run_coef was 1"));
@@ -129,7 +135,7 @@ void TestKeySearch::prepared_lookups_follow_replaced_lines()
 void TestKeySearch::line_lookups_agree_with_a_walk_over_the_lines()
 {
     QRandomGenerator random(1212);
-    const QList<QByteArray> pieces{"ab", "AB", "a", "[x]", "ab_ab", "", " ", "b"};
+    const QList<QByteArray> pieces{"ab", "AB", "a", "[x]", "ab_ab", "", " ", "b", "\nab"};
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes;
         const int line_count = random.bounded(0, 12);
@@ -140,7 +146,7 @@ void TestKeySearch::line_lookups_agree_with_a_walk_over_the_lines()
             bytes += random.bounded(4) == 0 ? "\r" : "\r\n";
         }
         LineArray lines = LineArray::from_bytes(bytes, QStringLiteral("f")).value();
-        const std::vector<QByteArray> wanted{"ab", "a", "[x]", "ab_ab", "b", "x]"};
+        const std::vector<QByteArray> wanted{"ab", "a", "[x]", "ab_ab", "b", "x]", "\nab", "b\n"};
         if (random.bounded(2) == 0) {
             lines.prepare_lookups(wanted);
             lines.prepare_line_lookups(wanted);

@@ -237,7 +237,12 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     QCOMPARE(p.find<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 1 "));
     verify_labels_fit(p);
+    // The folder dialog, made only now, carries the language's texts.
+    p.trigger("set_gamepath");
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Game Folder"));
+    QCOMPARE(p.find<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
     p.trigger("language_0");
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Gamedata Path"));
     QCOMPARE(p.find<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 0 "));
 }
