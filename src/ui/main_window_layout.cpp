@@ -135,24 +135,24 @@ QWidget* MainWindow::build_character_page()
     auto* grid = new QGridLayout(page);
     make_help_box(help_frames[1], grid, page);
 
-    for (const CharacterFrame& spec : character_frames) {
-        QGroupBox* frame = make_frame(QLatin1String(spec.name), QString::fromUtf8(spec.caption), page);
+    for (const CharacterFrame& entry : character_frames) {
+        QGroupBox* frame = make_frame(QLatin1String(entry.name), QString::fromUtf8(entry.caption), page);
         auto* rows = new QGridLayout(frame);
         rows->setColumnStretch(0, 1);
         int row = 0;
         for (const CharacterRow& value : character_rows) {
-            if (!value.loaded || qstrcmp(value.group, spec.group) != 0)
+            if (!value.loaded || qstrcmp(value.group, entry.group) != 0)
                 continue;
             rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), frame), row, 0);
             const QString name = QStringLiteral("%1_%2").arg(QLatin1String(textbox_array)).arg(value.field);
-            QLineEdit* field = make_field(name, spec.field_width, frame);
-            if (spec.tooltip)
-                field->setToolTip(QLatin1String(spec.tooltip));
+            QLineEdit* field = make_field(name, entry.field_width, frame);
+            if (entry.tooltip)
+                field->setToolTip(QLatin1String(entry.tooltip));
             fields_.insert(name, field);
             rows->addWidget(field, row, 1);
             ++row;
         }
-        if (qstrcmp(spec.group, "modifier") == 0) {
+        if (qstrcmp(entry.group, "modifier") == 0) {
             auto* note = new QPlainTextEdit(note_text, frame);
             note->setObjectName(QStringLiteral("Text27"));
             note->setReadOnly(true);
@@ -163,7 +163,7 @@ QWidget* MainWindow::build_character_page()
         } else {
             rows->setRowStretch(row, 1);
         }
-        grid->addWidget(frame, spec.row, spec.column, 1, spec.column_span);
+        grid->addWidget(frame, entry.row, entry.column, 1, entry.column_span);
     }
     grid->setRowStretch(4, 1);
     return page;

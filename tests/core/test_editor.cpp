@@ -204,7 +204,7 @@ void TestEditor::folder_choice_keeps_a_language_that_could_not_be_applied()
 {
     Setup s;
     s.write_conf(s.game.path(), "1");
-    write_bytes(s.program.path() + "/languages/English.lng", QByteArray("\r").repeated(32768)); // too long
+    write_bytes(s.program.path() + "/languages/English.lng", many_lines(32768)); // too long to read
     s.editor->start_up();
     QCOMPARE(s.window.messages.size(), 1);
     QTemporaryDir other;

@@ -24,14 +24,6 @@ namespace {
 
 const QByteArray header = "{general options}\r\n[game_folder]\r\n";
 
-QByteArray many_lines(int count, const QByteArray& last_lines) {
-    QByteArray bytes;
-    const int filler = count - static_cast<int>(last_lines.count("\r\n"));
-    for (int i = 0; i < filler; ++i)
-        bytes += "; filler\r\n";
-    return bytes + last_lines;
-}
-
 // Opens a folder to the unprivileged user: for reading only, or for writing too.
 void open_to_others(const QString& path, bool writable) {
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

@@ -199,14 +199,6 @@ void apply_file(const ProgramFolder& folder, int index, FakeWindow& window, Lang
     apply_language_texts(texts.value(), window, state);
 }
 
-QByteArray many_lines(int count, const QByteArray& last_lines) {
-    QByteArray bytes;
-    const int filler = count - static_cast<int>(last_lines.count("\r\n"));
-    for (int i = 0; i < filler; ++i)
-        bytes += "; -\r\n";
-    return bytes + last_lines;
-}
-
 } // namespace
 
 class LanguageFilesTest : public QObject {

@@ -62,14 +62,6 @@ Snapshot snapshot(const FakeWindow& window, const Editor& editor, const QString&
             read_bytes(conf), editor.language_index()};
 }
 
-QByteArray many_lines(int count, const QByteArray& last_lines) {
-    QByteArray bytes;
-    const int filler = count - static_cast<int>(last_lines.count("\r\n"));
-    for (int i = 0; i < filler; ++i)
-        bytes += "; -\r\n";
-    return bytes + last_lines;
-}
-
 } // namespace
 
 class LanguageStepTest : public QObject {

@@ -35,6 +35,15 @@ QByteArray crlf(std::initializer_list<const char*> lines)
     return bytes;
 }
 
+QByteArray many_lines(int count, const QByteArray& last_lines)
+{
+    QByteArray bytes;
+    const int filler = count - static_cast<int>(last_lines.count("\r\n"));
+    for (int i = 0; i < filler; ++i)
+        bytes += "; -\r\n";
+    return bytes + last_lines;
+}
+
 QString source_dir()
 {
     const QByteArray dir = qgetenv("FERROWIN_SOURCE_DIR");

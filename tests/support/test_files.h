@@ -13,6 +13,9 @@ QByteArray read_bytes(const QString& path);
 // Lines joined with CR LF after each one.
 QByteArray crlf(std::initializer_list<const char*> lines);
 
+// A text file of `count` CR LF lines: comment lines, then `last_lines` (themselves CR LF lines).
+QByteArray many_lines(int count, const QByteArray& last_lines = {});
+
 // The repository's own folder (for the demo game and the language files).
 QString source_dir();
 
