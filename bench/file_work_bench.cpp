@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <utility>
 #include <string>
 
 using namespace ferrowin;
@@ -87,6 +89,19 @@ void fail(benchmark::State& state, const QString& message)
     state.SkipWithError(message.toStdString().c_str());
 }
 
+// Both game files as plain bytes, the baselines' reading.
+std::optional<std::pair<QByteArray, QByteArray>> read_both(benchmark::State& state)
+{
+    Setup& s = setup();
+    Result<QByteArray> actor = read_whole_file(s.actor_path);
+    Result<QByteArray> system = read_whole_file(s.system_path);
+    if (!actor || !system) {
+        fail(state, actor ? system.error() : actor.error());
+        return std::nullopt;
+    }
+    return std::make_pair(std::move(actor).value(), std::move(system).value());
+}
+
 // What start-up does with the game files: the same calls, in the same order, as the editor's.
 bool load_and_show(benchmark::State& state, GameLines& lines, ImmunityTables& tables, FieldSink& fields)
 {
@@ -127,16 +142,12 @@ void startup_file_work(benchmark::State& state)
 
 void startup_baseline_read(benchmark::State& state)
 {
-    Setup& s = setup();
     for (auto _ : state) {
-        Result<QByteArray> actor = read_whole_file(s.actor_path);
-        Result<QByteArray> system = read_whole_file(s.system_path);
-        if (!actor || !system) {
-            fail(state, actor ? system.error() : actor.error());
+        const std::optional<std::pair<QByteArray, QByteArray>> files = read_both(state);
+        if (!files)
             break;
-        }
-        benchmark::DoNotOptimize(actor->constData());
-        benchmark::DoNotOptimize(system->constData());
+        benchmark::DoNotOptimize(files->first.constData());
+        benchmark::DoNotOptimize(files->second.constData());
     }
 }
 
@@ -180,14 +191,11 @@ void save_baseline_copy(benchmark::State& state)
 {
     Setup& s = setup();
     for (auto _ : state) {
-        Result<QByteArray> actor = read_whole_file(s.actor_path);
-        Result<QByteArray> system = read_whole_file(s.system_path);
-        if (!actor || !system) {
-            fail(state, actor ? system.error() : actor.error());
+        const std::optional<std::pair<QByteArray, QByteArray>> files = read_both(state);
+        if (!files)
             break;
-        }
-        Outcome actor_written = write_file_atomically(s.actor_path, actor.value());
-        Outcome system_written = write_file_atomically(s.system_path, system.value());
+        Outcome actor_written = write_file_atomically(s.actor_path, files->first);
+        Outcome system_written = write_file_atomically(s.system_path, files->second);
         if (!actor_written || !system_written) {
             fail(state, actor_written ? system_written.error() : actor_written.error());
             break;
