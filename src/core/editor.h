@@ -50,8 +50,6 @@ public:
     int language_index() const { return language_index_; }
     const LanguageFiles& languages() const { return languages_; }
     const LanguageState& language_state() const { return language_state_; }
-    const GameLines& game_lines() const { return lines_; }
-    const ImmunityTables& immunity_tables() const { return tables_; }
 
     // Whether a folder holds the game's executable bin\XR_3DA.exe as an ordinary file.
     static bool holds_game(const QString& folder);

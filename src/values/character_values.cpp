@@ -4,15 +4,6 @@
 
 namespace ferrowin {
 
-const CharacterRow* character_row_for_field(int field)
-{
-    for (const CharacterRow& row : character_rows) {
-        if (row.field == field && row.loaded)
-            return &row;
-    }
-    return nullptr;
-}
-
 namespace {
 
 // Every key of the catalogue that is read (or, when saving, written) is looked up in one pass

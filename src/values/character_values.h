@@ -54,9 +54,6 @@ inline constexpr std::array<CharacterRow, 22> character_rows{{
     {"stamina_costs", "overweight_walk_k", &actor_file, 56, true, "Gehen - (außerhalb des max. Laufgewichts)"},
 }};
 
-// The row that fills a field, or nullptr.
-const CharacterRow* character_row_for_field(int field);
-
 // Fills the group's fields from the actor lines.
 void load_character_values(const QString& group, const GameLines& lines, ValueFields& fields);
 
