@@ -4,9 +4,12 @@
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
 #include "store/game_files.h"
-#include "values/immunity_tables.h"
+#include "values/field_values.h"
 
 #include <QString>
+
+#include <array>
+#include <optional>
 
 namespace ferrowin {
 
@@ -20,6 +23,11 @@ struct EditorFolders {
 // The program-wide state and the commands that move values between the game files and the
 // window: start-up, Load, Save, Load default values, the display mode, the language and the
 // choice of the game folder.
+//
+// The editor keeps the value text of every field's line as last loaded from the game files (the
+// loaded state). A field is changed while its text differs from it; a Save writes only changed
+// fields, each into its own line as the file is on disk at that moment, and leaves every other
+// byte of the files as it is.
 class Editor {
 public:
     Editor(EditorFolders folders, EditorWindow& window);
@@ -39,11 +47,14 @@ public:
     void apply_language(int index);
     void choose_game_folder(); // opens the dialog
 
+    // The user typed into a field.
+    void field_edited(FieldId field);
+
     // The game folder dialog's buttons. The dialog is in start-up mode while the main window is
     // hidden and in change mode while it is shown.
     enum class FolderChoice { accepted, refused };
     FolderChoice select_game_folder(const QString& folder);
-    void cancel_game_folder();     // "Cancel"
+    void cancel_game_folder();       // "Cancel"
     void close_game_folder_dialog(); // the dialog's close box or Escape
 
     const QString& game_folder() const { return game_folder_; }
@@ -51,17 +62,37 @@ public:
     const LanguageFiles& languages() const { return languages_; }
     const LanguageState& language_state() const { return language_state_; }
 
+    // Whether a field differs from the game files as last loaded.
+    bool is_changed(int slot) const;
+    int changed_count() const;
+
     // Whether a folder holds the game's executable bin\XR_3DA.exe as an ordinary file.
     static bool holds_game(const QString& folder);
 
 private:
     struct LoadedFiles {
-        GameLines lines;
+        QString folder;
+        LineArray actor;
+        LineArray system;
         QStringList status_texts;
     };
     Result<LoadedFiles> read_game_files(const QString& folder) const;
-    Result<LoadedFiles> read_default_files() const;
-    void show_loaded(LoadedFiles files);
+    void show_loaded(const LoadedFiles& files);
+    void show_values(const FileValues& values);
+
+    bool percent_view() const;
+    bool is_enabled(int slot) const;
+    QString loaded_text(int slot) const;
+    bool is_edited_percent(int slot) const;
+    // The multiplier text a field stands for: its text, or in the percent view the kept text of
+    // an unedited field and the converted text of an edited one (nothing when that is no number).
+    std::optional<QString> multiplier_of(int slot) const;
+    FieldState state_of(int slot) const;
+    void refresh_state(int slot);
+    void refresh_states();
+    bool leave_percent_view();
+    QString field_name(int slot) const;
+
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
     bool in_startup_mode() const { return !window_.is_main_visible(); }
@@ -75,9 +106,20 @@ private:
     QString game_folder_;
     int language_index_ = 0;
     LanguageState language_state_;
-    GameLines lines_;
-    ImmunityTables tables_;
     bool conf_warning_shown_ = false;
+
+    // The loaded state: what the game files of `loaded_folder_` held at the last load or Save.
+    QString loaded_folder_;
+    std::optional<FileValues> loaded_;
+
+    // The percent view: per immunity field, the multiplier text it had at the switch (kept), and
+    // the text shown then, which tells whether the user has edited it since.
+    struct PercentField {
+        QString kept;
+        QString shown;
+        bool converted = true; // false: no number, shown as it is and read-only
+    };
+    std::array<PercentField, immunity_field_count> percent_fields_{};
 };
 
 } // namespace ferrowin

@@ -15,6 +15,10 @@ public:
     virtual void set_status_text(const QString& text) = 0;
     // A message box with the program's title and one OK button.
     virtual void show_message(const QString& text, MessageIcon icon) = 0;
+    // A question with two buttons; true when the user chose `accept`. The other button is the
+    // default, so Enter and Escape never accept.
+    virtual bool ask(const QString& text, const QString& accept, const QString& reject) = 0;
+    virtual void set_control_tooltip(const QString& control, const QString& text) = 0;
     virtual bool is_main_visible() const = 0;
     virtual void set_main_visible(bool visible) = 0;
     // Opens the game folder dialog without waiting for it.

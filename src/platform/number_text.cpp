@@ -195,4 +195,45 @@ QString format_general(double value)
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
+std::optional<QString> normalized_number(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_blank(text[begin]))
+        ++begin;
+    while (end > begin && is_blank(text[end - 1]))
+        --end;
+    qsizetype i = begin;
+    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    bool separator = false;
+    for (; i < end; ++i) {
+        if (is_digit(text[i])) {
+            ++digits;
+        } else if ((text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',')) && !separator) {
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < end && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        int exponent_digits = 0;
+        for (; i < end && is_digit(text[i]); ++i)
+            ++exponent_digits;
+        if (exponent_digits == 0)
+            return std::nullopt;
+    }
+    if (i != end)
+        return std::nullopt;
+    QString number = text.sliced(begin, end - begin).toString();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    return number;
+}
+
 } // namespace ferrowin

@@ -21,4 +21,11 @@ std::optional<double> parse_decimal_comma(QStringView text);
 // is ","; zero is always "0", never "-0".
 QString format_general(double value);
 
+// A value typed into a field as it is written into a game file: optional blanks, an optional
+// sign, at least one digit with at most one "." or "," among or after them (".5", "5." and "+5"
+// count), optionally "e" or "E" with an optional sign and at least one digit, optional blanks.
+// The result has no blanks and "," turned into "."; nothing else changes. Nothing when the text
+// is no such number.
+std::optional<QString> normalized_number(QStringView text);
+
 } // namespace ferrowin

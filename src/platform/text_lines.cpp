@@ -3,7 +3,6 @@
 #include "platform/code_page.h"
 
 #include <bit>
-#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -11,26 +10,42 @@
 
 namespace ferrowin {
 
-std::vector<LineSpan> split_lines(QByteArrayView data)
+namespace {
+constexpr char utf8_bom[] = "\xEF\xBB\xBF";
+} // namespace
+
+qsizetype byte_order_mark_length(QByteArrayView data)
+{
+    return data.startsWith(QByteArrayView(utf8_bom, 3)) ? 3 : 0;
+}
+
+std::vector<LineSpan> split_lines(QByteArrayView data, qsizetype from)
 {
     std::vector<LineSpan> lines;
-    lines.reserve(static_cast<size_t>(data.size() / 32 + 1)); // a typical line's length
     const char* const bytes = data.data();
     const qsizetype size = data.size();
-    qsizetype start = 0;
-    auto end_line_at = [&](qsizetype cr) {
-        const qsizetype next = (cr + 1 < size && bytes[cr + 1] == '\n') ? cr + 2 : cr + 1;
-        lines.push_back({start, cr - start, next});
+    lines.reserve(static_cast<size_t>((size - from) / 32 + 1)); // a typical line's length
+    qsizetype start = from;
+    // `at` holds a CR or an LF. The LF of a CR LF has been taken with its CR already.
+    auto end_line_at = [&](qsizetype at) {
+        if (at < start)
+            return;
+        qsizetype next = at + 1;
+        if (bytes[at] == '\r' && next < size && bytes[next] == '\n')
+            ++next;
+        lines.push_back({start, at - start, next});
         start = next;
     };
 
-    qsizetype i = 0;
+    qsizetype i = from;
 #ifdef __SSE2__
-    // Sixteen bytes at a time: most of a file is line content without a CR.
+    // Sixteen bytes at a time: most of a file is line content without a line end.
     const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= size; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
         while (mask != 0) {
             end_line_at(i + std::countr_zero(mask));
             mask &= mask - 1;
@@ -38,7 +53,7 @@ std::vector<LineSpan> split_lines(QByteArrayView data)
     }
 #endif
     for (; i < size; ++i) {
-        if (bytes[i] == '\r')
+        if (bytes[i] == '\r' || bytes[i] == '\n')
             end_line_at(i);
     }
     if (start < size)
@@ -48,11 +63,14 @@ std::vector<LineSpan> split_lines(QByteArrayView data)
 
 QStringList decode_lines(QByteArrayView data)
 {
-    const std::vector<LineSpan> spans = split_lines(data);
+    const qsizetype bom = byte_order_mark_length(data);
+    const std::vector<LineSpan> spans = split_lines(data, bom);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(spans.size()));
-    for (const LineSpan& span : spans)
-        lines.append(decode_ansi(data.sliced(span.offset, span.length)));
+    for (const LineSpan& span : spans) {
+        const QByteArrayView line = data.sliced(span.offset, span.length);
+        lines.append(bom ? QString::fromUtf8(line) : decode_ansi(line));
+    }
     return lines;
 }
 

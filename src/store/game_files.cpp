@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace ferrowin {
@@ -202,62 +203,99 @@ Result<LoadedFile> GameFileStore::load_default_file(const QString& file_name, co
     return loaded;
 }
 
+Result<LineArray> GameFileStore::read_game_file(const QString& game_folder, const QString& file_name,
+                                               const QString& subfolder) const
+{
+    const QString path = game_file_path(game_folder, subfolder, file_name);
+    if (!path_exists(path))
+        return Failure{QStringLiteral("\"%1\" no longer exists.").arg(path)};
+    Result<LoadedFile> loaded = read_lines(path);
+    if (!loaded)
+        return Failure{loaded.error()};
+    return std::move(loaded->lines);
+}
+
 SaveReport GameFileStore::save_game_files(const QString& game_folder, const std::vector<FileToSave>& files,
                                           const StatusTexts& texts) const
 {
     SaveReport report;
     struct Pending {
-        QString name;
+        const FileToSave* source;
         QString path;
         std::unique_ptr<QSaveFile> file;
     };
     std::vector<Pending> pending;
+    QStringList names;
+    for (const FileToSave& file : files)
+        names << file.file_name;
+    const QString unchanged = names.join(QStringLiteral(" and ")) +
+                              (names.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")) +
+                              QStringLiteral(" unchanged on disk.");
     auto nothing_saved = [&](const QString& reason) {
-        QStringList names;
-        for (const FileToSave& file : files)
-            names << file.file_name;
-        report.message = QStringLiteral("Nothing was saved: %1 %2 unchanged on disk.")
-                             .arg(reason, names.join(QStringLiteral(" and ")) +
-                                              (names.size() == 1 ? QStringLiteral(" is") : QStringLiteral(" are")));
+        report.message = QStringLiteral("Nothing was saved: %1 %2").arg(reason, unchanged);
         return report;
+    };
+    auto cannot_write = [](const QString& path, const QFileDevice& file) {
+        return QStringLiteral("cannot write \"%1\": %2.").arg(path, describe_error(file.errorString()));
     };
 
     for (const FileToSave& file : files) {
-        Pending item{file.file_name, game_file_path(game_folder, file.subfolder, file.file_name),
+        Pending item{&file, game_file_path(game_folder, file.subfolder, file.file_name),
                      std::make_unique<QSaveFile>()};
         item.file->setFileName(item.path);
-        if (!file.lines)
-            return nothing_saved(QStringLiteral("%1 was never read.").arg(file.file_name));
-        if (QFileInfo(item.path).isDir())
+        const QFileInfo info(item.path);
+        if (info.isDir())
             return nothing_saved(QStringLiteral("\"%1\" is a folder.").arg(item.path));
-        if (!item.file->open(QIODevice::WriteOnly))
-            return nothing_saved(QStringLiteral("cannot write \"%1\": %2.")
-                                     .arg(item.path, describe_error(item.file->errorString())));
-        if (!write_all(*item.file, file.lines->to_bytes()))
-            return nothing_saved(QStringLiteral("cannot write \"%1\": %2.")
-                                     .arg(item.path, describe_error(item.file->errorString())));
+        if (!path_exists(item.path))
+            return nothing_saved(QStringLiteral("\"%1\" no longer exists, and a Save does not "
+                                                "create game files.")
+                                     .arg(item.path));
+        if (!item.file->open(QIODevice::WriteOnly) || !write_all(*item.file, file.bytes))
+            return nothing_saved(cannot_write(item.path, *item.file));
         pending.push_back(std::move(item));
     }
 
-    QStringList saved;
+    std::vector<const Pending*> replaced;
     for (Pending& item : pending) {
-        if (!item.file->commit()) {
-            const QString reason = QStringLiteral("cannot write \"%1\": %2.")
-                                       .arg(item.path, describe_error(item.file->errorString()));
-            if (saved.isEmpty())
-                return nothing_saved(reason);
-            QStringList unsaved;
-            for (const Pending& rest : pending) {
-                if (!saved.contains(rest.path))
-                    unsaved << rest.name;
-            }
-            report.message = QStringLiteral("Only part of the save was done: %1 saved; %2 NOT saved "
-                                            "(%3) and unchanged on disk.")
-                                 .arg(saved.join(QStringLiteral(", ")),
-                                      unsaved.join(QStringLiteral(" and ")), reason);
+        if (item.file->commit()) {
+            replaced.push_back(&item);
+            continue;
+        }
+        const QString reason = cannot_write(item.path, *item.file);
+        if (replaced.empty())
+            return nothing_saved(reason);
+        // The files replaced so far get back the bytes this Save read from them, so that the
+        // game never runs with one file new and the other old.
+        QStringList put_back;
+        QStringList not_put_back;
+        for (const Pending* done : replaced) {
+            Outcome restored = write_file_atomically(done->path, done->source->previous);
+            if (restored)
+                put_back << done->source->file_name;
+            else
+                not_put_back << QStringLiteral("%1 holds the new values and could not be put back "
+                                               "(%2)")
+                                    .arg(done->path, restored.error());
+        }
+        if (not_put_back.isEmpty()) {
+            report.message = QStringLiteral("Nothing was saved: %1 %2 was put back as it was, so %3")
+                                 .arg(reason, put_back.join(QStringLiteral(" and ")), unchanged);
             return report;
         }
-        saved << item.path;
+        QStringList old_ones;
+        for (const Pending& rest : pending) {
+            if (std::find(replaced.begin(), replaced.end(), &rest) == replaced.end())
+                old_ones << rest.path;
+        }
+        report.message = QStringLiteral("Only part of the save was done: %1. %2 NOT saved (%3) "
+                                        "and still holds the old values.%4")
+                             .arg(not_put_back.join(QStringLiteral("; ")),
+                                  old_ones.join(QStringLiteral(", ")), reason,
+                                  put_back.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" %1 was put back as it was.")
+                                            .arg(put_back.join(QStringLiteral(", "))));
+        return report;
     }
     report.ok = true;
     report.status_text = native_path(game_folder + QLatin1String(actor_file.subfolder) +

@@ -62,11 +62,13 @@ struct LoadedFile {
     QStringList status_texts; // in the order they were shown; the last one stands
 };
 
-// One file of a Save: its line array and where it goes.
+// One file of a Save: where it goes, what it is to hold, and what this Save read from it, which
+// is put back when a later file of the same Save cannot be replaced.
 struct FileToSave {
     QString file_name;
     QString subfolder;
-    const LineArray* lines = nullptr;
+    QByteArray bytes;
+    QByteArray previous;
 };
 
 // What a Save did: the status text on success, or a message that says exactly which files were
@@ -91,6 +93,11 @@ public:
     Result<LoadedFile> load_game_file(const QString& game_folder, const QString& file_name,
                                       const QString& subfolder, const StatusTexts& texts) const;
 
+    // game_folder + subfolder + file_name as it is on disk now, never restored: a Save reads the
+    // files again right before it writes them.
+    Result<LineArray> read_game_file(const QString& game_folder, const QString& file_name,
+                                     const QString& subfolder) const;
+
     // Whether load_game_file can be expected to find the file or its default copy: refused, with
     // the message a load would give, when the file is missing and so is its default copy. Lets a
     // caller that needs several files find out before any of them is restored.
@@ -108,7 +115,8 @@ public:
 
     // Writes the files into the game folder all or nothing: every file is written to a temporary
     // file beside it first, and the originals are replaced, in the given order, only when all
-    // were written.
+    // were written. When a file cannot be replaced after an earlier one was, the earlier ones are
+    // put back as they were read. A file must exist: a Save never creates one.
     SaveReport save_game_files(const QString& game_folder, const std::vector<FileToSave>& files,
                                const StatusTexts& texts) const;
 

@@ -157,16 +157,48 @@ QString MainWindow::status_text() const
 
 // ---- EditorWindow ----
 
-QString MainWindow::field_text(const QString& array_name, int index) const
+void MainWindow::add_field(FieldId id, QLineEdit* edit)
 {
-    const QLineEdit* field = fields_.value(QStringLiteral("%1_%2").arg(array_name).arg(index));
-    return field ? field->text() : QString();
+    fields_[static_cast<size_t>(slot_of(id))] = edit;
+    // Only the user's typing counts, not the texts the editor sets.
+    connect(edit, &QLineEdit::textEdited, this, [this, id] { editor_->field_edited(id); });
 }
 
-void MainWindow::set_field_text(const QString& array_name, int index, const QString& text)
+QString MainWindow::field_text(FieldId id) const
 {
-    if (QLineEdit* field = fields_.value(QStringLiteral("%1_%2").arg(array_name).arg(index)))
-        field->setText(text);
+    const QLineEdit* edit = field(id);
+    return edit ? edit->text() : QString();
+}
+
+void MainWindow::set_field_text(FieldId id, const QString& text)
+{
+    if (QLineEdit* edit = field(id)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    }
+}
+
+void MainWindow::set_field_state(FieldId id, const FieldState& state)
+{
+    QLineEdit* edit = field(id);
+    if (!edit)
+        return;
+    edit->setEnabled(state.enabled);
+    edit->setReadOnly(state.read_only);
+    edit->setToolTip(state.tooltip);
+    if (edit->property("invalid").toBool() != state.invalid ||
+        edit->property("changed").toBool() != state.changed) {
+        edit->setProperty("invalid", state.invalid);
+        edit->setProperty("changed", state.changed);
+        edit->setStyleSheet(state.invalid ? QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }")
+                                          : QString());
+    }
+}
+
+QString MainWindow::label_text(int index) const
+{
+    const auto* label = qobject_cast<const QLabel*>(controls_.value(QStringLiteral("Label1_%1").arg(index)));
+    return label ? label->text() : QString();
 }
 
 bool MainWindow::is_checked(const QString& item_name) const
@@ -253,6 +285,18 @@ void MainWindow::show_message(const QString& text, MessageIcon icon)
 {
     QWidget* parent = visible_ ? static_cast<QWidget*>(this) : dialog_;
     MessageSeam::show(parent, text, icon);
+}
+
+bool MainWindow::ask(const QString& text, const QString& accept, const QString& reject)
+{
+    QWidget* parent = visible_ ? static_cast<QWidget*>(this) : dialog_;
+    return MessageSeam::ask(parent, text, accept, reject);
+}
+
+void MainWindow::set_control_tooltip(const QString& control, const QString& text)
+{
+    if (auto* widget = qobject_cast<QWidget*>(controls_.value(control)))
+        widget->setToolTip(text);
 }
 
 bool MainWindow::is_main_visible() const

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -40,8 +41,10 @@ public:
     std::function<void()> end_hook;
 
     // EditorWindow
-    QString field_text(const QString& array_name, int index) const override;
-    void set_field_text(const QString& array_name, int index, const QString& text) override;
+    QString field_text(FieldId field) const override;
+    void set_field_text(FieldId field, const QString& text) override;
+    void set_field_state(FieldId field, const FieldState& state) override;
+    QString label_text(int index) const override;
     bool is_checked(const QString& item_name) const override;
     void set_checked(const QString& item_name, bool checked) override;
     void set_control_text(const QString& window, const QString& control, const QString& text) override;
@@ -50,6 +53,8 @@ public:
     void language_applied() override;
     void set_status_text(const QString& text) override;
     void show_message(const QString& text, MessageIcon icon) override;
+    bool ask(const QString& text, const QString& accept, const QString& reject) override;
+    void set_control_tooltip(const QString& control, const QString& text) override;
     bool is_main_visible() const override;
     void set_main_visible(bool visible) override;
     void show_game_folder_dialog() override;
@@ -73,7 +78,10 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLabel* status_ = nullptr;
     QMenu* language_menu_ = nullptr;
-    QHash<QString, QLineEdit*> fields_;
+    QLineEdit* field(FieldId id) const { return fields_[static_cast<size_t>(slot_of(id))]; }
+    void add_field(FieldId id, QLineEdit* field);
+
+    std::array<QLineEdit*, field_count> fields_{};
     QHash<QString, QObject*> controls_; // every named control, by its name
     QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
     QList<QAction*> language_items_;

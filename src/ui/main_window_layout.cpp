@@ -28,7 +28,6 @@ struct CharacterFrame {
     const char* name;
     const char* group;
     const char* caption; // empty: the frame has none
-    const char* tooltip; // shown on each of the frame's fields
     int field_width;     // twips
     int row;
     int column;
@@ -37,11 +36,11 @@ struct CharacterFrame {
 
 // The frames of the second page, each showing one group of the catalogue, in their grid cells.
 constexpr CharacterFrame character_frames[] = {
-    {"Frame9", "weight", "", nullptr, 570, 1, 0, 1},
-    {"Frame11", "damage_bleeding_radiation", "", nullptr, 800, 1, 1, 1},
-    {"Frame13", "movements_speed", "", nullptr, 570, 2, 0, 1},
-    {"Frame14", "stamina_costs", "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1},
-    {"Frame10", "modifier", "Modifikatoren der Regeneration", "a negative value", 800, 3, 0, 2},
+    {"Frame9", "weight", "", 570, 1, 0, 1},
+    {"Frame11", "damage_bleeding_radiation", "", 800, 1, 1, 1},
+    {"Frame13", "movements_speed", "", 570, 2, 0, 1},
+    {"Frame14", "stamina_costs", "Ausdauer (Kosten)", 800, 2, 1, 1},
+    {"Frame10", "modifier", "Modifikatoren der Regeneration", 800, 3, 0, 2},
 };
 
 struct HelpFrame {
@@ -117,9 +116,9 @@ QWidget* MainWindow::build_immunity_page()
                                        QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label),
                                        frame),
                             row, 0);
-            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(difficulty.name)).arg(row);
-            QLineEdit* field = make_field(name, immunity_field_width, frame);
-            fields_.insert(name, field);
+            const FieldId id{static_cast<FieldArray>(d), row};
+            QLineEdit* field = make_field(field_object_name(id), immunity_field_width, frame);
+            add_field(id, field);
             rows->addWidget(field, row, 1);
         }
         grid->addWidget(frame, 1, static_cast<int>(d));
@@ -141,14 +140,12 @@ QWidget* MainWindow::build_character_page()
         rows->setColumnStretch(0, 1);
         int row = 0;
         for (const CharacterRow& value : character_rows) {
-            if (!value.loaded || qstrcmp(value.group, entry.group) != 0)
+            if (qstrcmp(value.group, entry.group) != 0)
                 continue;
             rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), frame), row, 0);
-            const QString name = QStringLiteral("%1_%2").arg(QLatin1String(textbox_array)).arg(value.field);
-            QLineEdit* field = make_field(name, entry.field_width, frame);
-            if (entry.tooltip)
-                field->setToolTip(QLatin1String(entry.tooltip));
-            fields_.insert(name, field);
+            const FieldId id{FieldArray::textbox, value.field};
+            QLineEdit* field = make_field(field_object_name(id), entry.field_width, frame);
+            add_field(id, field);
             rows->addWidget(field, row, 1);
             ++row;
         }

@@ -1,12 +1,14 @@
 #include "ui/message_seam.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace ferrowin {
 
 namespace {
 bool is_recording = false;
 QList<MessageSeam::Shown> recorded;
+QList<bool> answers;
 
 QMessageBox::Icon box_icon(MessageIcon icon)
 {
@@ -33,10 +35,32 @@ void MessageSeam::show(QWidget* parent, const QString& text, MessageIcon icon)
     box.exec();
 }
 
+bool MessageSeam::ask(QWidget* parent, const QString& text, const QString& accept, const QString& reject)
+{
+    if (is_recording) {
+        recorded.append({program_title, text, MessageIcon::warning});
+        return !answers.isEmpty() && answers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Question, program_title, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("question_box"));
+    QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(reject, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void MessageSeam::answer_next(bool accept)
+{
+    answers.append(accept);
+}
+
 void MessageSeam::start_recording()
 {
     is_recording = true;
     recorded.clear();
+    answers.clear();
 }
 
 QList<MessageSeam::Shown> MessageSeam::take_recorded()

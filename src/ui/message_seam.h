@@ -22,7 +22,12 @@ public:
     // A message box with the program's title and one OK button; waits for the user.
     static void show(QWidget* parent, const QString& text, MessageIcon icon);
 
-    // While recording, messages are kept instead of shown.
+    // A question with two buttons, `reject` the default; true when the user chose `accept`.
+    static bool ask(QWidget* parent, const QString& text, const QString& accept, const QString& reject);
+
+    // While recording, messages are kept instead of shown, and questions take the answers given
+    // in advance (reject when none is left); the questions are kept like messages.
+    static void answer_next(bool accept);
     static void start_recording();
     static QList<Shown> take_recorded();
     static bool recording();

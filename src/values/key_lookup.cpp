@@ -1,52 +1,133 @@
 #include "values/key_lookup.h"
 
-#include "platform/code_page.h"
-#include "values/field_encoding.h"
+#include <algorithm>
 
 namespace ferrowin {
 
-QString key_value_text(QByteArrayView line)
+namespace {
+
+char lower(char c)
 {
-    QString value;
-    for (char c : line) {
-        if (c == ';')
-            break;
-        if ((c >= '0' && c <= '9') || c == '.' || c == '-')
-            value += QLatin1Char(c);
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+qsizetype skip_blanks(QByteArrayView line, qsizetype at)
+{
+    while (at < line.size() && is_blank(line[at]))
+        ++at;
+    return at;
+}
+
+bool equal_ignoring_case(QByteArrayView text, QByteArrayView lower_text)
+{
+    if (text.size() != lower_text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (lower(text[i]) != lower_text[i])
+            return false;
     }
-    return value;
+    return true;
 }
 
-void load_key_value(const QString& key, const QString& field_array, int index,
-                    const QString& file_selector, const GameLines& lines, ValueFields& fields)
+// The word a key line starts with: after leading blanks, up to a blank or "=". Empty when the
+// line is no key line at all (no "=" after the word and its blanks).
+QByteArrayView key_word(QByteArrayView line)
 {
-    const LineArray* array = lines.array(file_selector);
-    const std::optional<QByteArray> key_bytes = encode_ansi(key);
-    if (!array || !key_bytes)
-        return;
-    const int at = array->find_first_containing(*key_bytes);
-    if (at < 0)
-        return;
-    fields.set_field_text(field_array, index, key_value_text(array->line(at)));
+    const qsizetype start = skip_blanks(line, 0);
+    qsizetype end = start;
+    while (end < line.size() && !is_blank(line[end]) && line[end] != '=')
+        ++end;
+    const qsizetype equals = skip_blanks(line, end);
+    if (end == start || equals >= line.size() || line[equals] != '=')
+        return {};
+    return line.sliced(start, end - start);
 }
 
-Outcome save_key_value(const QString& key, const QString& field_array, int index,
-                       const QString& file_selector, GameLines& lines, const ValueFields& fields)
+} // namespace
+
+bool is_key_line(QByteArrayView line, QByteArrayView key)
 {
-    LineArray* array = lines.array(file_selector);
-    const std::optional<QByteArray> key_bytes = encode_ansi(key);
-    if (!array || !key_bytes)
-        return {};
-    const int at = array->find_first_containing(*key_bytes);
-    if (at < 0)
-        return {};
-    const QString text = fields.field_text(field_array, index);
-    const Result<QByteArray> value = field_line_bytes(text);
-    if (!value)
-        return Failure{QStringLiteral("%1 was not written: its field holds \"%2\", %3.")
-                           .arg(key, text, value.error())};
-    array->set_line(at, *key_bytes + " = " + value.value());
-    return {};
+    return !key.isEmpty() && equal_ignoring_case(key_word(line), key);
+}
+
+bool starts_with_after_blanks(QByteArrayView line, QByteArrayView prefix)
+{
+    const qsizetype start = skip_blanks(line, 0);
+    return line.size() - start >= prefix.size() &&
+           equal_ignoring_case(line.sliced(start, prefix.size()), prefix);
+}
+
+bool starts_section(QByteArrayView line)
+{
+    const qsizetype start = skip_blanks(line, 0);
+    return start < line.size() && line[start] == '[';
+}
+
+ValueSpan value_span(QByteArrayView line)
+{
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0)
+        return {line.size(), 0};
+    qsizetype stop = line.indexOf(';', equals + 1);
+    if (stop < 0)
+        stop = line.size();
+    const qsizetype start = skip_blanks(line, equals + 1);
+    qsizetype end = stop;
+    while (end > start && is_blank(line[end - 1]))
+        --end;
+    if (end > start)
+        return {start, end - start};
+    // No value: a new one goes after the "=" and one blank, if there is one.
+    const qsizetype insert = equals + 1 < line.size() && is_blank(line[equals + 1]) ? equals + 2 : equals + 1;
+    return {insert, 0};
+}
+
+LineScan::LineScan(const LineArray& lines, const std::vector<QByteArray>& keys)
+    : key_lines_(keys.size())
+    , count_(lines.count())
+{
+    // Keys by their length, so that most lines are dismissed by the length of their first word.
+    constexpr qsizetype longest = 64;
+    std::vector<std::vector<std::size_t>> by_length(longest + 1);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (!keys[k].isEmpty() && keys[k].size() <= longest)
+            by_length[static_cast<size_t>(keys[k].size())].push_back(k);
+    }
+    for (int index = 0; index < count_; ++index) {
+        const QByteArrayView line = lines.line(index);
+        const qsizetype start = skip_blanks(line, 0);
+        if (start == line.size())
+            continue;
+        const char first = line[start];
+        if (first == '[') {
+            sections_.push_back(index);
+            continue;
+        }
+        if (first == ';' || first == '=')
+            continue;
+        const QByteArrayView word = key_word(line);
+        if (word.isEmpty() || word.size() > longest)
+            continue;
+        for (std::size_t k : by_length[static_cast<size_t>(word.size())]) {
+            if (equal_ignoring_case(word, keys[k]))
+                key_lines_[k].push_back(index);
+        }
+    }
+}
+
+int LineScan::key_line(std::size_t key, int from, int to) const
+{
+    if (key >= key_lines_.size())
+        return -1;
+    const std::vector<int>& found = key_lines_[key];
+    const auto it = std::lower_bound(found.begin(), found.end(), from);
+    return it != found.end() && *it < to ? *it : -1;
+}
+
+int LineScan::section_end(int header) const
+{
+    const auto it = std::upper_bound(sections_.begin(), sections_.end(), header);
+    return it != sections_.end() ? *it : count_;
 }
 
 } // namespace ferrowin

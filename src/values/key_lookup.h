@@ -1,29 +1,66 @@
 #pragma once
 
-#include "platform/result.h"
-#include "store/game_files.h"
-#include "values/value_fields.h"
+#include "store/line_array.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
+
+#include <limits>
+#include <vector>
 
 namespace ferrowin {
 
-// A single setting of a game file, found by the first line that holds its key anywhere, letters
-// compared without regard to case, read into a field and written back from it.
+// The line rules of the game's settings files.
+//
+// A line is the line of key K when, after leading blanks (spaces and tabs), it starts with K,
+// ASCII letters compared without regard to case, followed by optional blanks and "=". So a
+// comment that mentions the key, and a longer key that starts with it, are never its line.
+// Its value is the text after the "=" up to the first ";" or the line end, without the blanks
+// around it.
 
-// The value a field shows for a line: every digit, "." and "-" before the first ";", in order.
-QString key_value_text(QByteArrayView line);
+inline bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
-// Fills field `index` of `field_array` from the first line of the selected array that holds
-// `key`. A key that no line holds leaves the field as it is.
-void load_key_value(const QString& key, const QString& field_array, int index,
-                    const QString& file_selector, const GameLines& lines, ValueFields& fields);
+// Whether `line` is the line of `key`, which is in ASCII lower case.
+bool is_key_line(QByteArrayView line, QByteArrayView key);
 
-// Replaces the first line of the selected array that holds `key` with the key, " = " and the
-// field's text. A key that no line holds changes nothing. Refused without a change when the
-// field's text cannot be written in the code page.
-Outcome save_key_value(const QString& key, const QString& field_array, int index,
-                       const QString& file_selector, GameLines& lines, const ValueFields& fields);
+// Whether `line`, after leading blanks, starts with `prefix` (in ASCII lower case), letters
+// compared without regard to case.
+bool starts_with_after_blanks(QByteArrayView line, QByteArrayView prefix);
+
+// Whether `line` starts a section: after leading blanks, a "[".
+bool starts_section(QByteArrayView line);
+
+// Where the value of a key line stands in it. When the value is empty, `start` is where a new
+// value goes: after the "=" and at most one blank following it.
+struct ValueSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+ValueSpan value_span(QByteArrayView line);
+
+// Finds, in one pass over a file's lines, the lines that start a section and the lines of
+// several keys, so that looking up every value of the window costs one walk over the file.
+class LineScan {
+public:
+    // `keys` in ASCII lower case.
+    LineScan(const LineArray& lines, const std::vector<QByteArray>& keys);
+
+    const std::vector<int>& section_lines() const { return sections_; }
+
+    // The first line of key number `key` in `from` <= line < `to`; -1 when there is none.
+    int key_line(std::size_t key, int from = 0, int to = std::numeric_limits<int>::max()) const;
+
+    // Where the section whose header is line `header` ends: the next line that starts a
+    // section, or the line count.
+    int section_end(int header) const;
+
+private:
+    std::vector<int> sections_;
+    std::vector<std::vector<int>> key_lines_; // per key, ascending
+    int count_ = 0;
+};
 
 } // namespace ferrowin

@@ -2,14 +2,25 @@
 
 namespace ferrowin::test {
 
-QString FakeWindow::field_text(const QString& array_name, int index) const
+QString FakeWindow::field_text(FieldId field) const
 {
-    return fields.value(QStringLiteral("%1_%2").arg(array_name).arg(index));
+    return fields.value(field_object_name(field));
 }
 
-void FakeWindow::set_field_text(const QString& array_name, int index, const QString& text)
+void FakeWindow::set_field_text(FieldId field, const QString& text)
 {
-    fields.insert(QStringLiteral("%1_%2").arg(array_name).arg(index), text);
+    fields.insert(field_object_name(field), text);
+}
+
+void FakeWindow::set_field_state(FieldId field, const FieldState& state)
+{
+    states.insert(field_object_name(field), state);
+}
+
+QString FakeWindow::label_text(int index) const
+{
+    const QString set = texts.value(QStringLiteral("main/Label1_%1").arg(index));
+    return set.isEmpty() ? default_label(index) : set;
 }
 
 bool FakeWindow::is_checked(const QString& item_name) const
@@ -35,6 +46,17 @@ void FakeWindow::set_language_items(const QStringList& names)
 void FakeWindow::set_language_checked(int index, bool value)
 {
     language_checks.insert(index, value);
+}
+
+bool FakeWindow::ask(const QString& text, const QString&, const QString&)
+{
+    questions.append(text);
+    return !answers.isEmpty() && answers.takeFirst();
+}
+
+void FakeWindow::set_control_tooltip(const QString& control, const QString& text)
+{
+    tooltips.insert(control, text);
 }
 
 void FakeWindow::set_status_text(const QString& text)

@@ -12,8 +12,10 @@ namespace ferrowin::test {
 // The editor's window without widgets: fields, marks, texts and messages kept in maps.
 class FakeWindow : public EditorWindow {
 public:
-    QString field_text(const QString& array_name, int index) const override;
-    void set_field_text(const QString& array_name, int index, const QString& text) override;
+    QString field_text(FieldId field) const override;
+    void set_field_text(FieldId field, const QString& text) override;
+    void set_field_state(FieldId field, const FieldState& state) override;
+    QString label_text(int index) const override;
     bool is_checked(const QString& item_name) const override;
     void set_checked(const QString& item_name, bool checked) override;
     void set_control_text(const QString& window, const QString& control, const QString& text) override;
@@ -21,19 +23,31 @@ public:
     void set_language_checked(int index, bool checked) override;
     void set_status_text(const QString& text) override;
     void show_message(const QString& text, MessageIcon icon) override;
+    // Takes the next of `answers`, or rejects when none is left; the question is kept in
+    // `questions`.
+    bool ask(const QString& text, const QString& accept, const QString& reject) override;
+    void set_control_tooltip(const QString& control, const QString& text) override;
     bool is_main_visible() const override { return main_visible; }
     void set_main_visible(bool visible) override { main_visible = visible; }
     void show_game_folder_dialog() override { dialog_open = true; }
     void close_game_folder_dialog() override { dialog_open = false; }
     void end_program() override { ended = true; }
 
+    // By the field's name ("novice_0", "textbox_36"), so that tests read like the window.
+    QString field(const QString& name) const { return fields.value(name); }
+    void set_field(const QString& name, const QString& text) { fields.insert(name, text); }
+
     QHash<QString, QString> fields;          // "novice_0" -> text
+    QHash<QString, FieldState> states;       // "novice_0" -> state
     QHash<QString, bool> checked;            // item name -> mark
     QHash<QString, QString> texts;           // "main/Label1_0" -> text
     QStringList language_items;
     QMap<int, bool> language_checks;
     QStringList status_history;              // every status text, in order
     QStringList messages;
+    QStringList questions;
+    QList<bool> answers;
+    QHash<QString, QString> tooltips;        // control name -> tooltip
     bool main_visible = true;
     bool dialog_open = false;
     bool ended = false;

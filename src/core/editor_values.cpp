@@ -1,0 +1,341 @@
+// The values in the window: reading the game files into it, what each field shows and how it
+// looks, the two display modes and Load default values.
+
+#include "core/editor.h"
+
+#include "platform/number_text.h"
+#include "values/display_modes.h"
+
+namespace ferrowin {
+
+namespace {
+
+const GameFileKind* const edited_files[] = {&actor_file, &system_file};
+
+QString frame_name(size_t difficulty)
+{
+    return QStringLiteral("Frame%1").arg(difficulty + 1);
+}
+
+} // namespace
+
+// ---- reading the game files ----
+
+Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
+{
+    const QString not_loaded = QStringLiteral("The game files were not loaded. %1");
+    // A file that would have to be restored without a default copy stops the load before the
+    // other file is restored into the folder.
+    for (const GameFileKind* kind : edited_files) {
+        Outcome loadable = store_.check_game_file(folder, QLatin1String(kind->file_name),
+                                                  QLatin1String(kind->subfolder));
+        if (!loadable)
+            return Failure{not_loaded.arg(loadable.error())};
+    }
+    LoadedFiles files;
+    files.folder = folder;
+    QStringList restored;
+    for (const GameFileKind* kind : edited_files) {
+        Result<LoadedFile> loaded = store_.load_game_file(folder, QLatin1String(kind->file_name),
+                                                          QLatin1String(kind->subfolder),
+                                                          language_state_.status_texts);
+        if (!loaded) {
+            QString message = not_loaded.arg(loaded.error());
+            if (!restored.isEmpty())
+                message += QStringLiteral(" Before that, %1 was restored from its default copy.")
+                               .arg(restored.join(QStringLiteral(", ")));
+            return Failure{message};
+        }
+        if (loaded->status_texts.size() > 1)
+            restored << QLatin1String(kind->file_name);
+        files.status_texts += loaded->status_texts;
+        (kind == &actor_file ? files.actor : files.system) = std::move(loaded->lines);
+    }
+    return files;
+}
+
+// Takes freshly read game files as the loaded state and shows their values as multipliers.
+void Editor::show_loaded(const LoadedFiles& files)
+{
+    loaded_folder_ = files.folder;
+    const FileValues values = read_file_values(files.actor, &files.system);
+    show_values(values);
+    for (const QString& text : files.status_texts)
+        window_.set_status_text(text);
+
+    QStringList missing;
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        if (!values.sections[d].found())
+            missing << QLatin1String(difficulties[d].header);
+    }
+    if (!missing.isEmpty()) {
+        const QString note = QStringLiteral("actor.ltx has no section %1, so those immunities cannot "
+                                            "be edited.")
+                                 .arg(missing.join(QStringLiteral(", ")));
+        window_.set_status_text(files.status_texts.value(files.status_texts.size() - 1) +
+                                QStringLiteral(" – ") + note);
+        report(note, MessageIcon::information);
+    }
+}
+
+// The values as the loaded state, every field showing its value from them as a multiplier.
+void Editor::show_values(const FileValues& values)
+{
+    loaded_ = values;
+    window_.set_checked(ferrowin::show_as_multiplicator, true);
+    window_.set_checked(ferrowin::show_as_percent, false);
+    percent_fields_ = {};
+    for (int slot = 0; slot < field_count; ++slot)
+        window_.set_field_text(field_at(slot), loaded_text(slot));
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        const SectionPlace& section = values.sections[d];
+        window_.set_control_tooltip(frame_name(d),
+                                    section.stand_in
+                                        ? QStringLiteral("Read from the section %1 of actor.ltx, "
+                                                         "which stands in for %2.")
+                                              .arg(section.header, QLatin1String(difficulties[d].header))
+                                        : QString());
+    }
+    refresh_states();
+}
+
+// ---- what a field shows ----
+
+bool Editor::percent_view() const
+{
+    return window_.is_checked(ferrowin::show_as_percent);
+}
+
+bool Editor::is_enabled(int slot) const
+{
+    return loaded_ && loaded_->at(slot).has_value();
+}
+
+QString Editor::loaded_text(int slot) const
+{
+    return is_enabled(slot) ? loaded_->at(slot)->text : QString();
+}
+
+bool Editor::is_edited_percent(int slot) const
+{
+    return window_.field_text(field_at(slot)) != percent_fields_[static_cast<size_t>(slot)].shown;
+}
+
+std::optional<QString> Editor::multiplier_of(int slot) const
+{
+    const QString text = window_.field_text(field_at(slot));
+    if (!percent_view() || !is_immunity(slot))
+        return text;
+    const PercentField& field = percent_fields_[static_cast<size_t>(slot)];
+    if (!is_edited_percent(slot))
+        return field.kept;
+    const std::optional<QString> number = normalized_number(text);
+    return number ? multiplier_text(*number) : std::nullopt;
+}
+
+bool Editor::is_changed(int slot) const
+{
+    if (!is_enabled(slot))
+        return false;
+    if (percent_view() && is_immunity(slot))
+        return is_edited_percent(slot) ||
+               percent_fields_[static_cast<size_t>(slot)].kept != loaded_text(slot);
+    const QString text = window_.field_text(field_at(slot));
+    if (text != loaded_text(slot))
+        return true;
+    // When the two files disagree on the carry limit, a Save has something to write.
+    return slot == carry_limit_field && loaded_->max_weight && loaded_->max_weight->text != text;
+}
+
+int Editor::changed_count() const
+{
+    int count = 0;
+    for (int slot = 0; slot < field_count; ++slot)
+        count += is_changed(slot) ? 1 : 0;
+    return count;
+}
+
+FieldState Editor::state_of(int slot) const
+{
+    FieldState state;
+    if (!is_enabled(slot)) {
+        state.enabled = false;
+        state.tooltip = loaded_ ? missing_reason(*loaded_, slot) : QString();
+        return state;
+    }
+    QStringList tips;
+    if (slot >= 45 && slot <= 47)
+        tips << QStringLiteral("a negative value");
+    if (slot == carry_limit_field && loaded_->max_weight &&
+        loaded_->max_weight->text != loaded_text(slot))
+        tips << QStringLiteral("The files disagree: actor.ltx has max_item_mass = %1, system.ltx has "
+                               "max_weight = %2. A Save writes this field's value to both.")
+                    .arg(loaded_text(slot), loaded_->max_weight->text);
+    const bool percent_field = percent_view() && is_immunity(slot);
+    if (percent_field && !percent_fields_[static_cast<size_t>(slot)].converted) {
+        state.read_only = true;
+        tips << QStringLiteral("This value is no number, so it is not shown as percent; it stays "
+                               "as the file has it.");
+    }
+    state.changed = is_changed(slot);
+    const QString text = window_.field_text(field_at(slot));
+    if (state.changed && !normalized_number(text)) {
+        state.invalid = true;
+        tips << (text.trimmed().isEmpty()
+                     ? QStringLiteral("The field is empty. A changed value must be a number, such as "
+                                      "0.5, -2 or 1e-3.")
+                     : QStringLiteral("\"%1\" is not a number. A changed value must be a number, "
+                                      "such as 0.5, -2 or 1e-3.")
+                           .arg(text));
+    }
+    state.tooltip = tips.join(QLatin1Char('\n'));
+    return state;
+}
+
+void Editor::refresh_state(int slot)
+{
+    window_.set_field_state(field_at(slot), state_of(slot));
+}
+
+void Editor::refresh_states()
+{
+    for (int slot = 0; slot < field_count; ++slot)
+        refresh_state(slot);
+}
+
+void Editor::field_edited(FieldId field)
+{
+    refresh_state(slot_of(field));
+}
+
+// The field as a message names it: the frame's caption and the label, "Veteran – Schlag".
+QString Editor::field_name(int slot) const
+{
+    QString label = window_.label_text(slot).trimmed();
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    if (!is_immunity(slot))
+        return label;
+    return QLatin1String(difficulties[static_cast<size_t>(difficulty_of(slot))].caption) +
+           QStringLiteral(" – ") + label;
+}
+
+// ---- the File menu ----
+
+void Editor::load()
+{
+    if (game_folder_.isEmpty()) {
+        report(QStringLiteral("No game folder has been chosen yet (Options menu)."));
+        return;
+    }
+    Result<LoadedFiles> files = read_game_files(game_folder_);
+    if (!files) {
+        report(files.error() + QStringLiteral(" The values shown have not changed."));
+        return;
+    }
+    show_loaded(files.value());
+}
+
+void Editor::load_default_values()
+{
+    if (!loaded_) {
+        report(QStringLiteral("The default values were not loaded: the game files have not been "
+                              "loaded yet."));
+        return;
+    }
+    // Only actor.ltx holds values the window shows; the carry limit comes from its max_item_mass.
+    Result<LoadedFile> copy = store_.load_default_file(QLatin1String(actor_file.file_name),
+                                                       QLatin1String(actor_file.subfolder),
+                                                       language_state_.status_texts);
+    if (!copy) {
+        report(QStringLiteral("The default values were not loaded; the values shown have not "
+                              "changed. %1")
+                   .arg(copy.error()));
+        return;
+    }
+    if (!leave_percent_view())
+        return;
+    const FileValues defaults = read_file_values(copy->lines);
+    QStringList lacking;
+    for (int slot = 0; slot < field_count; ++slot) {
+        if (!is_enabled(slot))
+            continue;
+        if (defaults.at(slot))
+            window_.set_field_text(field_at(slot), defaults.at(slot)->text);
+        else
+            lacking << field_name(slot);
+    }
+    refresh_states();
+    for (const QString& text : copy->status_texts)
+        window_.set_status_text(text);
+    if (!lacking.isEmpty())
+        report(QStringLiteral("The default copy has no value for these fields, which keep theirs: "
+                              "%1.")
+                   .arg(lacking.join(QStringLiteral(", "))),
+               MessageIcon::information);
+}
+
+// ---- the display modes ----
+
+void Editor::show_as_percent()
+{
+    if (percent_view() || !loaded_)
+        return;
+    for (int slot = 0; slot < immunity_field_count; ++slot) {
+        if (!is_enabled(slot))
+            continue;
+        PercentField& field = percent_fields_[static_cast<size_t>(slot)];
+        field.kept = window_.field_text(field_at(slot));
+        const std::optional<QString> number = normalized_number(field.kept);
+        const std::optional<QString> percent = number ? percent_text(*number) : std::nullopt;
+        field.converted = percent.has_value();
+        field.shown = percent.value_or(field.kept);
+        window_.set_field_text(field_at(slot), field.shown);
+    }
+    window_.set_checked(ferrowin::show_as_multiplicator, false);
+    window_.set_checked(ferrowin::show_as_percent, true);
+    refresh_states();
+}
+
+void Editor::show_as_multiplicator()
+{
+    if (!percent_view())
+        return;
+    leave_percent_view();
+}
+
+// Back to multipliers: unedited fields get their kept text exactly, edited ones are converted.
+// Refused, with nothing changed, when an edited field is no number.
+bool Editor::leave_percent_view()
+{
+    if (!percent_view())
+        return true;
+    std::array<QString, immunity_field_count> texts;
+    QStringList refused;
+    for (int slot = 0; slot < immunity_field_count; ++slot) {
+        if (!is_enabled(slot))
+            continue;
+        const std::optional<QString> multiplier = multiplier_of(slot);
+        if (multiplier)
+            texts[static_cast<size_t>(slot)] = *multiplier;
+        else
+            refused << QStringLiteral("%1 (\"%2\")").arg(field_name(slot), window_.field_text(field_at(slot)));
+    }
+    if (!refused.isEmpty()) {
+        report(QStringLiteral("The values cannot be shown as multipliers: these fields hold no "
+                              "number: %1. Nothing was changed.")
+                   .arg(refused.join(QStringLiteral(", "))));
+        return false;
+    }
+    for (int slot = 0; slot < immunity_field_count; ++slot) {
+        if (is_enabled(slot))
+            window_.set_field_text(field_at(slot), texts[static_cast<size_t>(slot)]);
+    }
+    percent_fields_ = {};
+    window_.set_checked(ferrowin::show_as_multiplicator, true);
+    window_.set_checked(ferrowin::show_as_percent, false);
+    refresh_states();
+    return true;
+}
+
+} // namespace ferrowin

@@ -1,0 +1,33 @@
+#include "values/field_catalogue.h"
+
+#include "values/value_fields.h"
+
+namespace ferrowin {
+
+QString array_name(FieldArray array)
+{
+    if (array == FieldArray::textbox)
+        return QStringLiteral("textbox");
+    return QLatin1String(difficulties[static_cast<size_t>(array)].name);
+}
+
+QString field_key(int slot)
+{
+    if (is_immunity(slot))
+        return QLatin1String(immunity_rows[static_cast<size_t>(row_of(slot))].key);
+    return QLatin1String(character_row_of(slot).key);
+}
+
+QString default_label(int slot)
+{
+    if (is_immunity(slot))
+        return QString::fromUtf8(immunity_rows[static_cast<size_t>(row_of(slot))].label);
+    return QString::fromUtf8(character_row_of(slot).label);
+}
+
+QString field_object_name(FieldId field)
+{
+    return array_name(field.array) + QLatin1Char('_') + QString::number(field.index);
+}
+
+} // namespace ferrowin
