@@ -11,9 +11,8 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "store/game_files.h"
-#include "values/character_values.h"
-#include "values/immunity_tables.h"
-#include "values/value_fields.h"
+#include "values/field_values.h"
+#include "values/save_plan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,29 +30,8 @@ using namespace ferrowin;
 
 namespace {
 
-// The 57 value fields as plain strings: four columns of nine immunities and the character values.
-class FieldSink : public ValueFields {
-public:
-    QString field_text(const QString& array_name, int index) const override
-    {
-        return texts_[slot(array_name, index)];
-    }
-    void set_field_text(const QString& array_name, int index, const QString& text) override
-    {
-        texts_[slot(array_name, index)] = text;
-    }
-
-private:
-    static size_t slot(const QString& array_name, int index)
-    {
-        for (size_t d = 0; d < difficulties.size(); ++d) {
-            if (array_name == QLatin1String(difficulties[d].name))
-                return d * immunity_row_count + static_cast<size_t>(index % immunity_row_count);
-        }
-        return static_cast<size_t>(index >= first_textbox_field && index <= last_textbox_field ? index : 0);
-    }
-    std::array<QString, last_textbox_field + 1> texts_;
-};
+// The 57 value fields as plain strings.
+using FieldTexts = std::array<QString, field_count>;
 
 struct Setup {
     QTemporaryDir folder;
@@ -102,41 +80,35 @@ std::optional<std::pair<QByteArray, QByteArray>> read_both(benchmark::State& sta
     return std::make_pair(std::move(actor).value(), std::move(system).value());
 }
 
-// What start-up does with the game files: the same calls, in the same order, as the editor's.
-bool load_and_show(benchmark::State& state, GameLines& lines, ImmunityTables& tables, FieldSink& fields)
+// What start-up does with the game files: both read into line arrays, every value looked up,
+// and the 57 fields filled.
+std::optional<FileValues> load_and_show(benchmark::State& state, FieldTexts& fields)
 {
     Setup& s = setup();
-    lines.folder = s.game_folder;
-    for (const GameFileKind& kind : {actor_file, system_file}) {
+    LineArray files[2];
+    for (int i = 0; i < 2; ++i) {
+        const GameFileKind& kind = i == 0 ? actor_file : system_file;
         Result<LoadedFile> loaded = s.store.load_game_file(
             s.game_folder, QLatin1String(kind.file_name), QLatin1String(kind.subfolder), s.texts);
         if (!loaded) {
             fail(state, loaded.error());
-            return false;
+            return std::nullopt;
         }
-        lines.set(QLatin1String(kind.selector), std::move(loaded->lines));
+        files[i] = std::move(loaded->lines);
     }
-    const LineArray& actor = *lines.array(QLatin1String(actor_file.selector));
-    for (const Difficulty& difficulty : difficulties)
-        tables.read_immunity_section(actor, QLatin1String(difficulty.header), QLatin1String(difficulty.name));
-    for (const Difficulty& difficulty : difficulties) {
-        const QString name = QLatin1String(difficulty.name);
-        tables.load_immunities(tables.values(name), name, fields);
-    }
-    for (const char* group : character_groups)
-        load_character_values(QLatin1String(group), lines, fields);
-    return true;
+    FileValues values = read_file_values(files[0], &files[1]);
+    for (int slot = 0; slot < field_count; ++slot)
+        fields[static_cast<size_t>(slot)] = values.at(slot) ? values.at(slot)->text : QString();
+    return values;
 }
 
 void startup_file_work(benchmark::State& state)
 {
     for (auto _ : state) {
-        GameLines lines;
-        ImmunityTables tables;
-        FieldSink fields;
-        if (!load_and_show(state, lines, tables, fields))
+        FieldTexts fields;
+        if (!load_and_show(state, fields))
             break;
-        benchmark::DoNotOptimize(fields.field_text(QStringLiteral("textbox"), last_textbox_field));
+        benchmark::DoNotOptimize(fields.back().constData());
     }
 }
 
@@ -151,39 +123,44 @@ void startup_baseline_read(benchmark::State& state)
     }
 }
 
+// Load, every one of the 57 fields changed, and a Save as the editor makes it: both files read
+// again, every value found again in them, the edits made and both files replaced. The values
+// alternate between two texts, so that every round writes.
 void save_round_trip(benchmark::State& state)
 {
     Setup& s = setup();
+    int round = 0;
     for (auto _ : state) {
-        GameLines lines;
-        ImmunityTables tables;
-        FieldSink fields;
-        if (!load_and_show(state, lines, tables, fields))
+        FieldTexts fields;
+        const std::optional<FileValues> loaded = load_and_show(state, fields);
+        if (!loaded)
             break;
-        LineArray& actor = *lines.array(QLatin1String(actor_file.selector));
-        for (const Difficulty& difficulty : difficulties) {
-            Outcome saved = tables.save_immunities(QLatin1String(difficulty.name), fields, actor);
-            if (!saved) {
-                fail(state, saved.error());
-                return;
-            }
+        std::vector<std::pair<int, QString>> changed;
+        for (int slot = 0; slot < field_count; ++slot)
+            changed.emplace_back(slot, round % 2 == 0 ? QStringLiteral("0.125") : QStringLiteral("2.5"));
+        ++round;
+
+        Result<LineArray> actor = s.store.read_game_file(s.game_folder, QLatin1String(actor_file.file_name),
+                                                         QLatin1String(actor_file.subfolder));
+        Result<LineArray> system = s.store.read_game_file(s.game_folder, QLatin1String(system_file.file_name),
+                                                          QLatin1String(system_file.subfolder));
+        if (!actor || !system) {
+            fail(state, actor ? system.error() : actor.error());
+            break;
         }
-        for (const char* group : character_groups) {
-            Outcome saved = save_character_values(QLatin1String(group), lines, fields);
-            if (!saved) {
-                fail(state, saved.error());
-                return;
-            }
-        }
-        std::vector<FileToSave> files;
-        for (const GameFileKind& kind : {actor_file, system_file})
-            files.push_back({QLatin1String(kind.file_name), QLatin1String(kind.subfolder),
-                             lines.array(QLatin1String(kind.selector))});
+        const FileValues now = read_file_values(actor.value(), &system.value());
+        const SavePlan plan = plan_save(*loaded, now, changed);
+        const std::vector<FileToSave> files{
+            {QLatin1String(actor_file.file_name), QLatin1String(actor_file.subfolder),
+             apply_edits(actor->bytes(), plan.edits(false)), actor->bytes()},
+            {QLatin1String(system_file.file_name), QLatin1String(system_file.subfolder),
+             apply_edits(system->bytes(), plan.edits(true)), system->bytes()}};
         const SaveReport report = s.store.save_game_files(s.game_folder, files, s.texts);
         if (!report.ok) {
             fail(state, report.message);
             return;
         }
+        benchmark::DoNotOptimize(values_after(now, plan).at(0));
     }
 }
 

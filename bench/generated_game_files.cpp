@@ -20,6 +20,9 @@ std::vector<QByteArray> searched_texts()
     std::vector<QByteArray> texts;
     for (const CharacterRow& row : character_rows)
         texts.push_back(QByteArray(row.key).toLower());
+    texts.push_back(QByteArray(carry_limit_system_key).toLower());
+    for (const ImmunityRow& row : immunity_rows)
+        texts.push_back(QByteArray(row.key).toLower());
     for (const Difficulty& difficulty : difficulties)
         texts.push_back(QByteArray(difficulty.header).toLower());
     return texts;
@@ -96,15 +99,13 @@ GeneratedGameFiles generate_game_files()
     actor.add_filler(generated_line_count - key_lines - section_lines - tail_lines);
     actor.add("[actor]");
     int value = 1;
-    for (const CharacterRow& row : character_rows) {
-        if (row.file == &actor_file)
-            actor.add(QByteArray(row.key) + " = " + QByteArray::number(value++) + ".25 ; value");
-    }
+    for (const CharacterRow& row : character_rows)
+        actor.add(QByteArray(row.key) + " = " + QByteArray::number(value++) + ".25 ; value");
     actor.add("");
     for (const Difficulty& difficulty : difficulties) {
         actor.add(difficulty.header);
         for (int row = 0; row < immunity_row_count; ++row)
-            actor.add(QByteArray(immunity_rows[static_cast<size_t>(row)].line_start) + "0." +
+            actor.add(QByteArray(immunity_rows[static_cast<size_t>(row)].key) + " = 0." +
                       QByteArray::number(row + 1));
         actor.add("");
     }

@@ -4,6 +4,7 @@
 #include "core/editor.h"
 
 #include "platform/number_text.h"
+#include "values/save_plan.h"
 
 #include <vector>
 
@@ -11,44 +12,11 @@ namespace ferrowin {
 
 namespace {
 
-// One value a Save writes: a changed field into one line of one file.
-struct Write {
-    int slot;
-    bool system; // max_weight of system.ltx rather than the field's line in actor.ltx
-    QString text;
-    std::optional<ValueLine> at_load;
-    std::optional<ValueLine> on_disk;
-};
-
 QString shown(const std::optional<ValueLine>& value)
 {
     if (!value)
         return QStringLiteral("(no line)");
     return value->text.isEmpty() ? QStringLiteral("(empty)") : value->text;
-}
-
-// The values after the edits: those written take their new text, and every value behind an edit
-// in the same file moves by the difference in length. No line is added or removed.
-void shift_values(FileValues& values, const std::vector<Write>& writes)
-{
-    auto moved = [&](std::optional<ValueLine>& value, bool system) {
-        if (!value)
-            return;
-        const qsizetype start = value->offset;
-        for (const Write& write : writes) {
-            if (write.system != system || !write.on_disk)
-                continue;
-            if (write.on_disk->offset < start)
-                value->offset += write.text.size() - write.on_disk->length;
-            else if (write.on_disk->offset == start) {
-                value->length = write.text.size();
-                value->text = write.text;
-            }
-        }
-    };
-    for (std::optional<ValueLine>& value : values.values)
-        moved(value, false);
-    moved(values.max_weight, true);
 }
 
 } // namespace
@@ -107,26 +75,15 @@ void Editor::save()
     }
     FileValues now = read_file_values(actor.value(), &system.value());
 
-    std::vector<Write> writes;
-    for (const auto& [slot, text] : changed) {
-        writes.push_back({slot, false, text, loaded_->at(slot), now.at(slot)});
-        if (slot == carry_limit_field && (loaded_->max_weight || now.max_weight))
-            writes.push_back({slot, true, text, loaded_->max_weight, now.max_weight});
-    }
+    const SavePlan plan = plan_save(*loaded_, now, changed);
     QStringList gone;
     QStringList conflicts;
-    for (const Write& write : writes) {
+    for (const ValueWrite& write : plan.writes) {
         const QString where = write.system ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
                                            : QStringLiteral("actor.ltx: %1").arg(field_key(write.slot));
-        if (!write.on_disk) {
-            // A key that was never there is never created; one that has gone cannot be written.
-            if (write.at_load)
-                gone << QStringLiteral("%1 (%2)").arg(field_name(write.slot), where);
-            continue;
-        }
-        const QString disk = write.on_disk->text;
-        const bool disk_changed = !write.at_load || write.at_load->text != disk;
-        if (disk_changed && disk != write.text)
+        if (write.gone())
+            gone << QStringLiteral("%1 (%2)").arg(field_name(write.slot), where);
+        else if (write.conflicts())
             conflicts << QStringLiteral("%1 (%2): at load %3, on disk %4, in the window %5")
                              .arg(field_name(write.slot), where, shown(write.at_load),
                                   shown(write.on_disk), write.text);
@@ -148,14 +105,8 @@ void Editor::save()
         return;
     }
 
-    std::vector<ByteEdit> actor_edits;
-    std::vector<ByteEdit> system_edits;
-    for (const Write& write : writes) {
-        if (!write.on_disk || write.on_disk->text == write.text)
-            continue;
-        (write.system ? system_edits : actor_edits)
-            .push_back({write.on_disk->offset, write.on_disk->length, write.text.toLatin1()});
-    }
+    const std::vector<ByteEdit> actor_edits = plan.edits(false);
+    const std::vector<ByteEdit> system_edits = plan.edits(true);
     std::vector<FileToSave> files;
     if (!actor_edits.empty())
         files.push_back({QLatin1String(actor_file.file_name), QLatin1String(actor_file.subfolder),
@@ -175,13 +126,7 @@ void Editor::save()
                                                "was written."));
     }
     // What was just written is the loaded state now.
-    std::vector<Write> made;
-    for (const Write& write : writes) {
-        if (write.on_disk && write.on_disk->text != write.text)
-            made.push_back(write);
-    }
-    shift_values(now, made);
-    show_values(now);
+    show_values(values_after(std::move(now), plan));
 }
 
 } // namespace ferrowin

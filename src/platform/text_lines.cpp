@@ -39,13 +39,17 @@ std::vector<LineSpan> split_lines(QByteArrayView data, qsizetype from)
 
     qsizetype i = from;
 #ifdef __SSE2__
-    // Sixteen bytes at a time: most of a file is line content without a line end.
+    // Sixteen bytes at a time: most of a file is line content without a line end. An LF right
+    // after a CR belongs to that CR's line end and is no line end of its own.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    unsigned cr_before = 0; // a CR in the last byte of the previous sixteen
     for (; i + 16 <= size; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+        unsigned mask = crs | (lfs & ~((crs << 1) | cr_before));
+        cr_before = (crs >> 15) & 1u;
         while (mask != 0) {
             end_line_at(i + std::countr_zero(mask));
             mask &= mask - 1;

@@ -18,14 +18,6 @@ Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
     return lines;
 }
 
-QByteArrayView LineArray::line(int index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    const LineSpan& span = data_->spans[static_cast<size_t>(index)];
-    return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
-}
-
 QByteArrayView LineArray::line_end(int index) const
 {
     if (index < 0 || index >= count())

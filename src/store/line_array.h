@@ -28,7 +28,13 @@ public:
     int count() const { return data_ ? static_cast<int>(data_->spans.size()) : 0; }
 
     // Line `index` without its ending; empty for an index outside 0..count()-1.
-    QByteArrayView line(int index) const;
+    QByteArrayView line(int index) const
+    {
+        if (index < 0 || index >= count())
+            return {};
+        const LineSpan& span = data_->spans[static_cast<size_t>(index)];
+        return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
+    }
     // The ending of line `index`: "\r\n", "\n", "\r" or nothing.
     QByteArrayView line_end(int index) const;
     // Where line `index` starts in bytes().

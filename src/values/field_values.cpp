@@ -37,17 +37,22 @@ std::array<SectionPlace, difficulties.size()> find_sections(const LineArray& act
     std::array<SectionPlace, difficulties.size()> places{};
     std::vector<int> others;
     const QByteArray prefix = lower_bytes(immunity_header_prefix);
+    std::array<QByteArray, difficulties.size()> headers;
+    for (size_t d = 0; d < difficulties.size(); ++d)
+        headers[d] = lower_bytes(difficulties[d].header);
     for (int line : scan.section_lines()) {
         const QByteArrayView text = actor.line(line);
+        if (!starts_with_after_blanks(text, prefix))
+            continue;
         bool known = false;
         for (size_t d = 0; d < difficulties.size(); ++d) {
-            if (!starts_with_after_blanks(text, lower_bytes(difficulties[d].header)))
+            if (!starts_with_after_blanks(text, headers[d]))
                 continue;
             known = true;
             if (!places[d].found())
                 places[d] = {line, trimmed_line(actor, line), false};
         }
-        if (!known && starts_with_after_blanks(text, prefix))
+        if (!known)
             others.push_back(line);
     }
     int missing = 0;

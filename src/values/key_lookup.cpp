@@ -1,6 +1,7 @@
 #include "values/key_lookup.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ferrowin {
 
@@ -86,30 +87,35 @@ LineScan::LineScan(const LineArray& lines, const std::vector<QByteArray>& keys)
     : key_lines_(keys.size())
     , count_(lines.count())
 {
-    // Keys by their length, so that most lines are dismissed by the length of their first word.
-    constexpr qsizetype longest = 64;
-    std::vector<std::vector<std::size_t>> by_length(longest + 1);
+    // The keys by their first letter, so that most lines are dismissed by their first byte.
+    std::array<std::vector<std::size_t>, 256> by_first;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (!keys[k].isEmpty() && keys[k].size() <= longest)
-            by_length[static_cast<size_t>(keys[k].size())].push_back(k);
+        if (keys[k].isEmpty())
+            continue;
+        const auto first = static_cast<unsigned char>(keys[k][0]);
+        by_first[first].push_back(k);
+        if (first >= 'a' && first <= 'z')
+            by_first[first - 'a' + 'A'].push_back(k);
     }
     for (int index = 0; index < count_; ++index) {
         const QByteArrayView line = lines.line(index);
-        const qsizetype start = skip_blanks(line, 0);
+        qsizetype start = 0;
+        while (start < line.size() && is_blank(line[start]))
+            ++start;
         if (start == line.size())
             continue;
-        const char first = line[start];
+        const auto first = static_cast<unsigned char>(line[start]);
         if (first == '[') {
             sections_.push_back(index);
             continue;
         }
-        if (first == ';' || first == '=')
-            continue;
-        const QByteArrayView word = key_word(line);
-        if (word.isEmpty() || word.size() > longest)
-            continue;
-        for (std::size_t k : by_length[static_cast<size_t>(word.size())]) {
-            if (equal_ignoring_case(word, keys[k]))
+        for (std::size_t k : by_first[first]) {
+            const QByteArray& key = keys[k];
+            if (line.size() - start < key.size() ||
+                !equal_ignoring_case(line.sliced(start, key.size()), key))
+                continue;
+            const qsizetype after = skip_blanks(line, start + key.size());
+            if (after < line.size() && line[after] == '=')
                 key_lines_[k].push_back(index);
         }
     }
