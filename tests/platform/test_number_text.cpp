@@ -11,13 +11,15 @@
 #include <random>
 
 using ferrowin::format_general;
+using ferrowin::normalized_number;
 using ferrowin::parse_decimal_comma;
 
 namespace {
 
 // What C's "%.15G" writes, with "," as the decimal separator whatever the process locale, and
 // zero always unsigned.
-QString printf_general(double value) {
+QString printf_general(double value)
+{
     if (value == 0)
         return QStringLiteral("0");
     char buffer[64];
@@ -46,9 +48,15 @@ private slots:
     void refuses_what_is_no_number_data();
     void refuses_what_is_no_number();
     void reads_back_what_it_writes();
+
+    void normalizes_what_is_a_number_data();
+    void normalizes_what_is_a_number();
+    void refuses_to_normalize_what_is_no_number_data();
+    void refuses_to_normalize_what_is_no_number();
 };
 
-void NumberTextTest::formats_like_printf_general_data() {
+void NumberTextTest::formats_like_printf_general_data()
+{
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
 
@@ -86,7 +94,8 @@ void NumberTextTest::formats_like_printf_general_data() {
         << std::numeric_limits<double>::denorm_min() << "4,94065645841247E-324";
 }
 
-void NumberTextTest::formats_like_printf_general() {
+void NumberTextTest::formats_like_printf_general()
+{
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(format_general(value), expected);
@@ -95,7 +104,8 @@ void NumberTextTest::formats_like_printf_general() {
 
 // Around every power of ten from 1e-8 to 1e18: the last doubles that still round below it and
 // the first that round up to it, where fixed and exponent form and the digit count change.
-void NumberTextTest::switches_to_exponent_form_where_printf_does() {
+void NumberTextTest::switches_to_exponent_form_where_printf_does()
+{
     for (int exponent = -8; exponent <= 18; ++exponent) {
         const double power = std::pow(10.0, exponent);
         const double edge = power * (1 - 5e-16); // near 9.999999999999995 x 10^(exponent-1)
@@ -131,7 +141,8 @@ void NumberTextTest::switches_to_exponent_form_where_printf_does() {
     }
 }
 
-void NumberTextTest::never_writes_negative_zero() {
+void NumberTextTest::never_writes_negative_zero()
+{
     QCOMPARE(format_general(0.0), QStringLiteral("0"));
     QCOMPARE(format_general(-0.0), QStringLiteral("0"));
     QCOMPARE(format_general(-1.0 * 0.0), QStringLiteral("0"));
@@ -144,7 +155,8 @@ void NumberTextTest::never_writes_negative_zero() {
     }
 }
 
-void NumberTextTest::parses_decimal_comma_data() {
+void NumberTextTest::parses_decimal_comma_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
 
@@ -170,7 +182,8 @@ void NumberTextTest::parses_decimal_comma_data() {
     // How the largest double is written with 15 digits: it rounds up past it, but must read back.
     QTest::newRow("largest double as written") << "1,79769313486232E+308" << DBL_MAX;
     QTest::newRow("largest double as written, negative") << "-1,79769313486232E+308" << -DBL_MAX;
-    QTest::newRow("largest double written long") << "179769313486231999" + QString(291, QLatin1Char('0')) << DBL_MAX;
+    QTest::newRow("largest double written long")
+        << "179769313486231999" + QString(291, QLatin1Char('0')) << DBL_MAX;
     QTest::newRow("subnormal") << "1E-310" << 1e-310;
     QTest::newRow("tiny exponent is zero") << "1E-400" << 0.0;
     QTest::newRow("tiny by long fraction is zero")
@@ -179,7 +192,8 @@ void NumberTextTest::parses_decimal_comma_data() {
     QTest::newRow("zero with huge exponent") << "0e99999" << 0.0;
 }
 
-void NumberTextTest::parses_decimal_comma() {
+void NumberTextTest::parses_decimal_comma()
+{
     QFETCH(QString, text);
     QFETCH(double, expected);
     const std::optional<double> value = parse_decimal_comma(text);
@@ -187,7 +201,8 @@ void NumberTextTest::parses_decimal_comma() {
     QVERIFY2(*value == expected, qPrintable(QString::number(*value, 'g', 17)));
 }
 
-void NumberTextTest::refuses_what_is_no_number_data() {
+void NumberTextTest::refuses_what_is_no_number_data()
+{
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty") << "";
@@ -221,14 +236,16 @@ void NumberTextTest::refuses_what_is_no_number_data() {
     QTest::newRow("endless exponent") << "1e99999999999999999999";
 }
 
-void NumberTextTest::refuses_what_is_no_number() {
+void NumberTextTest::refuses_what_is_no_number()
+{
     QFETCH(QString, text);
     const std::optional<double> value = parse_decimal_comma(text);
     QVERIFY2(!value.has_value(), qPrintable(QString::number(value.value_or(0), 'g', 17)));
 }
 
 // Every text the program writes is read back as the same number, to the 15 digits written.
-void NumberTextTest::reads_back_what_it_writes() {
+void NumberTextTest::reads_back_what_it_writes()
+{
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-40, 40);
@@ -239,6 +256,120 @@ void NumberTextTest::reads_back_what_it_writes() {
         QVERIFY2(read.has_value(), qPrintable(written));
         QCOMPARE(format_general(*read), written);
     }
+}
+
+void NumberTextTest::normalizes_what_is_a_number_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("point first") << ".5"
+                                 << ".5";
+    QTest::newRow("point last") << "5."
+                                << "5.";
+    QTest::newRow("comma first") << ",5"
+                                 << ".5";
+    QTest::newRow("comma last") << "5,"
+                                << "5.";
+    QTest::newRow("plus sign kept") << "+5"
+                                    << "+5";
+    QTest::newRow("negative with point") << "-0.004"
+                                         << "-0.004";
+    QTest::newRow("negative zero kept") << "-0"
+                                        << "-0";
+    QTest::newRow("blanks and comma") << " 2,5 "
+                                      << "2.5";
+    QTest::newRow("comma in an immunity") << "0,5"
+                                          << "0.5";
+    QTest::newRow("tabs around") << "\t7\t"
+                                 << "7";
+    QTest::newRow("blanks and tabs mixed") << " \t-3 \t "
+                                           << "-3";
+    QTest::newRow("exponent with sign") << "1e-3"
+                                        << "1e-3";
+    QTest::newRow("exponent with plus") << "2E+10"
+                                        << "2E+10";
+    QTest::newRow("exponent without sign") << "4e5"
+                                           << "4e5";
+    QTest::newRow("as the percent view writes it") << "1.00000000000477E-05"
+                                                   << "1.00000000000477E-05";
+    QTest::newRow("comma and exponent") << "1,5E+20"
+                                        << "1.5E+20";
+    QTest::newRow("point and exponent") << "5.e2"
+                                        << "5.e2";
+    QTest::newRow("leading zeros kept") << "007"
+                                        << "007";
+    QTest::newRow("trailing zeros kept") << "1.500"
+                                         << "1.500";
+    QTest::newRow("many digits kept") << "0.000300000000000011"
+                                      << "0.000300000000000011";
+    // The rule is about the form alone; how large a value the game can take is the game's affair.
+    QTest::newRow("exponent beyond a double") << "1e400"
+                                              << "1e400";
+}
+
+void NumberTextTest::normalizes_what_is_a_number()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+
+    const std::optional<QString> normalized = normalized_number(text);
+    QVERIFY2(normalized.has_value(), qPrintable(text));
+    QCOMPARE(*normalized, written);
+    // The written form is a number again, written the same way.
+    QCOMPARE(normalized_number(*normalized), std::optional<QString>(written));
+    // Writing changes the form, never the value: the reader that takes "." as "," sees the same
+    // number in both.
+    QString typed = text;
+    QString out = written;
+    typed.replace(QLatin1Char('.'), QLatin1Char(','));
+    out.replace(QLatin1Char('.'), QLatin1Char(','));
+    QCOMPARE(parse_decimal_comma(out), parse_decimal_comma(typed));
+}
+
+void NumberTextTest::refuses_to_normalize_what_is_no_number_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << "";
+    QTest::newRow("one blank") << " ";
+    QTest::newRow("tabs only") << "\t\t";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("two points") << "1.2.3";
+    QTest::newRow("two commas") << "1,2,3";
+    QTest::newRow("point and comma") << "1.000,5";
+    QTest::newRow("two separators in a row") << "1.,5";
+    QTest::newRow("separator only") << ".";
+    QTest::newRow("sign and separator only") << "-,";
+    QTest::newRow("sign only") << "+";
+    QTest::newRow("exponent without mantissa") << "e5";
+    QTest::newRow("point and exponent without digits") << ".e5";
+    QTest::newRow("exponent without digits") << "5e";
+    QTest::newRow("exponent with sign only") << "5e-";
+    QTest::newRow("separator in the exponent") << "1e2.5";
+    QTest::newRow("two exponents") << "1e2e3";
+    QTest::newRow("blank inside") << "1 2";
+    QTest::newRow("blank after the sign") << "- 5";
+    QTest::newRow("blank before the exponent") << "1 e5";
+    QTest::newRow("two signs") << "--5";
+    QTest::newRow("sign after the digits") << "5-";
+    QTest::newRow("hexadecimal") << "0x10";
+    QTest::newRow("comment left in") << "5;";
+    QTest::newRow("number then letters") << "12a";
+    QTest::newRow("percent sign") << "50%";
+    QTest::newRow("infinity") << "inf";
+    QTest::newRow("not a number") << "nan";
+    QTest::newRow("no-break space around") << QString::fromUtf8("\u00a05\u00a0");
+    QTest::newRow("line end around") << "5\n";
+    QTest::newRow("other digits") << QString::fromUtf8("\u0661\u0662");
+    QTest::newRow("full-width digits") << QString::fromUtf8("\uff15");
+}
+
+void NumberTextTest::refuses_to_normalize_what_is_no_number()
+{
+    QFETCH(QString, text);
+    const std::optional<QString> normalized = normalized_number(text);
+    QVERIFY2(!normalized.has_value(), qPrintable(normalized.value_or(QString())));
 }
 
 QTEST_GUILESS_MAIN(NumberTextTest)

@@ -223,11 +223,15 @@ void ConfFileTest::reads_folder_and_index_data() {
     QTest::newRow("lines ended by CR alone")
         << QByteArray("{general options}\r[game_folder]\rC:\\G\r[language]\r 1 \r")
         << QStringLiteral("C:\\G") << 1;
-    QTest::newRow("lines ended by LF alone are one line")
-        << QByteArray("{general options}\n[game_folder]\nC:\\G\n[language]\n1\n") << before << 0;
-    QTest::newRow("LF stays inside the folder line")
-        << QByteArray("[game_folder]\r\nC:\\a\nb\r\n[language]\r\n1\r\n")
-        << QStringLiteral("C:\\a\nb") << 1;
+    QTest::newRow("lines ended by LF alone")
+        << QByteArray("{general options}\n[game_folder]\nC:\\G\n[language]\n1\n")
+        << QStringLiteral("C:\\G") << 1;
+    QTest::newRow("mixed line ends")
+        << QByteArray("[game_folder]\r\nC:\\a\nb\r[language]\r\n2")
+        << QStringLiteral("C:\\a") << 2;
+    QTest::newRow("byte-order mark: read as UTF-8")
+        << QByteArray("\xef\xbb\xbf[game_folder]\r\n/home/\xd0\xb8\xd0\xb3\xd1\x80\xd0\xb0\r\n[language]\r\n1\r\n")
+        << QString::fromUtf8("/home/игра") << 1;
     QTest::newRow("CR CR is an empty line between")
         << QByteArray("[game_folder]\r\rC:\\G\r\n") << QString() << 0;
 }

@@ -292,15 +292,19 @@ void LanguageFilesTest::file_bytes_set_texts_data() {
     QTest::newRow("key without brackets") << crlf({"menu_file", "Datei"}) << QStringList{};
     QTest::newRow("byte-order mark before the first key")
         << QByteArray("\xef\xbb\xbf[menu_file]\r\nDatei\r\n[menu_file_save]\r\nSichern\r\n")
-        << QStringList{"main/save=Sichern"};
-    QTest::newRow("LF line ends make one line")
-        << QByteArray("[menu_file]\nDatei\n[menu_file_save]\nSichern\n") << QStringList{};
+        << QStringList{"main/file_data=Datei", "main/save=Sichern"};
+    QTest::newRow("byte-order mark: the file is UTF-8")
+        << QByteArray("\xef\xbb\xbf[menu_options_gamepath]\r\nW\xc3\xa4hle\r\n")
+        << QStringList{QString::fromUtf8("main/set_gamepath=Wähle")};
+    QTest::newRow("LF line ends")
+        << QByteArray("[menu_file]\nDatei\n[menu_file_save]\nSichern\n")
+        << QStringList{"main/file_data=Datei", "main/save=Sichern"};
     QTest::newRow("CR alone ends a line")
         << QByteArray("[menu_file]\rDatei\r[menu_file_save]\rSichern")
         << QStringList{"main/file_data=Datei", "main/save=Sichern"};
-    QTest::newRow("LF inside a text stays in it")
+    QTest::newRow("LF ends a text like CR LF")
         << QByteArray("[how_to_use_immunities]\r\nfirst\nsecond\r\n")
-        << QStringList{"main/Text1=first\nsecond"};
+        << QStringList{"main/Text1=first"};
     QTest::newRow("text taken whole, blanks kept")
         << crlf({"[menu_file]", "  Datei  ", "[run_speed]", " Lauf "})
         << QStringList{"main/Label1_39= Lauf : ", "main/file_data=  Datei  "};

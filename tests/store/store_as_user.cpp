@@ -2,8 +2,11 @@
 // as an unprivileged user: root may write where the user may not. Prints "ok" or "failed" on the
 // first line and the status texts or the message on the lines after it.
 //
-//   store_as_user save <game folder> <actor lines file> <system lines file>
+//   store_as_user save <game folder> <new actor file> <new system file>
 //   store_as_user load <default folder> <game folder> <file name> <subfolder>
+//
+// A save puts the bytes of the two new files in place of the game files. As the editor does, it
+// reads the game files first, so that a file replaced before a later one fails is put back.
 
 #include "store/game_files.h"
 
@@ -18,39 +21,53 @@ namespace {
 
 const StatusTexts texts{"Created: ", "Loaded: ", "Saved: ", "Default: "};
 
-void print(bool ok, const QStringList& lines) {
+void print(bool ok, const QStringList& lines)
+{
     std::printf("%s\n", ok ? "ok" : "failed");
     for (const QString& line : lines)
         std::printf("%s\n", line.toUtf8().constData());
 }
 
-Result<LineArray> lines_from(const QString& path) {
+Result<QByteArray> bytes_from(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Failure{QStringLiteral("cannot read %1").arg(path)};
-    return LineArray::from_bytes(file.readAll(), path);
+    return file.readAll();
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 4 && args[0] == QLatin1String("save")) {
-        Result<LineArray> actor = lines_from(args[2]);
-        Result<LineArray> system = lines_from(args[3]);
+        const Result<QByteArray> actor = bytes_from(args[2]);
+        const Result<QByteArray> system = bytes_from(args[3]);
         if (!actor || !system) {
-            print(false, {actor.error(), system.error()});
+            print(false, {actor ? QString() : actor.error(), system ? QString() : system.error()});
             return 2;
         }
         const GameFileStore store({});
-        const SaveReport report =
-            store.save_game_files(args[1],
-                                  {{QLatin1String(actor_file.file_name),
-                                    QLatin1String(actor_file.subfolder), &actor.value()},
-                                   {QLatin1String(system_file.file_name),
-                                    QLatin1String(system_file.subfolder), &system.value()}},
-                                  texts);
+        const QString actor_name = QLatin1String(actor_file.file_name);
+        const QString actor_subfolder = QLatin1String(actor_file.subfolder);
+        const QString system_name = QLatin1String(system_file.file_name);
+        const QString system_subfolder = QLatin1String(system_file.subfolder);
+        const Result<LineArray> actor_before =
+            store.read_game_file(args[1], actor_name, actor_subfolder);
+        const Result<LineArray> system_before =
+            store.read_game_file(args[1], system_name, system_subfolder);
+        if (!actor_before || !system_before) {
+            print(false, {actor_before ? QString() : actor_before.error(),
+                          system_before ? QString() : system_before.error()});
+            return 0;
+        }
+        const SaveReport report = store.save_game_files(
+            args[1],
+            {{actor_name, actor_subfolder, actor.value(), actor_before->bytes()},
+             {system_name, system_subfolder, system.value(), system_before->bytes()}},
+            texts);
         print(report.ok, {report.ok ? report.status_text : report.message});
         return 0;
     }

@@ -6,143 +6,213 @@ using namespace ferrowin;
 
 namespace {
 
-LineArray lines_of(const QByteArray& bytes) {
+const QByteArray bom("\xEF\xBB\xBF");
+
+LineArray lines_of(const QByteArray& bytes)
+{
     Result<LineArray> lines = LineArray::from_bytes(bytes, QStringLiteral("test.ltx"));
     if (!lines)
         qFatal("%s", qPrintable(lines.error()));
     return std::move(lines).value();
 }
 
-QByteArrayList all_lines(const LineArray& lines) {
+QByteArrayList all_lines(const LineArray& lines)
+{
     QByteArrayList list;
-    for (int i = 0; i <= lines.count(); ++i)
+    for (int i = 0; i < lines.count(); ++i)
         list << lines.line(i).toByteArray();
     return list;
 }
 
-QByteArray many_lines(int count, const QByteArray& last_end = "\r\n") {
+QByteArrayList all_ends(const LineArray& lines)
+{
+    QByteArrayList list;
+    for (int i = 0; i < lines.count(); ++i)
+        list << lines.line_end(i).toByteArray();
+    return list;
+}
+
+// `count` lines "k = 1", each ending in `end`, the last one in `last_end`.
+QByteArray many_lines(int count, const QByteArray& last_end = "\r\n",
+                      const QByteArray& end = "\r\n")
+{
     QByteArray bytes;
     for (int i = 0; i < count - 1; ++i)
-        bytes += "k = 1\r\n";
+        bytes += "k = 1" + end;
     if (count > 0)
         bytes += "k = 1" + last_end;
     return bytes;
 }
 
-// One edit of a line array: line `index` replaced by `text`.
-struct Edit {
-    int index;
-    QByteArray text;
-};
-using Edits = QList<Edit>;
+using ByteEdits = QList<ByteEdit>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(ByteEdit)
 
 class TestLineArray : public QObject {
     Q_OBJECT
 
 private slots:
-    void reads_lines_and_writes_them_back_data();
-    void reads_lines_and_writes_them_back();
-    void writes_replaced_lines_in_place_data();
-    void writes_replaced_lines_in_place();
+    void reads_lines_and_endings_as_they_are_data();
+    void reads_lines_and_endings_as_they_are();
+    void applies_edits_to_the_bytes_alone_data();
+    void applies_edits_to_the_bytes_alone();
     void refuses_files_over_the_line_limit_data();
     void refuses_files_over_the_line_limit();
-
-    void finds_the_first_line_containing_a_key_data();
-    void finds_the_first_line_containing_a_key();
-    void finds_a_line_equal_to_a_text_data();
-    void finds_a_line_equal_to_a_text();
 };
 
-void TestLineArray::reads_lines_and_writes_them_back_data() {
+// Every line-end form a game file comes in: the lines and their endings as read, bytes() gives
+// the file back, and an edit of one value (the value `old` on line `line`, replaced by `value`)
+// changes exactly those bytes and keeps every line end.
+void TestLineArray::reads_lines_and_endings_as_they_are_data()
+{
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QByteArrayList>("lines"); // 0..count, the last one the empty extra element
-    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QByteArrayList>("ends");
+    QTest::addColumn<int>("line"); // -1: no value to edit
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("edited");
 
-    QTest::newRow("empty file") << QByteArray() << QByteArrayList{""} << QByteArray();
-    QTest::newRow("crlf throughout")
+    QTest::newRow("CR LF")
         << QByteArray("[actor]\r\n; comment\r\n\r\n  max_item_mass  = 50 ; kg\r\n")
-        << QByteArrayList{"[actor]", "; comment", "", "  max_item_mass  = 50 ; kg", ""}
-        << QByteArray("[actor]\r\n; comment\r\n\r\n  max_item_mass  = 50 ; kg\r\n");
-    QTest::newRow("no final line end")
-        << QByteArray("a = 1\r\nb = 2") << QByteArrayList{"a = 1", "b = 2", ""}
-        << QByteArray("a = 1\r\nb = 2\r\n");
-    QTest::newRow("lone LF inside a line")
-        << QByteArray("a = 1\nb = 2\r\nc\n") << QByteArrayList{"a = 1\nb = 2", "c\n", ""}
-        << QByteArray("a = 1\nb = 2\r\nc\n\r\n");
-    QTest::newRow("lone CR becomes CR LF")
-        << QByteArray("a\rb\r\nc\r") << QByteArrayList{"a", "b", "c", ""}
-        << QByteArray("a\r\nb\r\nc\r\n");
-    QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << QByteArrayList{"a", "", ""}
-                              << QByteArray("a\r\n\r\n");
-    QTest::newRow("only blank lines")
-        << QByteArray("\r\n\r\n") << QByteArrayList{"", "", ""} << QByteArray("\r\n\r\n");
+        << QByteArrayList{"[actor]", "; comment", "", "  max_item_mass  = 50 ; kg"}
+        << QByteArrayList{"\r\n", "\r\n", "\r\n", "\r\n"} << 3 << QByteArray("50")
+        << QByteArray("45.5")
+        << QByteArray("[actor]\r\n; comment\r\n\r\n  max_item_mass  = 45.5 ; kg\r\n");
+    QTest::newRow("LF") << QByteArray("[actor]\nwalk_accel = 5\njump_speed = 6\n")
+                        << QByteArrayList{"[actor]", "walk_accel = 5", "jump_speed = 6"}
+                        << QByteArrayList{"\n", "\n", "\n"} << 1 << QByteArray("5")
+                        << QByteArray("12")
+                        << QByteArray("[actor]\nwalk_accel = 12\njump_speed = 6\n");
+    QTest::newRow("CR") << QByteArray("[actor]\rwalk_accel = 5\rjump_speed = 6\r")
+                        << QByteArrayList{"[actor]", "walk_accel = 5", "jump_speed = 6"}
+                        << QByteArrayList{"\r", "\r", "\r"} << 2 << QByteArray("6")
+                        << QByteArray("") << QByteArray("[actor]\rwalk_accel = 5\rjump_speed = \r");
+    QTest::newRow("mixed") << QByteArray("[a]\nx = 1\r\ny = 2\rz = 3\n")
+                           << QByteArrayList{"[a]", "x = 1", "y = 2", "z = 3"}
+                           << QByteArrayList{"\n", "\r\n", "\r", "\n"} << 2 << QByteArray("2")
+                           << QByteArray("-0.004")
+                           << QByteArray("[a]\nx = 1\r\ny = -0.004\rz = 3\n");
+    QTest::newRow("CR CR LF and LF CR")
+        << QByteArray("a = 1\r\r\nb = 2\n\rc = 3")
+        << QByteArrayList{"a = 1", "", "b = 2", "", "c = 3"}
+        << QByteArrayList{"\r", "\r\n", "\n", "\r", ""} << 2 << QByteArray("2") << QByteArray("20")
+        << QByteArray("a = 1\r\r\nb = 20\n\rc = 3");
+    QTest::newRow("no final ending")
+        << QByteArray("a = 1\r\nb = 2") << QByteArrayList{"a = 1", "b = 2"}
+        << QByteArrayList{"\r\n", ""} << 1 << QByteArray("2") << QByteArray("1e-3")
+        << QByteArray("a = 1\r\nb = 1e-3");
+    QTest::newRow("empty file") << QByteArray() << QByteArrayList{} << QByteArrayList{} << -1
+                                << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("only endings") << QByteArray("\r\n\n\r") << QByteArrayList{"", "", ""}
+                                  << QByteArrayList{"\r\n", "\n", "\r"} << -1 << QByteArray()
+                                  << QByteArray() << QByteArray("\r\n\n\r");
+    QTest::newRow("byte order mark")
+        << bom + "walk_accel = 5\njump_speed = 6\n"
+        << QByteArrayList{"walk_accel = 5", "jump_speed = 6"} << QByteArrayList{"\n", "\n"} << 0
+        << QByteArray("5") << QByteArray("7") << bom + "walk_accel = 7\njump_speed = 6\n";
+    QTest::newRow("byte order mark only")
+        << bom << QByteArrayList{} << QByteArrayList{} << -1 << QByteArray() << QByteArray() << bom;
+    QTest::newRow("value filled in where there was none")
+        << QByteArray("a =\nb = 2\n") << QByteArrayList{"a =", "b = 2"}
+        << QByteArrayList{"\n", "\n"} << 0 << QByteArray() << QByteArray(" 3")
+        << QByteArray("a = 3\nb = 2\n");
     QTest::newRow("NUL and high bytes")
-        << QByteArray("; \xcf\xf0\xe8\xec\xe5\xf0\0\x81\r\n\x80\xff\r\n", 16)
-        << QByteArrayList{QByteArray("; \xcf\xf0\xe8\xec\xe5\xf0\0\x81", 10), "\x80\xff", ""}
-        << QByteArray("; \xcf\xf0\xe8\xec\xe5\xf0\0\x81\r\n\x80\xff\r\n", 16);
+        << QByteArray("; \xcf\xf0\0\x81\nk = \x80\xff\r\n", 15)
+        << QByteArrayList{QByteArray("; \xcf\xf0\0\x81", 6), "k = \x80\xff"}
+        << QByteArrayList{"\n", "\r\n"} << 1 << QByteArray("\x80\xff") << QByteArray("1")
+        << QByteArray("; \xcf\xf0\0\x81\nk = 1\r\n", 14);
 }
 
-void TestLineArray::reads_lines_and_writes_them_back() {
+void TestLineArray::reads_lines_and_endings_as_they_are()
+{
     QFETCH(QByteArray, file);
     QFETCH(QByteArrayList, lines);
-    QFETCH(QByteArray, written);
+    QFETCH(QByteArrayList, ends);
+    QFETCH(int, line);
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, edited);
 
     const LineArray array = lines_of(file);
-    QCOMPARE(array.count(), lines.size() - 1);
+    QCOMPARE(array.count(), lines.size());
     QCOMPARE(all_lines(array), lines);
-    QCOMPARE(array.to_bytes(), written);
-    // What was written reads back as the same lines.
-    QCOMPARE(all_lines(lines_of(array.to_bytes())), lines);
+    QCOMPARE(all_ends(array), ends);
+    QCOMPARE(array.bytes(), file);
+    // Each line starts where the one before it ended; line 0 after the byte order mark.
+    qsizetype at = file.startsWith(bom) ? bom.size() : 0;
+    for (int i = 0; i < array.count(); ++i) {
+        QCOMPARE(array.line_offset(i), at);
+        at += array.line(i).size() + array.line_end(i).size();
+    }
+    QCOMPARE(at, file.size());
+    // Outside the lines: nothing, and the offset of the file's end.
+    QCOMPARE(array.line(-1), QByteArrayView());
+    QCOMPARE(array.line(array.count()), QByteArrayView());
+    QCOMPARE(array.line_end(array.count()), QByteArrayView());
+    QCOMPARE(array.line_offset(array.count()), file.size());
+
+    std::vector<ByteEdit> edits;
+    if (line >= 0) {
+        const qsizetype in_line = old.isEmpty() ? array.line(line).size()
+                                                : array.line(line).toByteArray().lastIndexOf(old);
+        QVERIFY(in_line >= 0);
+        edits.push_back({array.line_offset(line) + in_line, old.size(), value});
+    }
+    const QByteArray written = apply_edits(array.bytes(), edits);
+    QCOMPARE(written, edited);
+    QCOMPARE(array.bytes(), file); // the array itself is never changed
+
+    const LineArray after = lines_of(written);
+    QCOMPARE(after.count(), array.count());
+    QCOMPARE(all_ends(after), ends);
+    for (int i = 0; i < array.count(); ++i) {
+        if (i != line)
+            QCOMPARE(after.line(i), array.line(i));
+    }
 }
 
-void TestLineArray::writes_replaced_lines_in_place_data() {
+void TestLineArray::applies_edits_to_the_bytes_alone_data()
+{
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<ByteEdits>("edits");
     QTest::addColumn<QByteArray>("written");
 
-    const QByteArray file("[a]\r\nx = 1\ry = 2\r\nz = 3");
-    QTest::newRow("first line") << file << Edits{{0, "[b]"}}
-                                << QByteArray("[b]\r\nx = 1\r\ny = 2\r\nz = 3\r\n");
-    QTest::newRow("line that ended in a lone CR")
-        << file << Edits{{1, "x = 9"}} << QByteArray("[a]\r\nx = 9\r\ny = 2\r\nz = 3\r\n");
-    QTest::newRow("last line without line end")
-        << file << Edits{{3, "z = 9"}} << QByteArray("[a]\r\nx = 1\r\ny = 2\r\nz = 9\r\n");
-    QTest::newRow("replaced twice, the last text stands")
-        << file << Edits{{2, "y = 8"}, {2, "y = 9"}}
-        << QByteArray("[a]\r\nx = 1\r\ny = 9\r\nz = 3\r\n");
-    QTest::newRow("every line, in reverse") << file << Edits{{3, "4"}, {2, "3"}, {1, "2"}, {0, "1"}}
-                                            << QByteArray("1\r\n2\r\n3\r\n4\r\n");
-    QTest::newRow("emptied line") << file << Edits{{2, ""}}
-                                  << QByteArray("[a]\r\nx = 1\r\n\r\nz = 3\r\n");
-    QTest::newRow("the extra element is never written")
-        << file << Edits{{4, "w = 1"}} << QByteArray("[a]\r\nx = 1\r\ny = 2\r\nz = 3\r\n");
-    QTest::newRow("outside the array")
-        << file << Edits{{-1, "w"}, {99, "w"}} << QByteArray("[a]\r\nx = 1\r\ny = 2\r\nz = 3\r\n");
-    QTest::newRow("empty file") << QByteArray() << Edits{{0, "w"}} << QByteArray();
+    const QByteArray file("a = 1\nb = 22\r\nc = 333\r");
+    QTest::newRow("none") << file << ByteEdits{} << file;
+    QTest::newRow("longer value") << file << ByteEdits{{4, 1, "1000"}}
+                                  << QByteArray("a = 1000\nb = 22\r\nc = 333\r");
+    QTest::newRow("shorter value")
+        << file << ByteEdits{{18, 3, "3"}} << QByteArray("a = 1\nb = 22\r\nc = 3\r");
+    QTest::newRow("value removed")
+        << file << ByteEdits{{10, 2, ""}} << QByteArray("a = 1\nb = \r\nc = 333\r");
+    QTest::newRow("inserted") << file << ByteEdits{{5, 0, " ; new"}}
+                              << QByteArray("a = 1 ; new\nb = 22\r\nc = 333\r");
+    QTest::newRow("given out of order")
+        << file << ByteEdits{{18, 3, "9"}, {4, 1, "7"}, {10, 2, "8"}}
+        << QByteArray("a = 7\nb = 8\r\nc = 9\r");
+    QTest::newRow("side by side") << file << ByteEdits{{0, 1, "x"}, {1, 3, "=="}}
+                                  << QByteArray("x==1\nb = 22\r\nc = 333\r");
+    QTest::newRow("first and last byte") << file << ByteEdits{{0, 1, "A"}, {file.size() - 1, 1, ""}}
+                                         << QByteArray("A = 1\nb = 22\r\nc = 333");
+    QTest::newRow("at the very end")
+        << file << ByteEdits{{file.size(), 0, "\nd = 4"}} << file + "\nd = 4";
+    QTest::newRow("empty file") << QByteArray() << ByteEdits{{0, 0, "x"}} << QByteArray("x");
 }
 
-void TestLineArray::writes_replaced_lines_in_place() {
+void TestLineArray::applies_edits_to_the_bytes_alone()
+{
     QFETCH(QByteArray, file);
-    QFETCH(Edits, edits);
+    QFETCH(ByteEdits, edits);
     QFETCH(QByteArray, written);
 
-    LineArray array = lines_of(file);
-    const int count = array.count();
-    const LineArray untouched = array;
-    for (const Edit& edit : edits)
-        array.set_line(edit.index, edit.text);
-    QCOMPARE(array.count(), count);
-    QCOMPARE(array.line(count), QByteArrayView());
-    QCOMPARE(array.to_bytes(), written);
-    // A copy taken before the edits keeps the old lines.
-    QCOMPARE(untouched.to_bytes(), lines_of(file).to_bytes());
+    QCOMPARE(apply_edits(file, std::vector<ByteEdit>(edits.begin(), edits.end())), written);
 }
 
-void TestLineArray::refuses_files_over_the_line_limit_data() {
+void TestLineArray::refuses_files_over_the_line_limit_data()
+{
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("count"); // -1: refused
 
@@ -152,9 +222,18 @@ void TestLineArray::refuses_files_over_the_line_limit_data() {
     QTest::newRow("32768 lines") << many_lines(32768) << -1;
     QTest::newRow("32767 line ends and a bit more") << many_lines(32767) + "x" << -1;
     QTest::newRow("32768 empty lines") << QByteArray(32768, '\r') << -1;
+    QTest::newRow("32767 LF lines") << many_lines(32767, "\n", "\n") << 32767;
+    QTest::newRow("32767 LF lines, last without line end") << many_lines(32767, "", "\n") << 32767;
+    QTest::newRow("32768 LF lines") << many_lines(32768, "\n", "\n") << -1;
+    QTest::newRow("32768 LF lines, last without line end") << many_lines(32768, "", "\n") << -1;
+    QTest::newRow("32768 empty LF lines") << QByteArray(32768, '\n') << -1;
+    QTest::newRow("32767 CR LF ends, one more LF") << many_lines(32767) + "\n" << -1;
+    QTest::newRow("32767 lines after a byte order mark")
+        << bom + many_lines(32767, "\n", "\n") << 32767;
 }
 
-void TestLineArray::refuses_files_over_the_line_limit() {
+void TestLineArray::refuses_files_over_the_line_limit()
+{
     QFETCH(QByteArray, file);
     QFETCH(int, count);
 
@@ -168,117 +247,9 @@ void TestLineArray::refuses_files_over_the_line_limit() {
     }
     QVERIFY2(lines.ok(), qPrintable(lines.error()));
     QCOMPARE(lines->count(), count);
+    QCOMPARE(lines->line(0), QByteArrayView("k = 1"));
     QCOMPARE(lines->line(count - 1), QByteArrayView("k = 1"));
-    QCOMPARE(lines->line(count), QByteArrayView());
-}
-
-void TestLineArray::finds_the_first_line_containing_a_key_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<Edits>("edits");
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<int>("found");
-
-    const QByteArray file = "[actor]\r\n"
-                            "; walk_accel = 2 (old)\r\n"
-                            "  WALK_ACCEL\t= 5\r\n"
-                            "jump_speed = 6\r\n"
-                            "[actor_condition]\r\n"
-                            "walk_accel = 7";
-    QTest::newRow("comment above the setting wins")
-        << file << Edits{} << QByteArray("walk_accel") << 1;
-    QTest::newRow("letters without regard to case")
-        << file << Edits{} << QByteArray("Jump_Speed") << 3;
-    QTest::newRow("inside a section header") << file << Edits{} << QByteArray("condition") << 4;
-    QTest::newRow("part of a longer key") << file << Edits{} << QByteArray("speed") << 3;
-    QTest::newRow("on the last line without line end") << file << Edits{} << QByteArray("= 7") << 5;
-    QTest::newRow("nowhere") << file << Edits{} << QByteArray("max_item_mass") << -1;
-    QTest::newRow("empty key") << file << Edits{} << QByteArray() << -1;
-    QTest::newRow("empty file") << QByteArray() << Edits{} << QByteArray("walk_accel") << -1;
-
-    QTest::newRow("across CR LF no match")
-        << QByteArray("max_item\r\n_mass = 50\r\n") << Edits{} << QByteArray("max_item_mass") << -1;
-    QTest::newRow("across a lone CR no match")
-        << QByteArray("max_item\r_mass = 50\r\n") << Edits{} << QByteArray("max_item_mass") << -1;
-    QTest::newRow("across CR LF, found later")
-        << QByteArray("max_item\r\n_mass\r\nmax_item_mass = 50\r\n") << Edits{}
-        << QByteArray("max_item_mass") << 2;
-
-    QTest::newRow("replaced line that now holds the key")
-        << file << Edits{{0, "walk_accel = 3"}} << QByteArray("walk_accel") << 0;
-    QTest::newRow("replaced line that no longer holds it")
-        << file << Edits{{1, ";"}, {2, "  "}} << QByteArray("walk_accel") << 5;
-    QTest::newRow("replaced line below the first match")
-        << file << Edits{{5, "jump_speed = 1"}} << QByteArray("jump_speed") << 3;
-    QTest::newRow("rewritten line found again")
-        << file << Edits{{1, "walk_accel = 9"}} << QByteArray("WALK_ACCEL") << 1;
-    QTest::newRow("replaced lines only")
-        << file << Edits{{1, ""}, {2, ""}, {5, ""}, {4, "x walk_accel"}} << QByteArray("walk_accel")
-        << 4;
-}
-
-void TestLineArray::finds_the_first_line_containing_a_key() {
-    QFETCH(QByteArray, file);
-    QFETCH(Edits, edits);
-    QFETCH(QByteArray, key);
-    QFETCH(int, found);
-
-    LineArray array = lines_of(file);
-    for (const Edit& edit : edits)
-        array.set_line(edit.index, edit.text);
-    QCOMPARE(array.find_first_containing(key), found);
-}
-
-void TestLineArray::finds_a_line_equal_to_a_text_data() {
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<Edits>("edits");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("found");
-
-    const QByteArray file = "; [actor_immunities_gd_novice]\r\n"
-                            "[actor_immunities_gd_novice] ; easy\r\n"
-                            "[actor_immunities_gd_novice]\r\n"
-                            "burn_immunity = 1\r"
-                            "[actor_immunities_gd_novice]";
-    const QByteArray header = "[actor_immunities_gd_novice]";
-    QTest::newRow("only the whole line") << file << Edits{} << header << 0 << 2;
-    QTest::newRow("from after the first") << file << Edits{} << header << 3 << 4;
-    QTest::newRow("from the found line itself") << file << Edits{} << header << 2 << 2;
-    QTest::newRow("after the last") << file << Edits{} << header << 5 << -1;
-    QTest::newRow("negative start") << file << Edits{} << header << -3 << 2;
-    QTest::newRow("case matters") << file << Edits{} << QByteArray("[ACTOR_IMMUNITIES_GD_NOVICE]")
-                                  << 0 << -1;
-    QTest::newRow("line before a lone CR")
-        << file << Edits{} << QByteArray("burn_immunity = 1") << 0 << 3;
-    QTest::newRow("part of a line") << file << Edits{} << QByteArray("burn_immunity") << 0 << -1;
-    QTest::newRow("across lines") << file << Edits{} << QByteArray("burn_immunity = 1\r[actor") << 0
-                                  << -1;
-
-    QTest::newRow("replaced line equal") << file << Edits{{0, header}} << header << 0 << 0;
-    QTest::newRow("replaced line no longer equal")
-        << file << Edits{{2, "[other]"}} << header << 0 << 4;
-    QTest::newRow("replaced line before the start")
-        << file << Edits{{0, header}} << header << 1 << 2;
-
-    QTest::newRow("empty text finds an empty line")
-        << QByteArray("a\r\n\r\nb\r\n") << Edits{} << QByteArray() << 0 << 1;
-    QTest::newRow("empty text finds the extra element")
-        << QByteArray("a\r\nb\r\n") << Edits{} << QByteArray() << 0 << 2;
-    QTest::newRow("empty text, emptied line")
-        << QByteArray("a\r\nb\r\n") << Edits{{1, ""}} << QByteArray() << 0 << 1;
-}
-
-void TestLineArray::finds_a_line_equal_to_a_text() {
-    QFETCH(QByteArray, file);
-    QFETCH(Edits, edits);
-    QFETCH(QByteArray, text);
-    QFETCH(int, from);
-    QFETCH(int, found);
-
-    LineArray array = lines_of(file);
-    for (const Edit& edit : edits)
-        array.set_line(edit.index, edit.text);
-    QCOMPARE(array.find_line_equal(text, from), found);
+    QCOMPARE(lines->bytes(), file);
 }
 
 QTEST_GUILESS_MAIN(TestLineArray)
