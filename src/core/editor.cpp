@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 
 namespace ferrowin {
 
@@ -28,7 +30,7 @@ Editor::Editor(EditorFolders folders, EditorWindow& window)
     , window_(window)
     , conf_(folders_.program_folder, folders_.user_config_folder)
     , languages_(folders_.program_folder)
-    , store_(default_folders(folders_))
+    , store_(default_folders(folders_), folders_.user_data_folder)
 {
 }
 
@@ -120,6 +122,16 @@ void Editor::apply_language(int index)
     for (int i = 0; i < languages_.language_count(); ++i)
         window_.set_language_checked(i, i == index);
     apply_language_texts(texts.value(), window_, language_state_);
+    const QString name = languages_.language_files().value(index);
+    const bool cut = std::any_of(texts->begin(), texts->end(), [](const LanguageText& text) { return text.cut; });
+    if (cut && !cut_languages_.contains(name)) {
+        cut_languages_ << name;
+        report(QStringLiteral("The language file \"%1\" has texts longer than %2 characters; "
+                              "they are shown cut at that length.")
+                   .arg(languages_.path_of(index))
+                   .arg(max_language_text),
+               MessageIcon::information);
+    }
     window_.language_applied();
     language_index_ = index;
     write_conf(&ConfFile::write_language);

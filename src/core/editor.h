@@ -107,6 +107,7 @@ private:
     int language_index_ = 0;
     LanguageState language_state_;
     bool conf_warning_shown_ = false;
+    QStringList cut_languages_; // language files whose over-long texts the user was told of
 
     // The loaded state: what the game files of `loaded_folder_` held at the last load or Save.
     QString loaded_folder_;

@@ -3,6 +3,7 @@
 
 #include "core/editor.h"
 
+#include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "values/save_plan.h"
 
@@ -59,6 +60,10 @@ void Editor::save()
         return;
     }
 
+    if (Outcome separate = store_.check_separate_files(loaded_folder_); !separate) {
+        report(nothing_saved.arg(separate.error()), MessageIcon::critical);
+        return;
+    }
     // The files as they are now: another program may have changed them since they were loaded.
     Result<LineArray> actor = store_.read_game_file(loaded_folder_, QLatin1String(actor_file.file_name),
                                                     QLatin1String(actor_file.subfolder));
@@ -116,11 +121,25 @@ void Editor::save()
                          apply_edits(system->bytes(), system_edits), system->bytes()});
     if (!files.empty()) {
         const SaveReport saved = store_.save_game_files(loaded_folder_, files, language_state_.status_texts);
+        if (!saved.leftovers_removed.isEmpty())
+            report(QStringLiteral("An earlier Save into this folder was interrupted. What it had left "
+                                  "beside the game files was removed: %1.")
+                       .arg(saved.leftovers_removed.join(QStringLiteral(", "))),
+                   MessageIcon::information);
         if (!saved.ok) {
             report(saved.message, MessageIcon::critical);
             return;
         }
         window_.set_status_text(saved.status_text);
+        if (!saved.owner_not_kept.isEmpty())
+            report(QStringLiteral("The values were saved, but %1 now %2 to %3: only the "
+                                  "administrator (root) can save a file and keep another user as "
+                                  "its owner.")
+                       .arg(saved.owner_not_kept.join(QStringLiteral(" and ")),
+                            saved.owner_not_kept.size() == 1 ? QStringLiteral("belongs")
+                                                             : QStringLiteral("belong"),
+                            current_user_name()),
+                   MessageIcon::information);
     } else {
         window_.set_status_text(QStringLiteral("The game files already hold these values; nothing "
                                                "was written."));

@@ -12,6 +12,9 @@ namespace {
 
 const GameFileKind* const edited_files[] = {&actor_file, &system_file};
 
+// Values longer than this are shown whole in the field's tooltip.
+constexpr qsizetype long_value_text = 64;
+
 QString frame_name(size_t difficulty)
 {
     return QStringLiteral("Frame%1").arg(difficulty + 1);
@@ -32,6 +35,8 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
         if (!loadable)
             return Failure{not_loaded.arg(loadable.error())};
     }
+    if (Outcome separate = store_.check_separate_files(folder); !separate)
+        return Failure{not_loaded.arg(separate.error())};
     LoadedFiles files;
     files.folder = folder;
     QStringList restored;
@@ -179,6 +184,9 @@ FieldState Editor::state_of(int slot) const
     }
     state.changed = is_changed(slot);
     const QString text = window_.field_text(field_at(slot));
+    // A long text does not fit its field, and the field is never widened for it.
+    if (text.size() > long_value_text)
+        tips << QStringLiteral("The whole value: %1").arg(text);
     if (state.changed && !normalized_number(text)) {
         state.invalid = true;
         tips << (text.trimmed().isEmpty()

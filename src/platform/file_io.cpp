@@ -5,37 +5,138 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLocale>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace ferrowin {
+
+namespace {
+
+QString size_text(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
+QString too_large(const QString& path, qint64 size, qint64 limit)
+{
+    return QStringLiteral("Cannot read \"%1\": it is %2 large, and no file of its kind is larger "
+                          "than %3.")
+        .arg(path, size_text(size), size_text(limit));
+}
+
+} // namespace
 
 QString describe_error(const QString& qt_error)
 {
     QString reason = qt_error.trimmed();
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
-    return reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    if (reason.isEmpty() || reason.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("the system gave no reason");
+    return reason;
 }
 
-Result<QByteArray> read_whole_file(const QString& path)
+QString system_reason(int error_number)
 {
+    return describe_error(QString::fromLocal8Bit(std::strerror(error_number)));
+}
+
+QString current_user_name()
+{
+#ifdef Q_OS_UNIX
+    if (const passwd* user = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(user->pw_name);
+#endif
+    const QString name = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
+    return name.isEmpty() ? QStringLiteral("the user who saved it") : name;
+}
+
+Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
+{
+    const QString cannot_read = QStringLiteral("Cannot read \"%1\": %2.");
+#ifdef Q_OS_UNIX
+    // Opened without waiting, then looked at through the descriptor, so that what is read is what
+    // was looked at: a named pipe must not block the program, and nothing may be swapped in
+    // between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Failure{cannot_read.arg(path, system_reason(errno))};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return Failure{cannot_read.arg(path, system_reason(error))};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        const QString what = S_ISDIR(info.st_mode)    ? QStringLiteral("it is a folder, not a file")
+                             : S_ISFIFO(info.st_mode) ? QStringLiteral("it is a named pipe, not a file")
+                             : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+                                 ? QStringLiteral("it is a device, not a file")
+                                 : QStringLiteral("it is no regular file");
+        return Failure{cannot_read.arg(path, what)};
+    }
+    if (info.st_size > limit) {
+        ::close(fd);
+        return Failure{too_large(path, info.st_size, limit)};
+    }
+    // Back to blocking reads for an ordinary file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Failure{cannot_read.arg(path, system_reason(error))};
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > limit) {
+            ::close(fd);
+            return Failure{too_large(path, bytes.size(), limit)};
+        }
+    }
+    ::close(fd);
+    return bytes;
+#else
     const QFileInfo info(path);
     if (info.exists() && info.isDir())
-        return Failure{QStringLiteral("Cannot read \"%1\": it is a folder, not a file.").arg(path)};
+        return Failure{cannot_read.arg(path, QStringLiteral("it is a folder, not a file"))};
+    if (info.exists() && !info.isFile())
+        return Failure{cannot_read.arg(path, QStringLiteral("it is no regular file"))};
+    if (info.size() > limit)
+        return Failure{too_large(path, info.size(), limit)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("Cannot open \"%1\": %2.")
-                           .arg(path, describe_error(file.errorString()))};
-    QByteArray bytes = file.readAll();
+        return Failure{cannot_read.arg(path, describe_error(file.errorString()))};
+    QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
-        return Failure{QStringLiteral("Cannot read \"%1\": %2.")
-                           .arg(path, describe_error(file.errorString()))};
+        return Failure{cannot_read.arg(path, describe_error(file.errorString()))};
+    if (bytes.size() > limit)
+        return Failure{too_large(path, bytes.size(), limit)};
     return bytes;
+#endif
 }
 
-Result<QStringList> read_text_lines(const QString& path)
+Result<QStringList> read_text_lines(const QString& path, qint64 limit)
 {
-    Result<QByteArray> bytes = read_whole_file(path);
+    Result<QByteArray> bytes = read_whole_file(path, limit);
     if (!bytes)
         return Failure{bytes.error()};
     QStringList lines = decode_lines(bytes.value());
@@ -44,23 +145,6 @@ Result<QStringList> read_text_lines(const QString& path)
                            .arg(path, QString::number(lines.size()),
                                 QString::number(max_line_count))};
     return lines;
-}
-
-Outcome write_file_atomically(const QString& path, QByteArrayView bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure{QStringLiteral("Cannot write \"%1\": %2.")
-                           .arg(path, describe_error(file.errorString()))};
-    if (!write_all(file, bytes)) {
-        const QString reason = describe_error(file.errorString());
-        file.cancelWriting();
-        return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, reason)};
-    }
-    if (!file.commit())
-        return Failure{QStringLiteral("Cannot write \"%1\": %2.")
-                           .arg(path, describe_error(file.errorString()))};
-    return {};
 }
 
 bool write_all(QFileDevice& file, QByteArrayView bytes)
@@ -94,6 +178,21 @@ bool path_exists(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+bool same_file(const QString& a, const QString& b)
+{
+#ifdef Q_OS_UNIX
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#else
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
 }
 
 } // namespace ferrowin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "platform/staged_write.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,16 +13,19 @@ namespace ferrowin {
 
 // All functions take a path that native_path() has already turned into a system path.
 
-// The whole content of a file, or a message that names the file and the reason.
-Result<QByteArray> read_whole_file(const QString& path);
+// The largest files the program reads: game files and their default copies, and its own small
+// text files (conf, language files). Anything larger is no file of that kind.
+inline constexpr qint64 game_file_limit = 64 * 1024 * 1024;
+inline constexpr qint64 settings_file_limit = 1024 * 1024;
 
-// The lines of a text file in the ANSI code page; refused when the file holds more than
-// max_line_count lines.
-Result<QStringList> read_text_lines(const QString& path);
+// The whole content of a regular file (links followed) of at most `limit` bytes, or a message
+// that names the file and the reason. A named pipe, a device or a folder is refused before a
+// byte is read: reading a pipe would wait forever and a device may never end.
+Result<QByteArray> read_whole_file(const QString& path, qint64 limit = game_file_limit);
 
-// Replaces the file with `bytes` in one step: written to a temporary file beside it and renamed
-// over it, so the file is always either wholly the old one or wholly the new one.
-Outcome write_file_atomically(const QString& path, QByteArrayView bytes);
+// The lines of a text file in the ANSI code page (UTF-8 after a byte order mark); refused when
+// the file is no regular file of at most `limit` bytes or holds more than max_line_count lines.
+Result<QStringList> read_text_lines(const QString& path, qint64 limit = settings_file_limit);
 
 // Writes all of `bytes` and flushes them. A disk that fills up midway accepts only part of a write
 // without saying why; writing on until the system refuses gives the reason (errorString()).
@@ -34,7 +38,17 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines);
 // Whether a system path names something that exists: a file, a folder or a link.
 bool path_exists(const QString& path);
 
-// A reason for the user out of Qt's error text, without a trailing full stop.
+// Whether two paths name the same file: a link or a second name of the other.
+bool same_file(const QString& a, const QString& b);
+
+// A reason for the user out of Qt's error text, without a trailing full stop; never the
+// meaningless "Unknown error".
 QString describe_error(const QString& qt_error);
+
+// The name of the user the program runs as.
+QString current_user_name();
+
+// The system's text for an error number ("No space left on device").
+QString system_reason(int error_number);
 
 } // namespace ferrowin

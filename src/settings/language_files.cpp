@@ -35,9 +35,12 @@ std::vector<LanguageText> language_texts(const QStringList& lines)
         if (found == keys.cend())
             continue;
         QString text = i + 1 < lines.size() ? lines[i + 1] : QString();
+        const bool cut = text.size() > max_language_text;
+        if (cut)
+            text.truncate(max_language_text);
         if (found.value()->colon)
             text += QStringLiteral(": ");
-        texts.push_back({found.value(), text});
+        texts.push_back({found.value(), text, cut});
     }
     return texts;
 }

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -98,8 +97,11 @@ void GameLines::set(QAnyStringView selector, LineArray lines)
 
 // ---- GameFileStore ----
 
-GameFileStore::GameFileStore(QStringList default_folders)
+GameFileStore::GameFileStore(QStringList default_folders, QString note_folder,
+                             ReplacementFactory replacement_factory)
     : default_folders_(std::move(default_folders))
+    , notes_(std::move(note_folder))
+    , replacement_factory_(std::move(replacement_factory))
 {
 }
 
@@ -136,6 +138,19 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, con
     shown << path + QLatin1Char(' ') + texts.loaded;
     loaded->status_texts = shown;
     return loaded;
+}
+
+Outcome GameFileStore::check_separate_files(const QString& game_folder) const
+{
+    const QString actor = game_file_path(game_folder, QLatin1String(actor_file.subfolder),
+                                         QLatin1String(actor_file.file_name));
+    const QString system = game_file_path(game_folder, QLatin1String(system_file.subfolder),
+                                          QLatin1String(system_file.file_name));
+    if (same_file(actor, system))
+        return Failure{QStringLiteral("\"%1\" and \"%2\" are the same file (one is a link to the "
+                                      "other); the editor needs them as two files.")
+                           .arg(actor, system)};
+    return {};
 }
 
 Outcome GameFileStore::check_game_file(const QString& game_folder, const QString& file_name,
@@ -219,12 +234,6 @@ SaveReport GameFileStore::save_game_files(const QString& game_folder, const std:
                                           const StatusTexts& texts) const
 {
     SaveReport report;
-    struct Pending {
-        const FileToSave* source;
-        QString path;
-        std::unique_ptr<QSaveFile> file;
-    };
-    std::vector<Pending> pending;
     QStringList names;
     for (const FileToSave& file : files)
         names << file.file_name;
@@ -235,69 +244,62 @@ SaveReport GameFileStore::save_game_files(const QString& game_folder, const std:
         report.message = QStringLiteral("Nothing was saved: %1 %2").arg(reason, unchanged);
         return report;
     };
-    auto cannot_write = [](const QString& path, const QFileDevice& file) {
-        return QStringLiteral("cannot write \"%1\": %2.").arg(path, describe_error(file.errorString()));
-    };
 
+    QStringList paths;
+    for (const FileToSave& file : files)
+        paths << game_file_path(game_folder, file.subfolder, file.file_name);
+    report.leftovers_removed = notes_.clean_up(game_folder, paths);
+
+    StagedWrite write(replacement_factory_);
+    notes_.start(game_folder);
+    // However the Save ends from here on, it has ended: nothing of it is left to clean up.
+    struct Finish {
+        const SaveNotes& notes;
+        const QString& folder;
+        ~Finish() { notes.finish(folder); }
+    } finish{notes_, game_folder};
     for (const FileToSave& file : files) {
-        Pending item{&file, game_file_path(game_folder, file.subfolder, file.file_name),
-                     std::make_unique<QSaveFile>()};
-        item.file->setFileName(item.path);
-        const QFileInfo info(item.path);
-        if (info.isDir())
-            return nothing_saved(QStringLiteral("\"%1\" is a folder.").arg(item.path));
-        if (!path_exists(item.path))
+        const QString path = game_file_path(game_folder, file.subfolder, file.file_name);
+        if (QFileInfo(path).isDir())
+            return nothing_saved(QStringLiteral("\"%1\" is a folder.").arg(path));
+        if (!path_exists(path))
             return nothing_saved(QStringLiteral("\"%1\" no longer exists, and a Save does not "
                                                 "create game files.")
-                                     .arg(item.path));
-        if (!item.file->open(QIODevice::WriteOnly) || !write_all(*item.file, file.bytes))
-            return nothing_saved(cannot_write(item.path, *item.file));
-        pending.push_back(std::move(item));
+                                     .arg(path));
+        Outcome staged = write.stage(path, file.bytes, file.previous);
+        if (!staged)
+            return nothing_saved(QStringLiteral("cannot write \"%1\": %2.").arg(path, staged.error()));
     }
 
-    std::vector<const Pending*> replaced;
-    for (Pending& item : pending) {
-        if (item.file->commit()) {
-            replaced.push_back(&item);
-            continue;
-        }
-        const QString reason = cannot_write(item.path, *item.file);
-        if (replaced.empty())
+    const CommitReport committed = write.commit();
+    if (!committed.ok) {
+        const QString reason =
+            QStringLiteral("cannot write \"%1\": %2.").arg(committed.failed_path, committed.reason);
+        if (committed.put_back.isEmpty() && committed.not_put_back.isEmpty())
             return nothing_saved(reason);
-        // The files replaced so far get back the bytes this Save read from them, so that the
-        // game never runs with one file new and the other old.
-        QStringList put_back;
-        QStringList not_put_back;
-        for (const Pending* done : replaced) {
-            Outcome restored = write_file_atomically(done->path, done->source->previous);
-            if (restored)
-                put_back << done->source->file_name;
-            else
-                not_put_back << QStringLiteral("%1 holds the new values and could not be put back "
-                                               "(%2)")
-                                    .arg(done->path, restored.error());
-        }
-        if (not_put_back.isEmpty()) {
+        if (committed.not_put_back.isEmpty()) {
+            QStringList put_back;
+            for (const QString& path : committed.put_back)
+                put_back << QFileInfo(path).fileName();
             report.message = QStringLiteral("Nothing was saved: %1 %2 was put back as it was, so %3")
                                  .arg(reason, put_back.join(QStringLiteral(" and ")), unchanged);
             return report;
         }
-        QStringList old_ones;
-        for (const Pending& rest : pending) {
-            if (std::find(replaced.begin(), replaced.end(), &rest) == replaced.end())
-                old_ones << rest.path;
-        }
-        report.message = QStringLiteral("Only part of the save was done: %1. %2 NOT saved (%3) "
-                                        "and still holds the old values.%4")
-                             .arg(not_put_back.join(QStringLiteral("; ")),
-                                  old_ones.join(QStringLiteral(", ")), reason,
-                                  put_back.isEmpty()
+        QStringList new_ones;
+        for (qsizetype i = 0; i < committed.not_put_back.size(); ++i)
+            new_ones << QStringLiteral("%1 holds the new values and could not be put back (%2)")
+                            .arg(committed.not_put_back[i], committed.put_back_reasons.value(i));
+        report.message = QStringLiteral("Only part of the save was done: %1. %2 NOT saved (%3) and "
+                                        "still holds the old values.%4")
+                             .arg(new_ones.join(QStringLiteral("; ")), committed.failed_path, reason,
+                                  committed.put_back.isEmpty()
                                       ? QString()
                                       : QStringLiteral(" %1 was put back as it was.")
-                                            .arg(put_back.join(QStringLiteral(", "))));
+                                            .arg(committed.put_back.join(QStringLiteral(", "))));
         return report;
     }
     report.ok = true;
+    report.owner_not_kept = write.owner_not_kept();
     report.status_text = native_path(game_folder + QLatin1String(actor_file.subfolder) +
                                      QLatin1String(actor_file.file_name)) +
                          QLatin1Char(' ') + texts.saved;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/result.h"
+#include "platform/staged_write.h"
 #include "store/line_array.h"
+#include "store/save_notes.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,6 +79,8 @@ struct SaveReport {
     bool ok = false;
     QString status_text;
     QString message;
+    QStringList owner_not_kept; // saved files that now belong to the user who saved them
+    QStringList leftovers_removed; // what an earlier, interrupted Save had left beside the files
 };
 
 // Reads and writes the game files below a game folder, and the default copies kept beside the
@@ -86,7 +90,10 @@ class GameFileStore {
 public:
     // `default_folders`: the folders that hold the default copies, each ending in a separator,
     // searched in this order (the program folder's "\default_files\" first).
-    explicit GameFileStore(QStringList default_folders);
+    // `replacement_factory`: how files are replaced; tests give one that fails.
+    // `note_folder`: where a Save notes that it has started (see SaveNotes); empty: nowhere.
+    explicit GameFileStore(QStringList default_folders, QString note_folder = {},
+                           ReplacementFactory replacement_factory = make_save_file);
 
     // game_folder + subfolder + file_name read into a new line array. A missing file is first
     // restored from its default copy.
@@ -97,6 +104,10 @@ public:
     // files again right before it writes them.
     Result<LineArray> read_game_file(const QString& game_folder, const QString& file_name,
                                      const QString& subfolder) const;
+
+    // Refused when actor.ltx and system.ltx of the folder are one file under two names (a link):
+    // a Save would write one file's values over the other's.
+    Outcome check_separate_files(const QString& game_folder) const;
 
     // Whether load_game_file can be expected to find the file or its default copy: refused, with
     // the message a load would give, when the file is missing and so is its default copy. Lets a
@@ -126,6 +137,8 @@ public:
 
 private:
     QStringList default_folders_;
+    SaveNotes notes_;
+    ReplacementFactory replacement_factory_;
 };
 
 // The path a status text shows for game_folder + subfolder + file_name.

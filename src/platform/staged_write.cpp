@@ -1,0 +1,204 @@
+#include "platform/staged_write.h"
+
+#include "platform/file_io.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ferrowin {
+
+namespace {
+
+class SaveFile : public ReplacementFile {
+public:
+    bool open(const QString& path) override
+    {
+        file_.setFileName(path);
+        // Unbuffered, so that every byte goes through write() below and a failure keeps errno.
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            error_ = file_.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    bool write(QByteArrayView bytes) override
+    {
+#ifdef Q_OS_UNIX
+        const int fd = file_.handle();
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                error_ = system_reason(written < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += written;
+        }
+        // A full disk may only show when the data reaches it.
+        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+            error_ = system_reason(errno);
+            return false;
+        }
+        return true;
+#else
+        if (!write_all(file_, bytes)) {
+            error_ = file_.errorString();
+            return false;
+        }
+        return true;
+#endif
+    }
+
+    bool commit() override
+    {
+        if (!file_.commit()) {
+            error_ = file_.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    void cancel() override { file_.cancelWriting(); }
+    QString error() const override { return describe_error(error_); }
+    int handle() const override { return file_.handle(); }
+
+private:
+    QSaveFile file_;
+    QString error_;
+};
+
+#ifdef Q_OS_UNIX
+struct Owner {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+};
+
+std::optional<Owner> owner_of(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Owner{info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+#endif
+
+} // namespace
+
+std::unique_ptr<ReplacementFile> make_save_file()
+{
+    return std::make_unique<SaveFile>();
+}
+
+struct StagedWrite::Staged {
+    QString path;
+    std::unique_ptr<ReplacementFile> file;
+    std::optional<QByteArray> previous;
+};
+
+StagedWrite::StagedWrite(ReplacementFactory factory)
+    : factory_(std::move(factory))
+{
+}
+
+StagedWrite::~StagedWrite()
+{
+    for (const auto& staged : staged_) {
+        if (staged->file)
+            staged->file->cancel();
+    }
+}
+
+Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes, std::optional<QByteArray> previous)
+{
+    auto staged = std::make_unique<Staged>(Staged{path, factory_(), std::move(previous)});
+    ReplacementFile& file = *staged->file;
+    if (!file.open(path))
+        return Failure{file.error()};
+#ifdef Q_OS_UNIX
+    // The new file takes the old one's owner, group and mode before anything is written to it.
+    if (const std::optional<Owner> owner = owner_of(path); owner && file.handle() >= 0) {
+        const int fd = file.handle();
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && (now.st_uid != owner->uid || now.st_gid != owner->gid) &&
+            ::fchown(fd, owner->uid, owner->gid) != 0) {
+            // Only root may give a file to another user; keep the group if that is allowed.
+            if (::fchown(fd, static_cast<uid_t>(-1), owner->gid) != 0 || now.st_uid != owner->uid)
+                owner_not_kept_ << path;
+        }
+        // After the owner: changing the owner clears setuid and setgid.
+        if (::fchmod(fd, owner->mode) != 0) {
+            const QString reason = system_reason(errno);
+            file.cancel();
+            return Failure{reason};
+        }
+    }
+#endif
+    if (!file.write(bytes)) {
+        const QString reason = file.error();
+        file.cancel();
+        return Failure{reason};
+    }
+    staged_.push_back(std::move(staged));
+    return {};
+}
+
+CommitReport StagedWrite::commit()
+{
+    CommitReport report;
+    std::vector<Staged*> replaced;
+    for (const auto& staged : staged_) {
+        if (staged->file->commit()) {
+            replaced.push_back(staged.get());
+            continue;
+        }
+        report.failed_path = staged->path;
+        report.reason = staged->file->error();
+        // The files replaced so far get back the bytes they held, so that no one file is left new
+        // while another is old.
+        for (Staged* done : replaced) {
+            Outcome restored = done->previous ? write_file_atomically(done->path, *done->previous)
+                                              : Outcome(Failure{QStringLiteral("its old content is not known")});
+            if (restored) {
+                report.put_back << done->path;
+            } else {
+                report.not_put_back << done->path;
+                report.put_back_reasons << restored.error();
+            }
+        }
+        for (const auto& rest : staged_)
+            rest->file->cancel();
+        staged_.clear();
+        return report;
+    }
+    for (Staged* done : replaced)
+        report.replaced << done->path;
+    staged_.clear();
+    report.ok = true;
+    return report;
+}
+
+Outcome write_file_atomically(const QString& path, QByteArrayView bytes)
+{
+    StagedWrite write;
+    Outcome staged = write.stage(path, bytes);
+    if (!staged)
+        return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, staged.error())};
+    CommitReport report = write.commit();
+    if (!report.ok)
+        return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, report.reason)};
+    return {};
+}
+
+} // namespace ferrowin

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ferrowin {
+
+// A file being replaced in one step: the new bytes go to a temporary file beside it, which is
+// then renamed over it, so the file is always either wholly the old one or wholly the new one.
+// The program's own is QSaveFile; tests put in one that fails where they want it to.
+class ReplacementFile {
+public:
+    virtual ~ReplacementFile() = default;
+    // Makes the temporary file for `path`.
+    virtual bool open(const QString& path) = 0;
+    // Writes all the bytes and syncs them to the disk.
+    virtual bool write(QByteArrayView bytes) = 0;
+    // Renames the temporary file over the file.
+    virtual bool commit() = 0;
+    // Throws the temporary file away.
+    virtual void cancel() = 0;
+    // The system's reason for the last failure ("No space left on device").
+    virtual QString error() const = 0;
+    // The temporary file's descriptor, for its owner and permissions; -1 when it has none.
+    virtual int handle() const = 0;
+};
+
+using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
+
+// QSaveFile, written through its descriptor so that a failure keeps the system's reason.
+std::unique_ptr<ReplacementFile> make_save_file();
+
+// What became of the files of one staged write when it was committed.
+struct CommitReport {
+    bool ok = false;
+    QString failed_path;        // the file that could not be replaced
+    QString reason;             // and why
+    QStringList replaced;       // replaced and left so: only when ok
+    QStringList put_back;       // replaced, then given their old bytes back
+    QStringList not_put_back;   // replaced, and could not be put back: they hold the new bytes
+    QStringList put_back_reasons; // why, one per entry of not_put_back
+};
+
+// The files of one save, replaced all or nothing. Every file is first written to a temporary
+// file beside it (staged); only when all are staged are they replaced, in the order they were
+// staged. When one cannot be replaced, those replaced before it get their old bytes back.
+//
+// A replaced file keeps its owner, group and permission bits (setgid included): a file that root
+// saves for another user stays that user's, and a read-only file stays read-only.
+class StagedWrite {
+public:
+    explicit StagedWrite(ReplacementFactory factory = make_save_file);
+    ~StagedWrite();
+    StagedWrite(const StagedWrite&) = delete;
+    StagedWrite& operator=(const StagedWrite&) = delete;
+
+    // Writes `bytes` to a temporary file for `path`. `previous`: what the file held, which is put
+    // back when a file staged later cannot be replaced. Refused with the system's reason.
+    Outcome stage(const QString& path, QByteArrayView bytes, std::optional<QByteArray> previous = {});
+
+    // Replaces the staged files, in the order they were staged.
+    CommitReport commit();
+
+    // The files whose owner or group could not be kept (only root may give a file away): they
+    // now belong to the user who saved them.
+    const QStringList& owner_not_kept() const { return owner_not_kept_; }
+
+private:
+    struct Staged;
+    ReplacementFactory factory_;
+    std::vector<std::unique_ptr<Staged>> staged_;
+    QStringList owner_not_kept_;
+};
+
+// Replaces one file in one step, keeping its owner, group and permissions.
+Outcome write_file_atomically(const QString& path, QByteArrayView bytes);
+
+} // namespace ferrowin
