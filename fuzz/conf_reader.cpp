@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView input = fuzz::bytes_of(data, size);
     const QStringList lines = decode_lines(input);
-    FUZZ_CHECK(lines.size() == static_cast<qsizetype>(split_lines(input).size()));
+    // A byte order mark is not part of the first line.
+    FUZZ_CHECK(lines.size() ==
+               static_cast<qsizetype>(split_lines(input, byte_order_mark_length(input)).size()));
 
     const QString current = QStringLiteral("C:\\current\\folder");
     const QString folder = read_game_folder(lines, current);

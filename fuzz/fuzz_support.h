@@ -2,15 +2,13 @@
 
 // Small helpers shared by the fuzz targets.
 
-#include "values/value_fields.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
-#include <QString>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ferrowin::fuzz {
 
@@ -28,31 +26,65 @@ namespace ferrowin::fuzz {
             ::ferrowin::fuzz::fail(#condition, __FILE__, __LINE__);                                \
     } while (false)
 
-// The window's value fields as a map; a field nobody set reads as `missing`.
-class FieldMap : public ValueFields {
-public:
-    QString field_text(const QString& array_name, int index) const override
-    {
-        return texts.value(key(array_name, index), missing);
-    }
-    void set_field_text(const QString& array_name, int index, const QString& text) override
-    {
-        texts.insert(key(array_name, index), text);
-        ++writes;
-    }
-    static QString key(const QString& array_name, int index)
-    {
-        return array_name + QLatin1Char('_') + QString::number(index);
-    }
-
-    QHash<QString, QString> texts;
-    QString missing;
-    int writes = 0;
-};
-
 inline QByteArrayView bytes_of(const uint8_t* data, size_t size)
 {
     return QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
+
+inline QByteArray bytes_of(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The line rules written out plainly, one line at a time, for the targets to check the
+// program's lookups against.
+namespace reference {
+
+inline qsizetype after_blanks(QByteArrayView line, qsizetype at = 0)
+{
+    while (at < line.size() && is_blank(line[at]))
+        ++at;
+    return at;
+}
+
+// After leading blanks, `prefix` (lower case) with letters in any case.
+inline bool starts_with(QByteArrayView line, QByteArrayView prefix)
+{
+    const qsizetype start = after_blanks(line);
+    if (line.size() - start < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (ascii_lower(line[start + i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The key (lower case), then optional blanks and "=".
+inline bool is_key_line(QByteArrayView line, QByteArrayView key)
+{
+    if (key.isEmpty() || !starts_with(line, key))
+        return false;
+    const qsizetype rest = after_blanks(line, after_blanks(line) + key.size());
+    return rest < line.size() && line[rest] == '=';
+}
+
+inline bool starts_section(QByteArrayView line)
+{
+    const qsizetype start = after_blanks(line);
+    return start < line.size() && line[start] == '[';
+}
+
+} // namespace reference
 
 } // namespace ferrowin::fuzz

@@ -1,36 +1,160 @@
-// The immunity sections: the four headers looked up in line arrays made of any bytes, their fields
-// shown, and typed field texts written back into the nine lines after each header found.
+// The values of the window read from any actor.ltx and system.ltx bytes: each immunity in its
+// difficulty's section (or the one stand-in), each character value at the first line of its key,
+// every value found where it stands in the bytes; then a new text written into every value, as a
+// Save does, and the files read again.
+//
+// Input: actor.ltx, then system.ltx, each as FuzzedDataProvider's escaped string ("\\" for a
+// backslash, "\\" and any other byte to end it), then the texts to write separated by "|".
 
 #include "fuzz_support.h"
 #include "platform/code_page.h"
-#include "values/field_encoding.h"
-#include "values/immunity_tables.h"
+#include "platform/number_text.h"
+#include "values/field_values.h"
+#include "values/key_lookup.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace ferrowin;
 
 namespace {
 
-std::vector<QByteArray> lines_of(const LineArray& array)
+QByteArray lower(const char* text)
 {
-    std::vector<QByteArray> lines;
-    for (int index = 0; index <= array.count(); ++index)
-        lines.push_back(array.line(index).toByteArray());
-    return lines;
+    return QByteArray(text).toLower();
 }
 
-// The first line that is the header exactly, with nine real lines after it.
-int expected_section(const std::vector<QByteArray>& lines, const QByteArray& header)
+int first_key_line(const LineArray& lines, const QByteArray& key, int from, int to)
 {
-    const int count = static_cast<int>(lines.size()) - 1;
-    for (int at = 0; at + immunity_row_count <= count - 1; ++at) {
-        if (lines[static_cast<size_t>(at)] == header)
-            return at;
+    for (int index = std::max(from, 0); index < std::min(to, lines.count()); ++index) {
+        if (fuzz::reference::is_key_line(lines.line(index), key))
+            return index;
     }
     return -1;
+}
+
+int section_end(const LineArray& lines, int header)
+{
+    int index = header + 1;
+    while (index < lines.count() && !fuzz::reference::starts_section(lines.line(index)))
+        ++index;
+    return index;
+}
+
+// The sections by the rules, line by line: the first line that starts with each header, and the
+// stand-in for a single missing difficulty.
+std::vector<int> expected_sections(const LineArray& actor, bool& stand_in_used)
+{
+    std::vector<int> found(difficulties.size(), -1);
+    std::vector<int> others;
+    for (int index = 0; index < actor.count(); ++index) {
+        const QByteArrayView line = actor.line(index);
+        if (!fuzz::reference::starts_section(line))
+            continue;
+        bool known = false;
+        for (size_t d = 0; d < difficulties.size(); ++d) {
+            if (fuzz::reference::starts_with(line, lower(difficulties[d].header))) {
+                known = true;
+                if (found[d] < 0)
+                    found[d] = index;
+            }
+        }
+        if (!known && fuzz::reference::starts_with(line, lower(immunity_header_prefix)))
+            others.push_back(index);
+    }
+    stand_in_used = std::count(found.begin(), found.end(), -1) == 1 && others.size() == 1;
+    if (stand_in_used)
+        *std::find(found.begin(), found.end(), -1) = others.front();
+    return found;
+}
+
+// A value read from a line: its text is the bytes at its place, which is the line's value span.
+void check_value_place(const LineArray& lines, const ValueLine& value, const QByteArray& key)
+{
+    FUZZ_CHECK(value.line >= 0 && value.line < lines.count());
+    const QByteArrayView line = lines.line(value.line);
+    FUZZ_CHECK(fuzz::reference::is_key_line(line, key));
+    const ValueSpan span = value_span(line);
+    FUZZ_CHECK(value.offset == lines.line_offset(value.line) + span.start);
+    FUZZ_CHECK(value.length == span.length);
+    const QByteArray bytes = lines.bytes().mid(value.offset, value.length);
+    FUZZ_CHECK(bytes.size() == value.length);
+    FUZZ_CHECK(decode_ansi(bytes) == value.text);
+    if (const std::optional<QByteArray> encoded = encode_ansi(value.text))
+        FUZZ_CHECK(*encoded == bytes);
+}
+
+void check_values(const LineArray& actor, const LineArray& system, const FileValues& values)
+{
+    bool stand_in_used = false;
+    const std::vector<int> sections = expected_sections(actor, stand_in_used);
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        const SectionPlace& place = values.sections[d];
+        FUZZ_CHECK(place.header_line == sections[d]);
+        FUZZ_CHECK(place.stand_in ==
+                   (stand_in_used && place.found() &&
+                    !fuzz::reference::starts_with(actor.line(place.header_line),
+                                                  lower(difficulties[d].header))));
+        if (place.found())
+            FUZZ_CHECK(place.header == decode_ansi(actor.line(place.header_line)).trimmed());
+    }
+    for (int slot = 0; slot < field_count; ++slot) {
+        const QByteArray key = field_key(slot).toLatin1();
+        int expected = -1;
+        if (!is_immunity(slot)) {
+            expected = first_key_line(actor, key, 0, actor.count());
+        } else if (const int header = sections[static_cast<size_t>(difficulty_of(slot))];
+                   header >= 0) {
+            expected = first_key_line(actor, key, header + 1, section_end(actor, header));
+        }
+        const std::optional<ValueLine>& value = values.at(slot);
+        FUZZ_CHECK(value.has_value() == (expected >= 0));
+        if (value) {
+            FUZZ_CHECK(value->line == expected);
+            check_value_place(actor, *value, key);
+            FUZZ_CHECK(missing_reason(values, slot).isEmpty());
+        } else {
+            FUZZ_CHECK(!missing_reason(values, slot).isEmpty());
+        }
+    }
+    const int max_weight = first_key_line(system, carry_limit_system_key, 0, system.count());
+    FUZZ_CHECK(values.max_weight.has_value() == (max_weight >= 0));
+    if (values.max_weight) {
+        FUZZ_CHECK(values.max_weight->line == max_weight);
+        check_value_place(system, *values.max_weight, carry_limit_system_key);
+    }
+}
+
+struct Placed {
+    qsizetype offset;
+    qsizetype length;
+};
+
+// The file without the bytes of its values: what a Save must leave as it is.
+QByteArray without(QByteArray bytes, std::vector<Placed> values)
+{
+    std::sort(values.begin(), values.end(),
+              [](const Placed& a, const Placed& b) { return a.offset > b.offset; });
+    for (const Placed& value : values)
+        bytes.remove(value.offset, value.length);
+    return bytes;
+}
+
+std::vector<Placed> places(const FileValues& values, bool system)
+{
+    std::vector<Placed> found;
+    if (system) {
+        if (values.max_weight)
+            found.push_back({values.max_weight->offset, values.max_weight->length});
+        return found;
+    }
+    for (const std::optional<ValueLine>& value : values.values) {
+        if (value)
+            found.push_back({value->offset, value->length});
+    }
+    return found;
 }
 
 } // namespace
@@ -38,81 +162,70 @@ int expected_section(const std::vector<QByteArray>& lines, const QByteArray& hea
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider provider(data, size);
-    fuzz::FieldMap edited;
-    for (const Difficulty& difficulty : difficulties) {
-        for (int row = 0; row < immunity_row_count; ++row) {
-            const std::string text = provider.ConsumeRandomLengthString(10);
-            edited.set_field_text(QLatin1String(difficulty.name), row,
-                                  QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        }
-    }
-    const std::string file = provider.ConsumeRemainingBytesAsString();
-    Result<LineArray> read = LineArray::from_bytes(
-        QByteArray(file.data(), static_cast<qsizetype>(file.size())), QStringLiteral("fuzz"));
-    if (!read.ok())
+    const QByteArray actor_bytes = fuzz::bytes_of(provider.ConsumeRandomLengthString(1 << 16));
+    const QByteArray system_bytes = fuzz::bytes_of(provider.ConsumeRandomLengthString(4096));
+    const QList<QByteArray> typed =
+        fuzz::bytes_of(provider.ConsumeRemainingBytesAsString()).split('|');
+
+    Result<LineArray> actor_read = LineArray::from_bytes(actor_bytes, QStringLiteral("actor.ltx"));
+    Result<LineArray> system_read =
+        LineArray::from_bytes(system_bytes, QStringLiteral("system.ltx"));
+    if (!actor_read.ok() || !system_read.ok())
         return 0;
-    LineArray actor = std::move(read).value();
-    const std::vector<QByteArray> before = lines_of(actor);
-
-    ImmunityTables tables;
-    fuzz::FieldMap shown;
-    for (const Difficulty& difficulty : difficulties) {
-        const QString name = QLatin1String(difficulty.name);
-        tables.read_immunity_section(actor, QLatin1String(difficulty.header), name);
-        const int expected = expected_section(before, QByteArray(difficulty.header));
-        FUZZ_CHECK(tables.section_found(name) == (expected >= 0));
-        if (expected < 0)
-            continue;
-        FUZZ_CHECK(tables.section_line(name) == expected);
-        tables.load_immunities(tables.values(name), name, shown);
-        for (int row = 0; row < immunity_row_count; ++row) {
-            const QString text = shown.field_text(name, row);
-            FUZZ_CHECK(text == immunity_display_text(decode_ansi(before[static_cast<size_t>(expected + 1 + row)])));
-            for (QChar c : text)
-                FUZZ_CHECK(c.isDigit() || c == QLatin1Char('.'));
-        }
+    const LineArray& actor = actor_read.value();
+    const LineArray& system = system_read.value();
+    const FileValues values = read_file_values(actor, &system);
+    check_values(actor, system, values);
+    // Without system.ltx, the same values of actor.ltx.
+    const FileValues actor_only = read_file_values(actor);
+    FUZZ_CHECK(!actor_only.max_weight);
+    for (int slot = 0; slot < field_count; ++slot) {
+        FUZZ_CHECK(actor_only.at(slot).has_value() == values.at(slot).has_value());
+        if (values.at(slot))
+            FUZZ_CHECK(actor_only.at(slot)->offset == values.at(slot)->offset);
     }
 
-    // Writing back: the number of lines never changes, and only the nine lines after a header
-    // that was found can change.
-    std::vector<bool> may_change(before.size(), false);
-    const Difficulty* last_written = nullptr;
-    for (const Difficulty& difficulty : difficulties) {
-        const QString name = QLatin1String(difficulty.name);
-        const Outcome saved = tables.save_immunities(name, edited, actor);
-        FUZZ_CHECK(actor.count() == static_cast<int>(before.size()) - 1);
-        if (!tables.section_found(name)) {
-            FUZZ_CHECK(!saved.ok());
-            continue;
+    // Every value written anew, as a Save writes a number: read again, each value has its new
+    // text, the sections are where they were, and every other byte is as it was.
+    std::vector<QString> texts(field_count + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::optional<QString> number = normalized_number(QString::fromLatin1(
+            typed.value(static_cast<qsizetype>(i % static_cast<size_t>(typed.size())))));
+        texts[i] = number ? *number : QString::number(i) + QStringLiteral(".5");
+    }
+    std::vector<ByteEdit> actor_edits;
+    for (int slot = 0; slot < field_count; ++slot) {
+        if (const std::optional<ValueLine>& value = values.at(slot))
+            actor_edits.push_back(
+                {value->offset, value->length, texts[static_cast<size_t>(slot)].toLatin1()});
+    }
+    std::vector<ByteEdit> system_edits;
+    if (values.max_weight)
+        system_edits.push_back(
+            {values.max_weight->offset, values.max_weight->length, texts.back().toLatin1()});
+    Result<LineArray> new_actor =
+        LineArray::from_bytes(apply_edits(actor.bytes(), actor_edits), QStringLiteral("actor.ltx"));
+    Result<LineArray> new_system = LineArray::from_bytes(apply_edits(system.bytes(), system_edits),
+                                                         QStringLiteral("system.ltx"));
+    FUZZ_CHECK(new_actor.ok() && new_system.ok());
+    FUZZ_CHECK(new_actor->count() == actor.count() && new_system->count() == system.count());
+    const FileValues reread = read_file_values(new_actor.value(), &new_system.value());
+    check_values(new_actor.value(), new_system.value(), reread);
+    for (int slot = 0; slot < field_count; ++slot) {
+        FUZZ_CHECK(reread.at(slot).has_value() == values.at(slot).has_value());
+        if (values.at(slot)) {
+            FUZZ_CHECK(reread.at(slot)->line == values.at(slot)->line);
+            FUZZ_CHECK(reread.at(slot)->text == texts[static_cast<size_t>(slot)]);
         }
-        bool encodable = true;
-        for (int row = 0; row < immunity_row_count; ++row)
-            encodable = encodable && field_line_bytes(edited.field_text(name, row)).ok();
-        FUZZ_CHECK(saved.ok() == encodable);
-        if (!saved.ok())
-            continue;
-        last_written = &difficulty;
-        for (int row = 1; row <= immunity_row_count; ++row)
-            may_change[static_cast<size_t>(tables.section_line(name) + row)] = true;
     }
-    const std::vector<QByteArray> after = lines_of(actor);
-    FUZZ_CHECK(after.size() == before.size());
-    for (size_t index = 0; index < before.size(); ++index) {
-        if (!may_change[index])
-            FUZZ_CHECK(after[index] == before[index]);
-    }
-    // The section written last holds exactly what its fields say.
-    if (last_written) {
-        const QString name = QLatin1String(last_written->name);
-        for (int row = 0; row < immunity_row_count; ++row) {
-            const QByteArray expected = QByteArray(immunity_rows[static_cast<size_t>(row)].line_start) +
-                                        field_line_bytes(edited.field_text(name, row)).value();
-            FUZZ_CHECK(after[static_cast<size_t>(tables.section_line(name) + 1 + row)] == expected);
-        }
-        FUZZ_CHECK(tables.values(name)[0] == edited.field_text(name, 0));
-    }
-    // Written and read again, the file still has as many lines.
-    Result<LineArray> reread = LineArray::from_bytes(actor.to_bytes(), QStringLiteral("fuzz"));
-    FUZZ_CHECK(reread.ok() && reread->count() == actor.count());
+    FUZZ_CHECK(reread.max_weight.has_value() == values.max_weight.has_value());
+    if (values.max_weight)
+        FUZZ_CHECK(reread.max_weight->text == texts.back());
+    for (size_t d = 0; d < difficulties.size(); ++d)
+        FUZZ_CHECK(reread.sections[d].header_line == values.sections[d].header_line);
+    FUZZ_CHECK(without(new_actor->bytes(), places(reread, false)) ==
+               without(actor.bytes(), places(values, false)));
+    FUZZ_CHECK(without(new_system->bytes(), places(reread, true)) ==
+               without(system.bytes(), places(values, true)));
     return 0;
 }

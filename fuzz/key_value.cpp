@@ -1,9 +1,10 @@
-// The key lookup: the value text of any line, and the character values read from and written to
-// line arrays made of any bytes, checked against the rule applied line by line.
+// The key rules on any bytes: which lines are a key's lines, where their values stand, the value
+// written anew, and the one-pass scan of a whole file, each checked against the rules applied
+// line by line.
 
 #include "fuzz_support.h"
-#include "values/field_encoding.h"
-#include "values/character_values.h"
+#include "platform/number_text.h"
+#include "values/field_catalogue.h"
 #include "values/key_lookup.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,114 +15,130 @@ using namespace ferrowin;
 
 namespace {
 
-using Lines = std::vector<QByteArray>;
-
-Lines lines_of(const LineArray& array)
+// A key as the catalogue has them: lower case, no blank, "=", "[" or ";" (a key with one of
+// those could never be a key line's first word).
+QByteArray key_from(const std::string& text)
 {
-    Lines lines;
-    for (int index = 0; index <= array.count(); ++index)
-        lines.push_back(array.line(index).toByteArray());
-    return lines;
-}
-
-int first_holding(const Lines& lines, const QByteArray& key)
-{
-    const QByteArray key_lower = ascii_lower(key);
-    for (size_t index = 0; index < lines.size(); ++index) {
-        if (!key_lower.isEmpty() && ascii_lower(lines[index]).contains(key_lower))
-            return static_cast<int>(index);
+    QByteArray key;
+    for (char c : text) {
+        c = fuzz::ascii_lower(c);
+        if (fuzz::is_blank(c) || c == '=' || c == '[' || c == ';' || c == '\r' || c == '\n')
+            c = '_';
+        key += c;
     }
-    return -1;
+    return key;
 }
 
-void check_value_text(QByteArrayView line)
+void check_value_span(QByteArrayView line, const std::vector<QByteArray>& keys,
+                      const QByteArray& new_value)
 {
-    const QString value = key_value_text(line);
-    const qsizetype semicolon = line.indexOf(';');
-    FUZZ_CHECK(value.size() <= (semicolon < 0 ? line.size() : semicolon));
-    for (QChar c : value)
-        FUZZ_CHECK(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'));
+    const ValueSpan span = value_span(line);
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0) {
+        FUZZ_CHECK(span.start == line.size() && span.length == 0);
+        return;
+    }
+    FUZZ_CHECK(span.start > equals && span.length >= 0 && span.start + span.length <= line.size());
+    qsizetype stop = line.indexOf(';', equals + 1);
+    if (stop < 0)
+        stop = line.size();
+    const QByteArrayView value = line.sliced(span.start, span.length);
+    if (span.length > 0) {
+        // The value is everything between "=" and the comment but the blanks around it.
+        FUZZ_CHECK(span.start + span.length <= stop);
+        FUZZ_CHECK(!fuzz::is_blank(value.front()) && !fuzz::is_blank(value.back()));
+        for (qsizetype i = equals + 1; i < span.start; ++i)
+            FUZZ_CHECK(fuzz::is_blank(line[i]));
+        for (qsizetype i = span.start + span.length; i < stop; ++i)
+            FUZZ_CHECK(fuzz::is_blank(line[i]));
+    } else {
+        for (qsizetype i = equals + 1; i < stop; ++i)
+            FUZZ_CHECK(fuzz::is_blank(line[i]));
+        // A new value goes after the "=" and at most one blank.
+        const bool blank_after = equals + 1 < line.size() && fuzz::is_blank(line[equals + 1]);
+        FUZZ_CHECK(span.start == equals + (blank_after ? 2 : 1));
+    }
+
+    // The value written anew reads back as written, and the line stays the line of its key.
+    QByteArray rewritten = line.toByteArray();
+    rewritten.replace(span.start, span.length, new_value);
+    const ValueSpan new_span = value_span(rewritten);
+    FUZZ_CHECK(rewritten.mid(new_span.start, new_span.length) == new_value);
+    FUZZ_CHECK(rewritten.first(span.start) == line.first(span.start));
+    FUZZ_CHECK(rewritten.sliced(span.start + new_value.size()) ==
+               line.sliced(span.start + span.length));
+    for (const QByteArray& key : keys)
+        FUZZ_CHECK(is_key_line(rewritten, key) == is_key_line(line, key));
 }
 
-LineArray array_of(const std::string& bytes)
+void check_scan(const LineArray& lines, const std::vector<QByteArray>& keys, int from, int to)
 {
-    Result<LineArray> read =
-        LineArray::from_bytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                              QStringLiteral("fuzz"));
-    return read.ok() ? std::move(read).value() : LineArray();
+    const LineScan scan(lines, keys);
+    std::vector<int> sections;
+    for (int index = 0; index < lines.count(); ++index) {
+        if (fuzz::reference::starts_section(lines.line(index)))
+            sections.push_back(index);
+    }
+    FUZZ_CHECK(scan.section_lines() == sections);
+    for (size_t i = 0; i < sections.size(); ++i)
+        FUZZ_CHECK(scan.section_end(sections[i]) ==
+                   (i + 1 < sections.size() ? sections[i + 1] : lines.count()));
+    for (size_t k = 0; k < keys.size(); ++k) {
+        int first = -1;
+        int in_range = -1;
+        for (int index = 0; index < lines.count(); ++index) {
+            if (!fuzz::reference::is_key_line(lines.line(index), keys[k]))
+                continue;
+            if (first < 0)
+                first = index;
+            if (in_range < 0 && index >= from && index < to)
+                in_range = index;
+        }
+        FUZZ_CHECK(scan.key_line(k) == first);
+        FUZZ_CHECK(scan.key_line(k, from, to) == in_range);
+    }
+    FUZZ_CHECK(scan.key_line(keys.size()) == -1);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    check_value_text(fuzz::bytes_of(data, size));
-
     FuzzedDataProvider provider(data, size);
-    fuzz::FieldMap edited;
-    for (int field = first_textbox_field; field <= last_textbox_field; ++field) {
-        const std::string text = provider.ConsumeRandomLengthString(12);
-        // Field texts are typed, so any character may be there, also ones the code page lacks.
-        edited.set_field_text(QLatin1String(textbox_array), field,
-                              QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }
-    const std::string system_bytes = provider.ConsumeRandomLengthString(512);
-    const std::string actor_bytes = provider.ConsumeRemainingBytesAsString();
+    const QByteArray fuzzed_key = key_from(provider.ConsumeRandomLengthString(24));
+    // What a Save writes is a number in its written form; anything else stands in as "0.5".
+    const std::string typed = provider.ConsumeRandomLengthString(16);
+    const std::optional<QString> number =
+        normalized_number(QString::fromLatin1(typed.data(), static_cast<qsizetype>(typed.size())));
+    const QByteArray new_value = number ? number->toLatin1() : QByteArray("0.5");
+    const int from = provider.ConsumeIntegralInRange<int>(-1, 64);
+    const int to = provider.ConsumeIntegralInRange<int>(-1, 64);
+    const QByteArray file = fuzz::bytes_of(provider.ConsumeRemainingBytesAsString());
 
-    GameLines lines;
-    lines.set(QLatin1String(actor_file.selector), array_of(actor_bytes));
-    lines.set(QLatin1String(system_file.selector), array_of(system_bytes));
-    const LineArray& actor = *lines.array(QLatin1String(actor_file.selector));
-    const LineArray& system = *lines.array(QLatin1String(system_file.selector));
-
-    // Reading: a field takes the value of the first line that holds its key, or stays as it was.
-    fuzz::FieldMap shown;
-    shown.missing = QStringLiteral("untouched");
-    for (const char* group : character_groups)
-        load_character_values(QLatin1String(group), lines, shown);
-    const Lines actor_before = lines_of(actor);
-    for (const CharacterRow& row : character_rows) {
-        if (!row.loaded)
+    std::vector<QByteArray> keys;
+    for (int slot = 0; slot < field_count; ++slot) {
+        if (is_immunity(slot) && difficulty_of(slot) > 0)
             continue;
-        const int at = first_holding(actor_before, QByteArray(row.key));
-        const QString text = shown.field_text(QLatin1String(textbox_array), row.field);
-        FUZZ_CHECK(text == (at < 0 ? shown.missing : key_value_text(actor_before[static_cast<size_t>(at)])));
+        keys.push_back(field_key(slot).toLatin1());
     }
+    keys.push_back(carry_limit_system_key);
+    if (!fuzzed_key.isEmpty())
+        keys.push_back(fuzzed_key);
 
-    // Writing: each row replaces the first line that holds its key; a text that cannot be a line
-    // of the file (a character the code page lacks, a line break) stops its group there.
-    Lines expected_actor = actor_before;
-    Lines expected_system = lines_of(system);
-    for (const char* group : character_groups) {
-        bool refused = false;
-        for (const CharacterRow& row : character_rows) {
-            if (QLatin1String(row.group) != QLatin1String(group) || refused)
-                continue;
-            Lines& target = row.file == &system_file ? expected_system : expected_actor;
-            const QByteArray key(row.key);
-            const int at = first_holding(target, key);
-            if (at < 0)
-                continue;
-            const Result<QByteArray> value =
-                field_line_bytes(edited.field_text(QLatin1String(textbox_array), row.field));
-            if (!value) {
-                refused = true;
-                continue;
-            }
-            // The empty element after the last line is never written.
-            if (at < static_cast<int>(target.size()) - 1)
-                target[static_cast<size_t>(at)] = key + " = " + value.value();
+    Result<LineArray> read = LineArray::from_bytes(file, QStringLiteral("fuzz"));
+    if (!read.ok())
+        return 0;
+    const LineArray& lines = read.value();
+    for (int index = 0; index < lines.count(); ++index) {
+        const QByteArrayView line = lines.line(index);
+        FUZZ_CHECK(starts_section(line) == fuzz::reference::starts_section(line));
+        for (const QByteArray& key : keys) {
+            FUZZ_CHECK(is_key_line(line, key) == fuzz::reference::is_key_line(line, key));
+            FUZZ_CHECK(starts_with_after_blanks(line, key) ==
+                       fuzz::reference::starts_with(line, key));
         }
-        const Outcome saved = save_character_values(QLatin1String(group), lines, edited);
-        FUZZ_CHECK(saved.ok() != refused);
-        FUZZ_CHECK(lines_of(actor) == expected_actor);
-        FUZZ_CHECK(lines_of(system) == expected_system);
+        check_value_span(line, keys, new_value);
     }
-    FUZZ_CHECK(actor.count() == static_cast<int>(actor_before.size()) - 1);
-    // Written and read again, the files still have as many lines: a value never adds a line.
-    for (const LineArray* array : {&actor, &system}) {
-        Result<LineArray> reread = LineArray::from_bytes(array->to_bytes(), QStringLiteral("fuzz"));
-        FUZZ_CHECK(reread.ok() && reread->count() == array->count());
-    }
+    check_scan(lines, keys, from, to);
     return 0;
 }

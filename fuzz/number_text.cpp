@@ -1,9 +1,10 @@
-// Numbers as text: reading any text as a number, writing any finite number, and the display
-// conversions of the immunity fields.
+// Numbers as text: reading any text as a number, writing any finite number, a typed number in
+// the form a Save writes it, and the display conversions of the immunity fields.
 
-#include "fuzz_support.h"
 #include "platform/number_text.h"
+#include "fuzz_support.h"
 #include "values/display_modes.h"
+#include "values/key_lookup.h"
 
 #include <cmath>
 #include <cstring>
@@ -42,8 +43,39 @@ void check_formatted(double x)
     FUZZ_CHECK(format_general(*back) == text);
 }
 
+// A typed number as a Save writes it: no blanks, "." as separator, the same when normalized again,
+// read back from a line exactly as written, and a number for the conversions unless it is too
+// large for them.
+void check_written(const QString& text)
+{
+    const std::optional<QString> written = normalized_number(text);
+    QString comma_form = text;
+    comma_form.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (parse_decimal_comma(comma_form))
+        FUZZ_CHECK(written.has_value());
+    if (!written)
+        return;
+    FUZZ_CHECK(!written->isEmpty());
+    FUZZ_CHECK(!written->contains(QLatin1Char(',')) && !written->contains(QLatin1Char(' ')) &&
+               !written->contains(QLatin1Char('\t')));
+    FUZZ_CHECK(normalized_number(*written) == written);
+    const QByteArray line = "k = " + written->toLatin1() + " ; was 1";
+    const ValueSpan span = value_span(line);
+    FUZZ_CHECK(line.mid(span.start, span.length) == written->toLatin1());
+    QString written_comma = *written;
+    written_comma.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (!parse_decimal_comma(written_comma)) {
+        int digits = 0;
+        for (QChar c : *written)
+            digits += c.isDigit() ? 1 : 0;
+        FUZZ_CHECK(written->contains(QLatin1Char('e')) || written->contains(QLatin1Char('E')) ||
+                   digits > 300);
+    }
+}
+
 void check_text(const QString& text)
 {
+    check_written(text);
     const std::optional<double> number = parse_decimal_comma(text);
     if (number) {
         FUZZ_CHECK(std::isfinite(*number));

@@ -1,23 +1,44 @@
-#include "store/game_files.h"
-#include "support/fake_window.h"
+#include "store/line_array.h"
 #include "values/key_lookup.h"
 
 #include <QTest>
 
 using namespace ferrowin;
-using ferrowin::test::FakeWindow;
 
 namespace {
 
-const QString textbox = QStringLiteral("textbox");
-const QString actor_selector = QStringLiteral("actor_file_array");
-
-GameLines lines_with(const char* selector, const QByteArray& bytes) {
-    GameLines lines;
-    lines.set(QLatin1String(selector),
-              LineArray::from_bytes(bytes, QLatin1String(selector)).value());
-    return lines;
+LineArray lines_of(const QByteArray& bytes)
+{
+    return LineArray::from_bytes(bytes, QStringLiteral("actor.ltx")).value();
 }
+
+// The line with its value span replaced by `text`, as a Save writes a new value.
+QByteArray with_value(const QByteArray& line, const QByteArray& text)
+{
+    const ValueSpan span = value_span(line);
+    return QByteArray(line).replace(span.start, span.length, text);
+}
+
+QByteArray value_of(const QByteArray& line)
+{
+    const ValueSpan span = value_span(line);
+    return line.mid(span.start, span.length);
+}
+
+// A small settings file for the one-pass scan: line numbers in the comments.
+const QByteArray scanned_file = "; climb_coef = 0.1 (old value)\r\n" // 0
+                                "[actor]\r\n"                        // 1
+                                "climb_coef_extra = 2\r\n"           // 2
+                                "CLIMB_COEF = 3\r\n"                 // 3
+                                "climb_coef = 4\r\n"                 // 4
+                                "  [actor_condition]:actor\r\n"      // 5
+                                "run_coef=6\n"                       // 6
+                                "; [not a section]\r"                // 7
+                                "\t[third]\r\n"                      // 8
+                                "\tclimb_coef\t= 9";                 // 9
+
+const std::vector<QByteArray> scanned_keys = {"climb_coef", "climb_coef_extra", "run_coef",
+                                              "jump_speed"};
 
 } // namespace
 
@@ -25,176 +46,244 @@ class KeyLookupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void value_is_digits_points_and_minus_before_the_comment_data();
-    void value_is_digits_points_and_minus_before_the_comment();
-    void first_line_holding_the_key_is_read_and_rewritten_data();
-    void first_line_holding_the_key_is_read_and_rewritten();
-    void saving_twice_gives_the_same_lines();
-    void writes_into_the_selected_array_only_data();
-    void writes_into_the_selected_array_only();
-    void field_text_outside_the_code_page_is_refused();
+    void key_lines_data();
+    void key_lines();
+    void section_starts_data();
+    void section_starts();
+    void value_spans_data();
+    void value_spans();
+    void scan_finds_the_first_key_line_in_a_range_data();
+    void scan_finds_the_first_key_line_in_a_range();
+    void scan_finds_sections_and_their_ends();
 };
 
-void KeyLookupTest::value_is_digits_points_and_minus_before_the_comment_data() {
-    QTest::addColumn<QString>("key");
+void KeyLookupTest::key_lines_data()
+{
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("is_key");
 
-    QTest::newRow("comment after value")
-        << "max_item_mass" << QByteArray("max_item_mass = 60 ; kg") << "60";
-    QTest::newRow("decimal") << "run_coef" << QByteArray("run_coef = 2.1") << "2.1";
-    QTest::newRow("negative") << "stand_power" << QByteArray("stand_power = -0.5") << "-0.5";
-    QTest::newRow("decimal comma") << "run_coef" << QByteArray("run_coef = 1,5") << "15";
-    QTest::newRow("exponent") << "bleeding_v" << QByteArray("bleeding_v = 1e-3") << "1-3";
-    QTest::newRow("plus sign") << "jump_speed" << QByteArray("jump_speed = +6") << "6";
-    QTest::newRow("no blanks") << "jump_speed" << QByteArray("jump_speed=6") << "6";
-    QTest::newRow("blanks, tab before comment")
-        << "jump_speed" << QByteArray("   jump_speed   =\t 6  \t; was 5") << "6";
-    QTest::newRow("comment with no blank") << "jump_speed" << QByteArray("jump_speed = 6;5") << "6";
-    QTest::newRow("second semicolon")
-        << "jump_speed" << QByteArray("jump_speed = 6 ; 5 ; 4") << "6";
-    QTest::newRow("commented line") << "max_item_mass" << QByteArray("; max_item_mass = 50") << "";
-    QTest::newRow("no value") << "max_item_mass" << QByteArray("max_item_mass =") << "";
-    QTest::newRow("digits of a longer key")
-        << "max_item_mass" << QByteArray("max_item_mass2 = 7") << "27";
-    QTest::newRow("high bytes dropped") << "run_coef" << QByteArray("run_coef = \xb2\xbd 3") << "3";
+    const QByteArray climb = "climb_coef";
+    QTest::newRow("plain") << QByteArray("climb_coef = 1") << climb << true;
+    QTest::newRow("no blank before =") << QByteArray("climb_coef= 1") << climb << true;
+    QTest::newRow("no blanks at all") << QByteArray("climb_coef=1") << climb << true;
+    QTest::newRow("tabs around =") << QByteArray("climb_coef\t=\t1") << climb << true;
+    QTest::newRow("leading blanks") << QByteArray("    climb_coef = 1") << climb << true;
+    QTest::newRow("leading tabs and blanks") << QByteArray("\t \tclimb_coef = 1") << climb << true;
+    QTest::newRow("capitals") << QByteArray("CLIMB_COEF = 1") << climb << true;
+    QTest::newRow("mixed case") << QByteArray("Climb_Coef = 1") << climb << true;
+    QTest::newRow("= without a value") << QByteArray("climb_coef =") << climb << true;
+    QTest::newRow("= and a comment only") << QByteArray("climb_coef =  ; later") << climb << true;
+    QTest::newRow("value with =") << QByteArray("climb_coef = a=b") << climb << true;
+    QTest::newRow("comment mentioning the key") << QByteArray("; walk_back_coef = 0.9 (old value)")
+                                                << QByteArray("walk_back_coef") << false;
+    QTest::newRow("comment without blank") << QByteArray(";climb_coef = 1") << climb << false;
+    QTest::newRow("indented comment") << QByteArray("\t; climb_coef = 1") << climb << false;
+    QTest::newRow("longer key") << QByteArray("climb_coef_extra = 1") << climb << false;
+    QTest::newRow("longer key, no blank") << QByteArray("climb_coefx=1") << climb << false;
+    QTest::newRow("shorter key") << QByteArray("climb_coef = 1") << QByteArray("climb_coef_extra")
+                                 << false;
+    QTest::newRow("key with something before it")
+        << QByteArray("xclimb_coef = 1") << climb << false;
+    QTest::newRow("key split by a blank") << QByteArray("climb coef = 1") << climb << false;
+    QTest::newRow("no =") << QByteArray("climb_coef 1") << climb << false;
+    QTest::newRow("key alone") << QByteArray("climb_coef") << climb << false;
+    QTest::newRow("colon instead of =") << QByteArray("climb_coef : 1") << climb << false;
+    QTest::newRow("comment before =") << QByteArray("climb_coef ; = 1") << climb << false;
+    QTest::newRow("key in a section header") << QByteArray("[climb_coef]") << climb << false;
+    QTest::newRow("section header with =") << QByteArray("[climb_coef] = 1") << climb << false;
+    QTest::newRow("value mentions the key")
+        << QByteArray("run_coef = climb_coef = 1") << climb << false;
+    QTest::newRow("= first") << QByteArray("= climb_coef") << climb << false;
+    QTest::newRow("empty line") << QByteArray() << climb << false;
+    QTest::newRow("blank line") << QByteArray(" \t ") << climb << false;
+    QTest::newRow("letter beyond ASCII is no capital") << QByteArray("climb_co\xc9"
+                                                                     "f = 1")
+                                                       << climb << false;
 }
 
-void KeyLookupTest::value_is_digits_points_and_minus_before_the_comment() {
-    QFETCH(QString, key);
+// The rule for one line, and the same line found (or not) by the scan of a file in every line-end
+// form, after a section header and a comment that names the key.
+void KeyLookupTest::key_lines()
+{
     QFETCH(QByteArray, line);
-    QFETCH(QString, value);
-    QCOMPARE(key_value_text(line), value);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, is_key);
 
-    // The same through a lookup of the key, in a file where the line is not the first.
-    GameLines lines = lines_with("actor_file_array", "[actor]\r\n" + line + "\r\n");
-    FakeWindow window;
-    window.set_field_text(textbox, 40, QStringLiteral("old"));
-    load_key_value(key, textbox, 40, actor_selector, lines, window);
-    QCOMPARE(window.field_text(textbox, 40), value);
-}
+    QCOMPARE(is_key_line(line, key), is_key);
 
-// Loading and saving one key, field 36, on the same lines: what the field shows after a load,
-// and the file after a save with field text "45".
-void KeyLookupTest::first_line_holding_the_key_is_read_and_rewritten_data() {
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QString>("loaded");
-    QTest::addColumn<QByteArray>("saved");
-
-    QTest::newRow("key in capitals") << QByteArray("[actor]\r\nMAX_ITEM_MASS=40 ; kg\r\n") << "40"
-                                     << QByteArray("[actor]\r\nmax_item_mass = 45\r\n");
-    QTest::newRow("key in mixed case, indented")
-        << QByteArray("\tMax_Item_Mass = 40\r\n") << "40" << QByteArray("max_item_mass = 45\r\n");
-    QTest::newRow("comment line above the real key")
-        << QByteArray("; max_item_mass = 50 before the patch\r\nmax_item_mass = 60\r\n") << ""
-        << QByteArray("max_item_mass = 45\r\nmax_item_mass = 60\r\n");
-    QTest::newRow("longer key earlier in the file")
-        << QByteArray("max_item_mass_bonus = 70\r\nmax_item_mass = 60\r\n") << "70"
-        << QByteArray("max_item_mass = 45\r\nmax_item_mass = 60\r\n");
-    QTest::newRow("key inside a section header")
-        << QByteArray("[max_item_mass_table]\r\nmax_item_mass = 60\r\n") << ""
-        << QByteArray("max_item_mass = 45\r\nmax_item_mass = 60\r\n");
-    QTest::newRow("key in two sections")
-        << QByteArray("[a]\r\nmax_item_mass = 1\r\n[b]\r\nmax_item_mass = 2\r\n") << "1"
-        << QByteArray("[a]\r\nmax_item_mass = 45\r\n[b]\r\nmax_item_mass = 2\r\n");
-    QTest::newRow("tab before comment") << QByteArray("max_item_mass = 60\t; kg\r\n") << "60"
-                                        << QByteArray("max_item_mass = 45\r\n");
-    QTest::newRow("last line without line end") << QByteArray("a = 1\r\nmax_item_mass = 60") << "60"
-                                                << QByteArray("a = 1\r\nmax_item_mass = 45\r\n");
-    QTest::newRow("key missing") << QByteArray("[actor]\r\nmax_walk_weight = 60\r\n") << "user"
-                                 << QByteArray("[actor]\r\nmax_walk_weight = 60\r\n");
-    QTest::newRow("key split by a line end") << QByteArray("max_item\r\n_mass = 60\r\n") << "user"
-                                             << QByteArray("max_item\r\n_mass = 60\r\n");
-    QTest::newRow("key split by a lone LF") << QByteArray("max_item\n_mass = 60\r\n") << "user"
-                                            << QByteArray("max_item\n_mass = 60\r\n");
-    QTest::newRow("file without lines") << QByteArray() << "user" << QByteArray();
-    QTest::newRow("only an empty line") << QByteArray("\r\n") << "user" << QByteArray("\r\n");
-}
-
-void KeyLookupTest::first_line_holding_the_key_is_read_and_rewritten() {
-    QFETCH(QByteArray, before);
-    QFETCH(QString, loaded);
-    QFETCH(QByteArray, saved);
-
-    GameLines lines = lines_with("actor_file_array", before);
-    const int count = lines.array(actor_selector)->count();
-    FakeWindow window;
-    window.set_field_text(textbox, 36, QStringLiteral("user"));
-    load_key_value(QStringLiteral("max_item_mass"), textbox, 36, actor_selector, lines, window);
-    QCOMPARE(window.field_text(textbox, 36), loaded);
-    QCOMPARE(window.fields.size(), 1);
-
-    window.set_field_text(textbox, 36, QStringLiteral("45"));
-    QVERIFY(
-        save_key_value(QStringLiteral("max_item_mass"), textbox, 36, actor_selector, lines, window)
-            .ok());
-    QCOMPARE(lines.array(actor_selector)->to_bytes(), saved);
-    QCOMPARE(lines.array(actor_selector)->count(), count);
-}
-
-// The rewritten line still holds the key, so the next save finds the same line.
-void KeyLookupTest::saving_twice_gives_the_same_lines() {
-    GameLines lines =
-        lines_with("actor_file_array", "; JUMP_SPEED old\r\n[actor]\r\njump_speed = 6 ; m\r\n");
-    FakeWindow window;
-    for (const char* text : {"7", "", "7"}) {
-        window.set_field_text(textbox, 44, QString::fromLatin1(text));
-        QVERIFY(
-            save_key_value(QStringLiteral("jump_speed"), textbox, 44, actor_selector, lines, window)
-                .ok());
-        QCOMPARE(lines.array(actor_selector)->to_bytes(),
-                 "jump_speed = " + QByteArray(text) + "\r\n[actor]\r\njump_speed = 6 ; m\r\n");
+    for (const QByteArray ending : {"\r\n", "\n", "\r"}) {
+        const QByteArray file = "[section]" + ending + "; " + key + " = 0" + ending + line +
+                                ending + "other = 1" + ending;
+        const LineArray lines = lines_of(file);
+        const LineScan scan(lines, {key});
+        QCOMPARE(scan.key_line(0), is_key ? 2 : -1);
     }
-    load_key_value(QStringLiteral("jump_speed"), textbox, 44, actor_selector, lines, window);
-    QCOMPARE(window.field_text(textbox, 44), QStringLiteral("7"));
 }
 
-void KeyLookupTest::writes_into_the_selected_array_only_data() {
-    QTest::addColumn<QString>("selector");
-    QTest::newRow("actor") << "actor_file_array";
-    QTest::newRow("system") << "system_file_array";
-    QTest::newRow("fsgame") << "fsgame_file_array";
-    QTest::newRow("unknown") << "other_file_array";
-    QTest::newRow("selector in capitals") << "ACTOR_FILE_ARRAY";
+void KeyLookupTest::section_starts_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("starts_section");
+    QTest::addColumn<bool>("novice_header");
+
+    QTest::newRow("header") << QByteArray("[actor_immunities_gd_novice]") << true << true;
+    QTest::newRow("leading blanks and tabs")
+        << QByteArray(" \t [actor_immunities_gd_novice]") << true << true;
+    QTest::newRow("capitals") << QByteArray("[ACTOR_IMMUNITIES_GD_Novice]") << true << true;
+    QTest::newRow("inheritance list")
+        << QByteArray("[actor_immunities_gd_novice]:base_immunities") << true << true;
+    QTest::newRow("comment after it")
+        << QByteArray("[actor_immunities_gd_novice] ; easy") << true << true;
+    QTest::newRow("longer name") << QByteArray("[actor_immunities_gd_novice_old]") << true << false;
+    QTest::newRow("shorter than the header")
+        << QByteArray("[actor_immunities_gd_novic") << true << false;
+    QTest::newRow("other section") << QByteArray("[actor]") << true << false;
+    QTest::newRow("commented header")
+        << QByteArray("; [actor_immunities_gd_novice]") << false << false;
+    QTest::newRow("bracket in a value")
+        << QByteArray("x = [actor_immunities_gd_novice]") << false << false;
+    QTest::newRow("empty line") << QByteArray() << false << false;
+    QTest::newRow("blanks only") << QByteArray(" \t") << false << false;
 }
 
-void KeyLookupTest::writes_into_the_selected_array_only() {
-    QFETCH(QString, selector);
+void KeyLookupTest::section_starts()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, starts_section);
+    QFETCH(bool, novice_header);
 
-    const QByteArray bytes = "max_weight = 40\r\n";
-    GameLines lines;
-    for (const GameFileKind& kind : game_file_kinds)
-        lines.set(QLatin1String(kind.selector), LineArray::from_bytes(bytes, "f").value());
-    FakeWindow window;
-    window.set_field_text(textbox, 36, QStringLiteral("45"));
-
-    QVERIFY(
-        save_key_value(QStringLiteral("max_weight"), textbox, 36, selector, lines, window).ok());
-
-    for (const GameFileKind& kind : game_file_kinds)
-        QCOMPARE(lines.array(QLatin1String(kind.selector))->to_bytes(),
-                 selector == QLatin1String(kind.selector) ? QByteArray("max_weight = 45\r\n")
-                                                          : bytes);
+    QCOMPARE(ferrowin::starts_section(line), starts_section);
+    QCOMPARE(starts_with_after_blanks(line, "[actor_immunities_gd_novice]"), novice_header);
 }
 
-void KeyLookupTest::field_text_outside_the_code_page_is_refused() {
-    const QByteArray bytes = "[actor]\r\nrun_coef = 2\r\n";
-    GameLines lines = lines_with("actor_file_array", bytes);
-    FakeWindow window;
-    window.set_field_text(textbox, 39, QStringLiteral("2\u03b1"));
+void KeyLookupTest::value_spans_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("rewritten"); // with "7" as the new value
 
-    const Outcome saved =
-        save_key_value(QStringLiteral("run_coef"), textbox, 39, actor_selector, lines, window);
+    QTest::newRow("plain") << QByteArray("k = 0.5") << QByteArray("0.5") << QByteArray("k = 7");
+    QTest::newRow("negative") << QByteArray("k = -0.004") << QByteArray("-0.004")
+                              << QByteArray("k = 7");
+    QTest::newRow("plus sign") << QByteArray("k = +6") << QByteArray("+6") << QByteArray("k = 7");
+    QTest::newRow("trailing point")
+        << QByteArray("k = 6.") << QByteArray("6.") << QByteArray("k = 7");
+    QTest::newRow("leading point")
+        << QByteArray("k = .5") << QByteArray(".5") << QByteArray("k = 7");
+    QTest::newRow("exponent") << QByteArray("k = 1.00000000000477E-05")
+                              << QByteArray("1.00000000000477E-05") << QByteArray("k = 7");
+    QTest::newRow("exponent with plus")
+        << QByteArray("k = 1e+3") << QByteArray("1e+3") << QByteArray("k = 7");
+    QTest::newRow("decimal comma")
+        << QByteArray("k = 0,5") << QByteArray("0,5") << QByteArray("k = 7");
+    QTest::newRow("comment with digits")
+        << QByteArray("k = 0.5 ; was 0.7") << QByteArray("0.5") << QByteArray("k = 7 ; was 0.7");
+    QTest::newRow("comment without blank")
+        << QByteArray("k = 0.5;0.7") << QByteArray("0.5") << QByteArray("k = 7;0.7");
+    QTest::newRow("two comments") << QByteArray("k = 0.5 ; a ; b") << QByteArray("0.5")
+                                  << QByteArray("k = 7 ; a ; b");
+    QTest::newRow("blanks and tabs around")
+        << QByteArray("k\t=\t 0.5 \t; c") << QByteArray("0.5") << QByteArray("k\t=\t 7 \t; c");
+    QTest::newRow("aligned, trailing blanks")
+        << QByteArray("   k   =   0.5   ") << QByteArray("0.5") << QByteArray("   k   =   7   ");
+    QTest::newRow("no blanks") << QByteArray("k=0.5") << QByteArray("0.5") << QByteArray("k=7");
+    QTest::newRow("blank inside") << QByteArray("k = 1 2") << QByteArray("1 2")
+                                  << QByteArray("k = 7");
+    QTest::newRow("= inside") << QByteArray("k = a=b") << QByteArray("a=b") << QByteArray("k = 7");
+    QTest::newRow("byte beyond ASCII")
+        << QByteArray("k = 2\xbd ; \xe4") << QByteArray("2\xbd") << QByteArray("k = 7 ; \xe4");
+    // Without a value, the new one goes after the "=" and at most one blank.
+    QTest::newRow("empty, line ends at =")
+        << QByteArray("k =") << QByteArray() << QByteArray("k =7");
+    QTest::newRow("empty, one blank") << QByteArray("k = ") << QByteArray() << QByteArray("k = 7");
+    QTest::newRow("empty, blanks") << QByteArray("k =   ") << QByteArray() << QByteArray("k = 7  ");
+    QTest::newRow("empty, two blanks and comment")
+        << QByteArray("k =  ; c") << QByteArray() << QByteArray("k = 7 ; c");
+    QTest::newRow("empty, comment with digits")
+        << QByteArray("k = ; 5") << QByteArray() << QByteArray("k = 7; 5");
+    QTest::newRow("empty, comment at =")
+        << QByteArray("k =;c") << QByteArray() << QByteArray("k =7;c");
+    QTest::newRow("empty, tab then comment")
+        << QByteArray("k =\t; c") << QByteArray() << QByteArray("k =\t7; c");
+    QTest::newRow("empty, no blanks") << QByteArray("k=") << QByteArray() << QByteArray("k=7");
+}
 
-    QVERIFY(!saved.ok());
-    QVERIFY2(saved.error().contains(QLatin1String("run_coef")), qPrintable(saved.error()));
-    QCOMPARE(lines.array(actor_selector)->to_bytes(), bytes);
+// What the field shows, where a Save writes, and that the written value reads back as written.
+void KeyLookupTest::value_spans()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, rewritten);
 
-    window.set_field_text(textbox, 39, QStringLiteral("2\u00bd")); // "½" is in the code page
-    QVERIFY(save_key_value(QStringLiteral("run_coef"), textbox, 39, actor_selector, lines, window)
-                .ok());
-    QCOMPARE(lines.array(actor_selector)->to_bytes(),
-             QByteArray("[actor]\r\nrun_coef = 2\xbd\r\n"));
+    QVERIFY(is_key_line(line, "k"));
+    QCOMPARE(value_of(line), value);
+    QCOMPARE(with_value(line, "7"), rewritten);
+    QVERIFY(is_key_line(rewritten, "k"));
+    QCOMPARE(value_of(rewritten), QByteArray("7"));
+    // Written again with the old value, the line is as before unless the value was empty and
+    // the blanks after it are kept on the other side of the new one.
+    if (!value.isEmpty())
+        QCOMPARE(with_value(rewritten, value), line);
+}
+
+void KeyLookupTest::scan_finds_the_first_key_line_in_a_range_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("line");
+
+    const int whole = std::numeric_limits<int>::max();
+    QTest::newRow("capitals, after a comment and a longer key") << 0 << 0 << whole << 3;
+    QTest::newRow("from the line itself") << 0 << 3 << whole << 3;
+    QTest::newRow("from the line after") << 0 << 4 << whole << 4;
+    QTest::newRow("range ends before the line") << 0 << 0 << 3 << -1;
+    QTest::newRow("section without the key") << 0 << 6 << 8 << -1;
+    QTest::newRow("last line, tabs, no line end") << 0 << 5 << whole << 9;
+    QTest::newRow("longer key") << 1 << 0 << whole << 2;
+    QTest::newRow("after a lone LF") << 2 << 0 << whole << 6;
+    QTest::newRow("key not in the file") << 3 << 0 << whole << -1;
+    QTest::newRow("key index beyond the keys") << 4 << 0 << whole << -1;
+    QTest::newRow("range beyond the file") << 0 << 10 << whole << -1;
+}
+
+void KeyLookupTest::scan_finds_the_first_key_line_in_a_range()
+{
+    QFETCH(int, key);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, line);
+
+    const LineArray lines = lines_of(scanned_file);
+    QCOMPARE(lines.count(), 10);
+    const LineScan scan(lines, scanned_keys);
+    QCOMPARE(scan.key_line(static_cast<std::size_t>(key), from, to), line);
+    if (key < static_cast<int>(scanned_keys.size()) && line >= 0)
+        QVERIFY(is_key_line(lines.line(line), scanned_keys[static_cast<std::size_t>(key)]));
+}
+
+void KeyLookupTest::scan_finds_sections_and_their_ends()
+{
+    const LineArray lines = lines_of(scanned_file);
+    const LineScan scan(lines, scanned_keys);
+    QCOMPARE(scan.section_lines(), (std::vector<int>{1, 5, 8}));
+    QCOMPARE(scan.section_end(1), 5);
+    QCOMPARE(scan.section_end(5), 8);
+    QCOMPARE(scan.section_end(8), 10);
+
+    // A byte order mark before the first line hides neither a header nor a key.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const LineScan header_first(lines_of(bom + "[actor]\nclimb_coef = 1\n"), scanned_keys);
+    QCOMPARE(header_first.section_lines(), std::vector<int>{0});
+    QCOMPARE(header_first.key_line(0), 1);
+    const LineScan key_first(lines_of(bom + "climb_coef = 1\r\n[actor]\r\n"), scanned_keys);
+    QCOMPARE(key_first.key_line(0), 0);
+    QCOMPARE(key_first.section_lines(), std::vector<int>{1});
+
+    const LineScan empty(lines_of(QByteArray()), scanned_keys);
+    QVERIFY(empty.section_lines().empty());
+    QCOMPARE(empty.key_line(0), -1);
 }
 
 QTEST_GUILESS_MAIN(KeyLookupTest)
