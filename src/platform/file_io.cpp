@@ -23,7 +23,7 @@ namespace {
 
 QString size_text(qint64 bytes)
 {
-    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat);
 }
 
 QString too_large(const QString& path, qint64 size, qint64 limit)

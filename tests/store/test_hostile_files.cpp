@@ -1,0 +1,298 @@
+// Files that are not what they claim to be, owners and permissions kept across a Save, the
+// system's own reasons for failures, and the clean-up after a Save that was killed halfway.
+
+#include "platform/file_io.h"
+#include "store/game_files.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ferrowin;
+
+namespace {
+
+const StatusTexts texts{"Created: ", "Loaded: ", "Saved: ", "Default: "};
+const QString actor_relative = "/gamedata/config/creatures/actor.ltx";
+const QString system_relative = "/gamedata/config/system.ltx";
+const QByteArray actor_bytes = "[actor]\nmax_item_mass = 50 ; kg\n";
+const QByteArray system_bytes = "[inventory]\r\nmax_weight = 60\r\n";
+
+struct Ids {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+Ids nobody()
+{
+    const passwd* user = getpwnam("nobody");
+    const group* grp = getgrnam("nogroup");
+    return {user ? user->pw_uid : 65534, grp ? grp->gr_gid : 65534};
+}
+
+struct stat stat_of(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+void set_owner(const QString& path, Ids owner, mode_t mode)
+{
+    QVERIFY(::chown(QFile::encodeName(path).constData(), owner.uid, owner.gid) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+struct Game {
+    QTemporaryDir dir;
+    QString folder() const { return dir.path() + "/game"; }
+    QString actor() const { return folder() + actor_relative; }
+    QString system() const { return folder() + system_relative; }
+    void write() const
+    {
+        test::write_bytes(actor(), actor_bytes);
+        test::write_bytes(system(), system_bytes);
+    }
+    std::vector<FileToSave> new_files(const QByteArray& actor_new, const QByteArray& system_new) const
+    {
+        return {{"actor.ltx", "\\gamedata\\config\\creatures\\", actor_new, actor_bytes},
+                {"system.ltx", "\\gamedata\\config\\", system_new, system_bytes}};
+    }
+};
+
+bool is_root()
+{
+    return ::geteuid() == 0;
+}
+
+QStringList run_store(const QStringList& args, bool as_nobody)
+{
+    QProcess process;
+    if (as_nobody)
+        process.start("setpriv", QStringList{"--reuid", "nobody", "--regid", "nogroup", "--clear-groups",
+                                             QStringLiteral(STORE_AS_USER)} +
+                                     args);
+    else
+        process.start(QStringLiteral(STORE_AS_USER), args);
+    if (!process.waitForFinished(60000))
+        return {"<did not finish>"};
+    return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestHostileFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refuses_what_is_no_regular_file_data();
+    void refuses_what_is_no_regular_file();
+    void refuses_one_file_under_two_names_data();
+    void refuses_one_file_under_two_names();
+    void keeps_owner_group_and_mode();
+    void says_when_the_owner_cannot_be_kept();
+    void names_the_system_reason();
+    void cleans_up_exactly_what_an_interrupted_save_left();
+};
+
+void TestHostileFiles::refuses_what_is_no_regular_file_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("named pipe") << "fifo" << game_file_limit << "named pipe";
+    QTest::newRow("link to /dev/zero") << "zero" << game_file_limit << "device";
+    QTest::newRow("folder") << "folder" << game_file_limit << "folder";
+    QTest::newRow("game file over 64 MiB") << "large" << game_file_limit << "64.0 MiB";
+    QTest::newRow("settings file over 1 MiB") << "large" << settings_file_limit << "1.0 MiB";
+    QTest::newRow("dangling link") << "dangling" << game_file_limit << "No such file";
+}
+
+void TestHostileFiles::refuses_what_is_no_regular_file()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/actor.ltx";
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == "large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(limit + 1)); // sparse: costs no disk
+    } else {
+        QVERIFY(QFile::link(dir.path() + "/gone", path));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const Result<QByteArray> read = read_whole_file(path, limit);
+    QVERIFY(!read);
+    QVERIFY2(read.error().contains(path), qPrintable(read.error()));
+    QVERIFY2(read.error().contains(reason), qPrintable(read.error()));
+    // The same refusal reaches the lines of a settings file.
+    const Result<QStringList> lines = read_text_lines(path, limit);
+    QVERIFY(!lines);
+    QCOMPARE(lines.error(), read.error());
+}
+
+void TestHostileFiles::refuses_one_file_under_two_names_data()
+{
+    QTest::addColumn<bool>("hard");
+    QTest::newRow("system.ltx is a link to actor.ltx") << false;
+    QTest::newRow("system.ltx is a second name of actor.ltx") << true;
+}
+
+void TestHostileFiles::refuses_one_file_under_two_names()
+{
+    QFETCH(bool, hard);
+    Game game;
+    game.write();
+    const GameFileStore store({});
+    QVERIFY(store.check_separate_files(game.folder()));
+    QVERIFY(QFile::remove(game.system()));
+    if (hard)
+        QVERIFY(::link(QFile::encodeName(game.actor()).constData(), QFile::encodeName(game.system()).constData()) == 0);
+    else
+        QVERIFY(QFile::link(game.actor(), game.system()));
+    const Outcome separate = store.check_separate_files(game.folder());
+    QVERIFY(!separate);
+    QVERIFY2(separate.error().contains(game.system()), qPrintable(separate.error()));
+    QVERIFY2(separate.error().contains("same file"), qPrintable(separate.error()));
+}
+
+void TestHostileFiles::keeps_owner_group_and_mode()
+{
+    if (!is_root())
+        QSKIP("only root can give files to another user");
+    Game game;
+    game.write();
+    const Ids other = nobody();
+    set_owner(game.actor(), other, 02640); // setgid, owner may write, group may read
+    set_owner(game.system(), other, 0444); // read-only for everyone
+    const GameFileStore store({});
+    const SaveReport report = store.save_game_files(
+        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"), texts);
+    QVERIFY2(report.ok, qPrintable(report.message));
+    QVERIFY(report.owner_not_kept.isEmpty());
+    QCOMPARE(test::read_bytes(game.actor()), actor_bytes + "; a\n");
+    for (const auto& [path, mode] : {std::pair{game.actor(), 02640}, std::pair{game.system(), 0444}}) {
+        const struct stat info = stat_of(path);
+        QCOMPARE(info.st_uid, other.uid);
+        QCOMPARE(info.st_gid, other.gid);
+        QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
+    }
+}
+
+void TestHostileFiles::says_when_the_owner_cannot_be_kept()
+{
+    if (!is_root() || !test::can_drop_privileges())
+        QSKIP("needs root to set up and an unprivileged user to save");
+    // The game folders are nobody's, but actor.ltx belongs to root and may be written by anyone:
+    // nobody may replace it, and the new file can only be nobody's.
+    Game game;
+    game.write();
+    test::write_bytes(game.dir.path() + "/actor.new", actor_bytes + "; a\n");
+    test::write_bytes(game.dir.path() + "/system.new", system_bytes);
+    set_owner(game.dir.path(), {}, 0755);
+    for (const QString& folder : {game.folder(), game.folder() + "/gamedata", game.folder() + "/gamedata/config",
+                                  game.folder() + "/gamedata/config/creatures"})
+        set_owner(folder, nobody(), 0755);
+    set_owner(game.actor(), {}, 0666);
+    set_owner(game.system(), nobody(), 0644);
+
+    const QStringList out = run_store({"save", game.folder(), game.dir.path() + "/actor.new",
+                                       game.dir.path() + "/system.new"},
+                                      true);
+    QCOMPARE(out.value(0), QString("ok"));
+    QCOMPARE(out.value(2), "owner not kept: " + game.actor());
+    QCOMPARE(test::read_bytes(game.actor()), actor_bytes + "; a\n");
+    QCOMPARE(stat_of(game.actor()).st_uid, nobody().uid);
+    QCOMPARE(static_cast<int>(stat_of(game.actor()).st_mode & 07777), 0666);
+}
+
+void TestHostileFiles::names_the_system_reason()
+{
+    // A path longer than the system takes.
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    while (deep.size() < 4000)
+        deep += "/" + QString(200, 'd');
+    QVERIFY(QDir().mkpath(deep));
+    const QString too_long = deep + "/" + QString(150, 'f') + ".ltx";
+    const Result<QByteArray> read = read_whole_file(too_long, game_file_limit);
+    QVERIFY(!read);
+    QVERIFY2(read.error().contains("File name too long"), qPrintable(read.error()));
+    const Outcome written = write_file_atomically(too_long, "x");
+    QVERIFY(!written);
+    QVERIFY2(written.error().contains("File name too long"), qPrintable(written.error()));
+    QVERIFY2(!written.error().contains("Unknown error", Qt::CaseInsensitive), qPrintable(written.error()));
+
+    // A disk with a few kilobytes left.
+    if (!is_root())
+        QSKIP("mounting a small disk needs root");
+    const QString mount = dir.path() + "/small";
+    QDir().mkpath(mount);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount}) != 0)
+        QSKIP("a tmpfs cannot be mounted here");
+    test::write_bytes(mount + "/filler", QByteArray(52 * 1024, 'x'));
+    test::write_bytes(mount + "/actor.ltx", actor_bytes);
+    const Outcome full = write_file_atomically(mount + "/actor.ltx", QByteArray(32 * 1024, 'y'));
+    QProcess::execute("umount", {mount});
+    QVERIFY(!full);
+    QVERIFY2(full.error().contains("No space left on device"), qPrintable(full.error()));
+}
+
+void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
+{
+    Game game;
+    game.write();
+    const QString notes = game.dir.path() + "/data";
+    const QString creatures = QFileInfo(game.actor()).absolutePath();
+    // The user's own files that look alike, made before the interrupted Save. A note is dated two
+    // seconds early (file systems stamp files coarsely), so they must be older than that.
+    test::write_bytes(creatures + "/actor.ltx.backup", "mine");
+    test::write_bytes(creatures + "/actor.ltx.old123", "older");
+    QTest::qWait(2500);
+
+    const QStringList out = run_store({"interrupted-save", notes, game.folder()}, false);
+    QCOMPARE(out.value(0), QString("interrupted"));
+    const QString leftover = out.value(1);
+    QVERIFY2(QFileInfo(leftover).isFile(), qPrintable(leftover));
+    QCOMPARE(QFileInfo(leftover).absolutePath(), creatures);
+    QCOMPARE(test::read_bytes(game.actor()), actor_bytes); // the interrupted Save changed nothing
+
+    const GameFileStore store({}, notes);
+    const SaveReport report = store.save_game_files(
+        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes), texts);
+    QVERIFY2(report.ok, qPrintable(report.message));
+    QCOMPARE(report.leftovers_removed, QStringList{leftover});
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
+    QVERIFY(QFileInfo::exists(creatures + "/actor.ltx.old123"));
+    // The note went with the Save: the next one has nothing to clean up.
+    const SaveReport again = store.save_game_files(
+        game.folder(), game.new_files(actor_bytes, system_bytes), texts);
+    QVERIFY(again.ok);
+    QVERIFY(again.leftovers_removed.isEmpty());
+    QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestHostileFiles)
+#include "test_hostile_files.moc"
