@@ -40,6 +40,10 @@ public:
     // Where line `index` starts in bytes().
     qsizetype line_offset(int index) const;
 
+    // Whether the file starts with a UTF-8 byte order mark: its text is then UTF-8 rather than
+    // the ANSI code page.
+    bool is_utf8() const { return data_ && byte_order_mark_length(data_->bytes) > 0; }
+
     // The whole file as read.
     QByteArray bytes() const { return data_ ? data_->bytes : QByteArray(); }
 

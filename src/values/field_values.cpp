@@ -20,13 +20,14 @@ std::optional<ValueLine> value_line(const LineArray& lines, int line)
         return std::nullopt;
     const QByteArrayView text = lines.line(line);
     const ValueSpan span = value_span(text);
+    const QByteArrayView value = text.sliced(span.start, span.length);
     return ValueLine{line, lines.line_offset(line) + span.start, span.length,
-                     decode_ansi(text.sliced(span.start, span.length))};
+                     lines.is_utf8() ? QString::fromUtf8(value) : decode_ansi(value)};
 }
 
 QString trimmed_line(const LineArray& lines, int line)
 {
-    return decode_ansi(lines.line(line)).trimmed();
+    return (lines.is_utf8() ? QString::fromUtf8(lines.line(line)) : decode_ansi(lines.line(line))).trimmed();
 }
 
 // The first line that starts with the header of each difficulty, and the stand-in for a single
