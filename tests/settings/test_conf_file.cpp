@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -165,6 +167,8 @@ private slots:
     void user_conf_wins_over_program_conf();
     void folder_named_conf_sends_conf_to_the_user();
     void nowhere_writable_is_told_once();
+    void conf_that_is_no_file_is_never_waited_for_data();
+    void conf_that_is_no_file_is_never_waited_for();
 };
 
 void ConfFileTest::reads_folder_and_index_data() {
@@ -513,6 +517,38 @@ void ConfFileTest::nowhere_writable_is_told_once() {
     QVERIFY2(messages.first().contains(tree.program()), qPrintable(messages.first()));
 }
 
+void ConfFileTest::conf_that_is_no_file_is_never_waited_for_data() {
+    QTest::addColumn<bool>("in_program_folder");
+    QTest::newRow("named pipe in the program folder") << true;
+    QTest::newRow("named pipe in the user's folder") << false;
+}
+
+// A named pipe would make reading wait until some other program writes into it.
+void ConfFileTest::conf_that_is_no_file_is_never_waited_for() {
+    QFETCH(bool, in_program_folder);
+    QTemporaryDir program;
+    QTemporaryDir user_parent;
+    const QString user = user_parent.filePath(QStringLiteral("Ferrowin"));
+    QVERIFY(QDir().mkpath(user));
+    const QString pipe = in_program_folder ? program.filePath(QStringLiteral("conf"))
+                                           : user + QStringLiteral("/conf");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+    // A program folder that cannot take conf sends the settings to the user's folder.
+    ConfFile conf(in_program_folder ? program.path() : program.filePath(QStringLiteral("gone")), user);
+    const Result<QStringList> lines = conf.read();
+    if (in_program_folder) {
+        // Not the program's conf at all: the settings live in the user's folder.
+        QVERIFY2(lines.ok(), qPrintable(lines.error()));
+        QVERIFY(lines->isEmpty());
+        QVERIFY(conf.create(QStringLiteral("C:\\G")).ok());
+        QCOMPARE(conf.write_path(), user + QStringLiteral("/conf"));
+    } else {
+        QVERIFY(!lines.ok());
+        QVERIFY2(lines.error().contains(pipe) && lines.error().contains(QStringLiteral("named pipe")),
+                 qPrintable(lines.error()));
+    }
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--as-child") == 0)
@@ -523,3 +559,4 @@ int main(int argc, char** argv) {
 }
 
 #include "test_conf_file.moc"
+

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace ferrowin;
 using namespace ferrowin::test;
 
@@ -217,6 +219,7 @@ private slots:
     void discovery_keeps_at_most_32767_files();
     void unreadable_file_is_refused_data();
     void unreadable_file_is_refused();
+    void long_texts_are_cut();
     void shipped_file_sets_every_key_once_data() { shipped_files(); }
     void shipped_file_sets_every_key_once();
     void shipped_file_is_windows_1252_with_crlf_data() { shipped_files(); }
@@ -447,6 +450,9 @@ void LanguageFilesTest::unreadable_file_is_refused_data() {
     QTest::newRow("32768 lines") << "32768 lines" << false;
     QTest::newRow("removed after the listing") << "removed" << false;
     QTest::newRow("replaced by a folder") << "folder" << false;
+    QTest::newRow("replaced by a named pipe") << "fifo" << false;
+    QTest::newRow("replaced by a link to /dev/zero") << "zero" << false;
+    QTest::newRow("larger than 1 MiB") << "large" << false;
 }
 
 void LanguageFilesTest::unreadable_file_is_refused() {
@@ -464,10 +470,17 @@ void LanguageFilesTest::unreadable_file_is_refused() {
     LanguageFiles languages(folder.dir.path());
     languages.discover();
     QCOMPARE(languages.language_count(), 1);
-    if (how == QLatin1String("removed") || how == QLatin1String("folder"))
+    if (how != QLatin1String("32767 lines") && how != QLatin1String("32768 lines") &&
+        how != QLatin1String("large"))
         QVERIFY(QFile::remove(path));
     if (how == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
+    if (how == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    if (how == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (how == QLatin1String("large"))
+        folder.add(QStringLiteral("Klingon.lng"), ending + QByteArray(1024 * 1024, ' '));
 
     const Result<std::vector<LanguageText>> texts = languages.read_language(0);
     QCOMPARE(texts.ok(), readable);
@@ -477,6 +490,21 @@ void LanguageFilesTest::unreadable_file_is_refused() {
     } else {
         QVERIFY2(texts.error().contains(QLatin1String("Klingon.lng")), qPrintable(texts.error()));
     }
+}
+
+void LanguageFilesTest::long_texts_are_cut() {
+    const QByteArray caption(250, 'W');
+    const std::vector<LanguageText> texts =
+        language_texts({"[menu_file]", QString::fromLatin1(caption), "[tab_name1]",
+                        QString::fromLatin1(caption.left(200)), "[run_speed]",
+                        QString::fromLatin1(caption.left(201))});
+    QCOMPARE(texts.size(), size_t{3});
+    QCOMPARE(texts[0].text, QString::fromLatin1(caption.left(200)));
+    QVERIFY(texts[0].cut);
+    QCOMPARE(texts[1].text, QString::fromLatin1(caption.left(200)) + ": ");
+    QVERIFY(!texts[1].cut);
+    QCOMPARE(texts[2].text, QString::fromLatin1(caption.left(200)) + ": ");
+    QVERIFY(texts[2].cut);
 }
 
 void LanguageFilesTest::shipped_files() {
