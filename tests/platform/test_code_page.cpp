@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace ferrowin;
@@ -15,6 +16,7 @@ private slots:
     void encodes_what_the_code_page_holds();
     void refuses_what_it_cannot_hold_data();
     void refuses_what_it_cannot_hold();
+    void agrees_with_the_systems_converter();
 };
 
 void TestCodePage::decodes_data() {
@@ -89,6 +91,20 @@ void TestCodePage::refuses_what_it_cannot_hold_data() {
 void TestCodePage::refuses_what_it_cannot_hold() {
     QFETCH(QString, text);
     QCOMPARE(encode_ansi(text), std::optional<QByteArray>());
+}
+
+// The table against a converter by name, where Qt has one (with ICU): the bytes that the code page
+// defines must decode alike.
+void TestCodePage::agrees_with_the_systems_converter() {
+    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        QSKIP("this Qt has no converter for Windows-1252");
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            continue; // undefined in the code page
+        const QByteArray byte(1, static_cast<char>(b));
+        QCOMPARE(decode_ansi(byte), decoder.decode(byte));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCodePage)
