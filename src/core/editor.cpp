@@ -126,10 +126,11 @@ void Editor::apply_language(int index)
     const bool cut = std::any_of(texts->begin(), texts->end(), [](const LanguageText& text) { return text.cut; });
     if (cut && !cut_languages_.contains(name)) {
         cut_languages_ << name;
-        report(QStringLiteral("The language file \"%1\" has texts longer than %2 characters; "
-                              "they are shown cut at that length.")
+        report(QStringLiteral("The language file \"%1\" has texts longer than a window can show "
+                              "(%2 characters, %3 for a help text); they are shown cut there.")
                    .arg(languages_.path_of(index))
-                   .arg(max_language_text),
+                   .arg(max_language_text)
+                   .arg(max_help_text),
                MessageIcon::information);
     }
     window_.language_applied();

@@ -261,18 +261,40 @@ void Editor::load_default_values()
                    .arg(copy.error()));
         return;
     }
-    if (!leave_percent_view())
-        return;
     const FileValues defaults = read_file_values(copy->lines);
+    // The fields come back as multipliers: those the copy has take its value, the others keep
+    // theirs, which in the percent view must be a number to be turned back.
+    std::array<QString, field_count> texts;
     QStringList lacking;
+    QStringList refused;
     for (int slot = 0; slot < field_count; ++slot) {
         if (!is_enabled(slot))
             continue;
-        if (defaults.at(slot))
-            window_.set_field_text(field_at(slot), defaults.at(slot)->text);
+        if (defaults.at(slot)) {
+            texts[static_cast<size_t>(slot)] = defaults.at(slot)->text;
+            continue;
+        }
+        lacking << field_name(slot);
+        const std::optional<QString> multiplier = multiplier_of(slot);
+        if (multiplier)
+            texts[static_cast<size_t>(slot)] = *multiplier;
         else
-            lacking << field_name(slot);
+            refused << QStringLiteral("%1 (\"%2\")").arg(field_name(slot), window_.field_text(field_at(slot)));
     }
+    if (!refused.isEmpty()) {
+        report(QStringLiteral("The default values were not loaded: the default copy has no value "
+                              "for these fields, and what they hold is no number that can be shown "
+                              "as a multiplier: %1. Nothing was changed.")
+                   .arg(refused.join(QStringLiteral(", "))));
+        return;
+    }
+    for (int slot = 0; slot < field_count; ++slot) {
+        if (is_enabled(slot))
+            window_.set_field_text(field_at(slot), texts[static_cast<size_t>(slot)]);
+    }
+    percent_fields_ = {};
+    window_.set_checked(ferrowin::show_as_multiplicator, true);
+    window_.set_checked(ferrowin::show_as_percent, false);
     refresh_states();
     for (const QString& text : copy->status_texts)
         window_.set_status_text(text);

@@ -35,9 +35,13 @@ std::vector<LanguageText> language_texts(const QStringList& lines)
         if (found == keys.cend())
             continue;
         QString text = i + 1 < lines.size() ? lines[i + 1] : QString();
-        const bool cut = text.size() > max_language_text;
+        const LanguageKey& key = *found.value();
+        const bool help = key.kind == LanguageTargetKind::main_control &&
+                          (qstrcmp(key.control, "Text1") == 0 || qstrcmp(key.control, "Text3") == 0);
+        const qsizetype longest = help ? max_help_text : max_language_text;
+        const bool cut = text.size() > longest;
         if (cut)
-            text.truncate(max_language_text);
+            text.truncate(longest);
         if (found.value()->colon)
             text += QStringLiteral(": ");
         texts.push_back({found.value(), text, cut});

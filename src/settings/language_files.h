@@ -111,12 +111,13 @@ inline const QString game_path_window_name = QStringLiteral("game_path");
 struct LanguageText {
     const LanguageKey* key;
     QString text;     // as stored: with ": " appended where the key asks for it
-    bool cut = false; // the file's text was longer than max_language_text and was cut there
+    bool cut = false; // the file's text was longer than its key takes and was cut
 };
 
-// No text of the window is longer; a longer one in a language file is cut here, so that a
-// broken or hostile file cannot blow the window up.
+// No caption of the windows is longer; a longer one in a language file is cut here, so that a
+// broken or hostile file cannot blow the window up. The help boxes scroll and take more.
 inline constexpr qsizetype max_language_text = 200;
+inline constexpr qsizetype max_help_text = 4000;
 
 // The texts of a language file's lines, in file order: every line that is a key, with the line
 // after it (the empty text for a key on the last line).

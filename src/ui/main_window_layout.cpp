@@ -28,6 +28,7 @@ struct CharacterFrame {
     const char* name;
     const char* group;
     const char* caption; // empty: the frame has none
+    const char* tooltip; // shown on each of the frame's fields until their values are loaded
     int field_width;     // twips
     int row;
     int column;
@@ -36,11 +37,11 @@ struct CharacterFrame {
 
 // The frames of the second page, each showing one group of the catalogue, in their grid cells.
 constexpr CharacterFrame character_frames[] = {
-    {"Frame9", "weight", "", 570, 1, 0, 1},
-    {"Frame11", "damage_bleeding_radiation", "", 800, 1, 1, 1},
-    {"Frame13", "movements_speed", "", 570, 2, 0, 1},
-    {"Frame14", "stamina_costs", "Ausdauer (Kosten)", 800, 2, 1, 1},
-    {"Frame10", "modifier", "Modifikatoren der Regeneration", 800, 3, 0, 2},
+    {"Frame9", "weight", "", nullptr, 570, 1, 0, 1},
+    {"Frame11", "damage_bleeding_radiation", "", nullptr, 800, 1, 1, 1},
+    {"Frame13", "movements_speed", "", nullptr, 570, 2, 0, 1},
+    {"Frame14", "stamina_costs", "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1},
+    {"Frame10", "modifier", "Modifikatoren der Regeneration", "a negative value", 800, 3, 0, 2},
 };
 
 struct HelpFrame {
@@ -145,6 +146,8 @@ QWidget* MainWindow::build_character_page()
             rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), frame), row, 0);
             const FieldId id{FieldArray::textbox, value.field};
             QLineEdit* field = make_field(field_object_name(id), entry.field_width, frame);
+            if (entry.tooltip)
+                field->setToolTip(QLatin1String(entry.tooltip));
             add_field(id, field);
             rows->addWidget(field, row, 1);
             ++row;

@@ -1,13 +1,12 @@
 // The editor as a whole, on a made-up program folder and game folder, through a window without
-// widgets: start-up, Load, Save, Load default values, the display mode and the folder choice.
+// widgets: start-up, Load, Load default values, the sections it reads and the folder choice.
+// Saving has tests of its own (test_save.cpp), and so have the fields' looks
+// (test_field_states.cpp).
 
-#include "core/editor.h"
-#include "support/fake_window.h"
-#include "support/test_files.h"
+#include "editor_setup.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ferrowin;
@@ -15,74 +14,10 @@ using namespace ferrowin::test;
 
 namespace {
 
-QStringList lines_of(const QByteArray& bytes)
+QStringList conf_lines(const QString& path)
 {
-    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return QString::fromLatin1(read_bytes(path)).split(QStringLiteral("\r\n"));
 }
-
-// The lines that differ between two versions of a file of the same length: index -> new line.
-QMap<int, QString> changed_lines(const QByteArray& before, const QByteArray& after)
-{
-    const QStringList old_lines = lines_of(before);
-    const QStringList new_lines = lines_of(after);
-    QMap<int, QString> changes;
-    if (old_lines.size() != new_lines.size()) {
-        changes.insert(-1, QStringLiteral("line count %1 -> %2").arg(old_lines.size()).arg(new_lines.size()));
-        return changes;
-    }
-    for (int i = 0; i < old_lines.size(); ++i) {
-        if (old_lines[i] != new_lines[i])
-            changes.insert(i, new_lines[i]);
-    }
-    return changes;
-}
-
-int line_index(const QByteArray& bytes, const QString& start)
-{
-    const QStringList lines = lines_of(bytes);
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].trimmed().startsWith(start))
-            return i;
-    }
-    return -1;
-}
-
-// A program folder with the shipped languages and the demo default copies, a copy of the demo
-// game, and an editor on them whose conf names the game folder (unless told otherwise).
-struct Setup {
-    QTemporaryDir program;
-    QTemporaryDir game;
-    FakeWindow window;
-    std::unique_ptr<Editor> editor;
-
-    explicit Setup(bool with_conf = true)
-    {
-        copy_languages(program.path());
-        copy_default_files(program.path());
-        copy_demo_game(game.path());
-        if (with_conf)
-            write_conf(game.path());
-        editor = std::make_unique<Editor>(EditorFolders{program.path(), program.path() + "/user-config",
-                                                        program.path() + "/user-data"},
-                                          window);
-    }
-    void write_conf(const QString& folder, const char* language = "0")
-    {
-        write_bytes(conf_path(), crlf({"{general options}", "[game_folder]", folder.toLocal8Bit().constData(),
-                                       "[language]", language}));
-    }
-    QString conf_path() const { return program.path() + "/conf"; }
-    QString actor_path() const { return game.path() + "/gamedata/config/creatures/actor.ltx"; }
-    QString system_path() const { return game.path() + "/gamedata/config/system.ltx"; }
-    QString field(const char* array, int index) const { return window.field_text(QLatin1String(array), index); }
-    void set_field(const char* array, int index, const QString& text)
-    {
-        window.set_field_text(QLatin1String(array), index, text);
-    }
-};
 
 } // namespace
 
@@ -97,34 +32,57 @@ private slots:
     void folder_choice_keeps_a_language_that_could_not_be_applied();
     void missing_game_files_are_restored_at_start();
     void a_vanished_game_folder_opens_the_dialog();
-    void save_rewrites_only_the_edited_lines();
-    void save_in_percent_mode_writes_multipliers();
+
     void load_discards_edits_and_returns_to_multipliers();
+    void no_field_keeps_a_text_of_an_earlier_load();
+    void a_missing_section_is_reported_at_load();
+    void a_section_of_another_name_stands_in_data();
+    void a_section_of_another_name_stands_in();
+
     void default_values_reach_the_files_only_through_save();
-    void failed_save_changes_no_file();
-    void save_refuses_a_field_the_code_page_cannot_hold();
-    void save_refuses_a_line_break_in_a_field_data();
-    void save_refuses_a_line_break_in_a_field();
-    void save_reports_a_missing_immunity_section();
+    void default_values_go_into_the_game_files_own_lines();
+    void default_values_leave_the_percent_view();
+    void default_values_replace_an_edit_that_is_no_number();
+
     void save_refuses_before_any_file_was_loaded();
     void folder_change_loads_the_new_folder();
+    void folder_change_with_changed_fields_asks_data();
+    void folder_change_with_changed_fields_asks();
     void folder_change_to_unloadable_folder_changes_nothing();
     void cancel_and_close_depend_on_the_mode();
 };
 
 void TestEditor::normal_start_shows_the_game_values()
 {
-    Setup s;
-    s.editor->start_up();
+    EditorSetup s;
+    copy_languages(s.program.path()); // the language files exactly as shipped
+    s.start();
+    // The help boxes show their whole texts.
+    const QList<QByteArray> german =
+        read_bytes(s.program.path() + "/languages/Deutsch.lng").split('\n');
+    const std::pair<const char*, const char*> help_boxes[] = {
+        {"[how_to_use_immunities]\r", "main/Text1"}, {"[how_to_use_movements]\r", "main/Text3"}};
+    for (const auto& [key, box] : help_boxes) {
+        const qsizetype at = german.indexOf(key);
+        QVERIFY2(at >= 0, key);
+        QCOMPARE(s.window.texts.value(box).trimmed().size(), german.value(at + 1).trimmed().size());
+    }
     QVERIFY(!s.window.dialog_open);
     QVERIFY(s.window.main_visible);
-    QVERIFY(s.window.messages.isEmpty());
-    QCOMPARE(s.field("novice", 0), QStringLiteral("0.4"));
-    QCOMPARE(s.field("master", 0), QStringLiteral("1.0"));
-    QCOMPARE(s.field("textbox", 36), QStringLiteral("55"));
-    QCOMPARE(s.field("textbox", 53), QStringLiteral("-0.0025"));
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(s.field("master_0"), QStringLiteral("1.0"));
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
+    QCOMPARE(s.field("textbox_53"), QStringLiteral("-0.0025"));
     QVERIFY(s.window.is_checked(show_as_multiplicator));
     QVERIFY(!s.window.is_checked(show_as_percent));
+    // Every field has a line in the demo files, and nothing differs from them yet.
+    QCOMPARE(s.editor->changed_count(), 0);
+    for (int slot = 0; slot < field_count; ++slot) {
+        const QString name = field_object_name(field_at(slot));
+        QVERIFY2(s.state(name).enabled, qPrintable(name));
+        QVERIFY2(!s.state(name).changed && !s.state(name).invalid, qPrintable(name));
+    }
     // The last status text is the loaded text after the system file's path.
     QVERIFY(s.window.status().endsWith(QStringLiteral("system.ltx geladen: ")));
     QVERIFY(s.window.status().startsWith(s.game.path()));
@@ -137,11 +95,12 @@ void TestEditor::normal_start_shows_the_game_values()
 
 void TestEditor::first_start_waits_for_a_folder()
 {
-    Setup s(false);
+    EditorSetup s;
+    QFile::remove(s.conf_path());
     QTemporaryDir cwd;
     const QString old_cwd = QDir::currentPath();
     QDir::setCurrent(cwd.path());
-    s.editor->start_up();
+    s.start();
     QDir::setCurrent(old_cwd);
 
     QVERIFY(s.window.dialog_open);
@@ -149,8 +108,9 @@ void TestEditor::first_start_waits_for_a_folder()
     // Nothing was restored anywhere while no folder was known.
     QVERIFY(!QFileInfo::exists(cwd.path() + "/gamedata"));
     QVERIFY(!QFileInfo::exists("/gamedata"));
-    QVERIFY(s.field("novice", 0).isEmpty());
-    QCOMPARE(read_bytes(s.conf_path()), crlf({"{general options}", "[game_folder]", "", "[language]", " 0 "}));
+    QVERIFY(s.field("novice_0").isEmpty());
+    QCOMPARE(read_bytes(s.conf_path()),
+             crlf({"{general options}", "[game_folder]", "", "[language]", " 0 "}));
 
     // A folder without the game's executable is refused with the start-up message.
     QCOMPARE(s.editor->select_game_folder(cwd.path()), Editor::FolderChoice::refused);
@@ -165,15 +125,16 @@ void TestEditor::first_start_waits_for_a_folder()
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", s.game.path().toLocal8Bit().constData(),
                    "[language]", "0"}));
-    QCOMPARE(s.field("novice", 0), QStringLiteral("0.4"));
-    QCOMPARE(s.field("textbox", 37), QStringLiteral("60"));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(s.field("textbox_37"), QStringLiteral("60"));
 }
 
 void TestEditor::first_start_refuses_a_folder_whose_files_cannot_be_loaded()
 {
-    Setup s(false);
+    EditorSetup s;
+    QFile::remove(s.conf_path());
     QDir(s.program.path() + "/default_files").removeRecursively();
-    s.editor->start_up();
+    s.start();
     QTemporaryDir bare;
     write_bytes(bare.path() + "/bin/XR_3DA.exe", {});
     s.window.messages.clear();
@@ -190,9 +151,10 @@ void TestEditor::first_start_refuses_a_folder_whose_files_cannot_be_loaded()
 void TestEditor::refused_folder_is_left_untouched()
 {
     // actor.ltx could be restored, system.ltx could not: neither may be put into the folder.
-    Setup s(false);
-    QFile::remove(s.program.path() + "/default_files/system.ltx.default");
-    s.editor->start_up();
+    EditorSetup s;
+    QFile::remove(s.conf_path());
+    QFile::remove(s.default_path("system.ltx"));
+    s.start();
     QTemporaryDir bare;
     write_bytes(bare.path() + "/bin/XR_3DA.exe", {});
     QCOMPARE(s.editor->select_game_folder(bare.path()), Editor::FolderChoice::refused);
@@ -202,38 +164,40 @@ void TestEditor::refused_folder_is_left_untouched()
 
 void TestEditor::folder_choice_keeps_a_language_that_could_not_be_applied()
 {
-    Setup s;
+    EditorSetup s;
     s.write_conf(s.game.path(), "1");
     write_bytes(s.program.path() + "/languages/English.lng", many_lines(32768)); // too long to read
-    s.editor->start_up();
+    s.start();
     QCOMPARE(s.window.messages.size(), 1);
     QTemporaryDir other;
     copy_demo_game(other.path());
     QCOMPARE(s.editor->select_game_folder(other.path()), Editor::FolderChoice::accepted);
-    QCOMPARE(lines_of(read_bytes(s.conf_path())).value(4), QStringLiteral("1"));
+    QCOMPARE(conf_lines(s.conf_path()).value(4), QStringLiteral("1"));
 }
 
 void TestEditor::missing_game_files_are_restored_at_start()
 {
-    Setup s;
+    EditorSetup s;
     QDir(s.game.path() + "/gamedata").removeRecursively();
-    s.editor->start_up();
+    s.start();
     QVERIFY(s.window.messages.isEmpty());
-    QCOMPARE(read_bytes(s.actor_path()), read_bytes(s.program.path() + "/default_files/actor.ltx.default"));
-    QCOMPARE(read_bytes(s.system_path()), read_bytes(s.program.path() + "/default_files/system.ltx.default"));
-    QCOMPARE(s.field("novice", 0), QStringLiteral("0.5")); // the default copy's value
-    QCOMPARE(s.field("textbox", 36), QStringLiteral("50"));
+    QCOMPARE(s.actor(), read_bytes(s.default_path("actor.ltx")));
+    QCOMPARE(s.system(), read_bytes(s.default_path("system.ltx")));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.5")); // the default copy's value
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
     // Restored, then loaded: the created text directly after the file name.
     QVERIFY(s.window.status_history.contains(
         s.actor_path() + QStringLiteral(" wiederhergestellt aus der Standardkopie: ")));
+    // The restored files are the loaded state: nothing counts as changed.
+    QCOMPARE(s.editor->changed_count(), 0);
 }
 
 void TestEditor::a_vanished_game_folder_opens_the_dialog()
 {
-    Setup s;
+    EditorSetup s;
     const QString gone = s.game.path() + "/no-such-folder";
     s.write_conf(gone);
-    s.editor->start_up();
+    s.start();
     QVERIFY(s.window.dialog_open);
     QVERIFY(!s.window.main_visible);
     QCOMPARE(s.window.messages.size(), 1);
@@ -241,195 +205,306 @@ void TestEditor::a_vanished_game_folder_opens_the_dialog()
     QVERIFY(!QFileInfo::exists(gone));
 }
 
-void TestEditor::save_rewrites_only_the_edited_lines()
-{
-    Setup s;
-    s.editor->start_up();
-    const QByteArray actor_before = read_bytes(s.actor_path());
-    const QByteArray system_before = read_bytes(s.system_path());
-
-    s.set_field("veteran", 3, "0.75");
-    s.set_field("textbox", 36, "80");
-    s.set_field("textbox", 38, "3.1");
-    s.editor->save();
-    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-
-    const QByteArray actor_after = read_bytes(s.actor_path());
-    const int veteran = line_index(actor_before, "[actor_immunities_gd_veteran]");
-    const int item_mass = line_index(actor_before, "max_item_mass");
-    const int sprint = line_index(actor_before, "sprint_koef");
-    // Untouched immunity lines are rewritten in the program's form; the edited ones carry the
-    // new values; nothing outside the four sections and the catalogue keys changes.
-    const QMap<int, QString> changes = changed_lines(actor_before, actor_after);
-    QCOMPARE(changes.value(veteran + 4), QStringLiteral("wound_immunity = 0.75"));
-    QCOMPARE(changes.value(item_mass), QStringLiteral("max_item_mass = 80"));
-    QCOMPARE(changes.value(sprint), QStringLiteral("sprint_koef = 3.1"));
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        const QString line = it.value();
-        QVERIFY2(line.contains(" = "), qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(line)));
-    }
-    QVERIFY(!changes.contains(-1));
-    const QMap<int, QString> system_changes = changed_lines(system_before, read_bytes(s.system_path()));
-    QCOMPARE(system_changes.size(), 1);
-    QCOMPARE(system_changes.first(), QStringLiteral("max_weight = 80"));
-    QCOMPARE(s.window.status(), s.actor_path() + QStringLiteral(" gespeichert: "));
-
-    // A second save with no edit writes the same bytes.
-    s.editor->save();
-    QCOMPARE(read_bytes(s.actor_path()), actor_after);
-}
-
-void TestEditor::save_in_percent_mode_writes_multipliers()
-{
-    Setup s;
-    s.editor->start_up();
-    s.editor->show_as_percent();
-    QVERIFY(s.window.is_checked(show_as_percent));
-    QCOMPARE(s.field("novice", 0), QStringLiteral("60")); // 0.4 as percent
-    s.set_field("novice", 0, "25");
-    s.editor->save();
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
-    QVERIFY(!s.window.is_checked(show_as_percent));
-    QCOMPARE(s.field("novice", 0), QStringLiteral("0.75"));
-    QCOMPARE(s.field("novice", 1), QStringLiteral("0.4"));
-    const QByteArray actor = read_bytes(s.actor_path());
-    const int novice = line_index(actor, "[actor_immunities_gd_novice]");
-    QCOMPARE(lines_of(actor)[novice + 1], QStringLiteral("burn_immunity = 0.75"));
-    QCOMPARE(lines_of(actor)[novice + 2], QStringLiteral("strike_immunity = 0.4"));
-}
-
 void TestEditor::load_discards_edits_and_returns_to_multipliers()
 {
-    Setup s;
-    s.editor->start_up();
+    EditorSetup s;
+    s.start();
+    s.type("novice_0", "0.3");
     s.editor->show_as_percent();
-    s.set_field("zoziruv", 2, "99");
-    s.set_field("textbox", 44, "12");
+    s.type("zoziruv_2", "99");
+    s.type("textbox_44", "12");
+    QCOMPARE(s.editor->changed_count(), 3);
     s.editor->load();
+    QVERIFY(s.window.messages.isEmpty());
     QVERIFY(s.window.is_checked(show_as_multiplicator));
     QVERIFY(!s.window.is_checked(show_as_percent));
-    QCOMPARE(s.field("zoziruv", 2), QStringLiteral("0.6"));
-    QCOMPARE(s.field("textbox", 44), QStringLiteral("7.5"));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(s.field("zoziruv_2"), QStringLiteral("0.6"));
+    QCOMPARE(s.field("textbox_44"), QStringLiteral("7.5"));
+    QCOMPARE(s.editor->changed_count(), 0);
+    QVERIFY(!s.state("zoziruv_2").changed);
+
+    // The texts kept at the earlier switch are gone: a new switch starts from the loaded values.
+    s.editor->show_as_percent();
+    QCOMPARE(s.field("novice_0"), QStringLiteral("60"));
+    s.editor->show_as_multiplicator();
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(s.editor->changed_count(), 0);
+}
+
+void TestEditor::no_field_keeps_a_text_of_an_earlier_load()
+{
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    QCOMPARE(s.field("textbox_38"), QStringLiteral("2.6"));
+    s.type("textbox_38", "3");
+    s.type("veteran_1", "0.5");
+
+    // Another program takes the sprint line and the strike line of the veteran section away.
+    QList<QByteArray> lines =
+        replaced(actor_lines(), "sprint_koef         = 2.6          ; hold shift", {});
+    lines = replaced(lines, "strike_immunity\t\t\t= 0.7", {});
+    write_bytes(s.actor_path(), join_lines(lines));
+    s.editor->load();
+
+    for (const char* name : {"textbox_38", "veteran_1"}) {
+        QVERIFY2(s.field(name).isEmpty(), name);
+        QVERIFY2(!s.state(name).enabled, name);
+        QVERIFY2(!s.state(name).changed, name);
+    }
+    QVERIFY2(s.state("textbox_38").tooltip.contains("sprint_koef"),
+             qPrintable(s.state("textbox_38").tooltip));
+    QVERIFY2(s.state("veteran_1").tooltip.contains("strike_immunity") &&
+                 s.state("veteran_1").tooltip.contains("[actor_immunities_gd_veteran]"),
+             qPrintable(s.state("veteran_1").tooltip));
+    QCOMPARE(s.editor->changed_count(), 0);
+
+    // When the lines come back, so do the fields.
+    write_bytes(s.actor_path(), join_lines(actor_lines()));
+    s.editor->load();
+    QCOMPARE(s.field("textbox_38"), QStringLiteral("2.6"));
+    QVERIFY(s.state("textbox_38").enabled);
+    QVERIFY(s.state("textbox_38").tooltip.isEmpty());
+}
+
+void TestEditor::a_missing_section_is_reported_at_load()
+{
+    QList<QByteArray> lines = actor_lines();
+    lines.replace(lines.indexOf("[actor_immunities_gd_master]"), "[actor_immunities_hard]");
+    EditorSetup s(join_lines(lines), join_lines(system_lines()));
+    s.start();
+
+    // One message, and the status bar says it as well.
+    QCOMPARE(s.window.messages.size(), 1);
+    QVERIFY2(s.window.messages[0].contains("[actor_immunities_gd_master]"),
+             qPrintable(s.window.messages[0]));
+    QVERIFY2(s.window.status().contains("[actor_immunities_gd_master]"),
+             qPrintable(s.window.status()));
+    for (int row = 0; row < 9; ++row) {
+        const QString name = QStringLiteral("master_%1").arg(row);
+        QVERIFY2(s.field(name).isEmpty(), qPrintable(name));
+        QVERIFY2(!s.state(name).enabled, qPrintable(name));
+        QVERIFY2(s.state(name).tooltip.contains("[actor_immunities_gd_master]"), qPrintable(name));
+    }
+    QCOMPARE(s.field("veteran_0"), QStringLiteral("0.8"));
+
+    // Every load says it again; a Save of other fields says nothing about it and writes them.
+    s.editor->load();
+    QCOMPARE(s.window.messages.size(), 2);
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    QCOMPARE(s.window.messages.size(), 2);
+    QCOMPARE(s.actor(), join_lines(replaced(lines, "burn_immunity          = 0.4",
+                                            {"burn_immunity          = 0.3"})));
+}
+
+void TestEditor::a_section_of_another_name_stands_in_data()
+{
+    QTest::addColumn<QList<QByteArray>>("headers"); // the headers of the first four sections
+    QTest::addColumn<QString>("frame3_tooltip");    // empty: none
+    QTest::addColumn<QString>("veteran_0");         // empty: disabled
+
+    QTest::newRow("all four named")
+        << QList<QByteArray>{"[actor_immunities_gd_novice]", "[actor_immunities_gd_zoziruv]",
+                             "[actor_immunities_gd_veteran]", "[actor_immunities_gd_master]"}
+        << ""
+        << "0.8";
+    QTest::newRow("one of another name")
+        << QList<QByteArray>{"[actor_immunities_gd_novice]", "[actor_immunities_gd_zoziruv]",
+                             "[actor_immunities_gd_stalker]", "[actor_immunities_gd_master]"}
+        << "[actor_immunities_gd_stalker]"
+        << "0.8";
+    QTest::newRow("one of another name with a parent")
+        << QList<QByteArray>{"[actor_immunities_gd_novice]", "[actor_immunities_gd_zoziruv]",
+                             "[actor_immunities_gd_stalker]:immunities_base",
+                             "[actor_immunities_gd_master]"}
+        << "[actor_immunities_gd_stalker]:immunities_base"
+        << "0.8";
+    QTest::newRow("two missing") << QList<QByteArray>{"[actor_immunities_gd_novice]",
+                                                      "[actor_immunities_gd_easy]",
+                                                      "[actor_immunities_gd_stalker]",
+                                                      "[actor_immunities_gd_master]"}
+                                 << ""
+                                 << "";
+}
+
+void TestEditor::a_section_of_another_name_stands_in()
+{
+    QFETCH(QList<QByteArray>, headers);
+    QFETCH(QString, frame3_tooltip);
+    QFETCH(QString, veteran_0);
+    QList<QByteArray> lines = actor_lines();
+    const char* named[] = {"[actor_immunities_gd_novice]", "[actor_immunities_gd_zoziruv]",
+                           "[actor_immunities_gd_veteran]", "[actor_immunities_gd_master]"};
+    for (int d = 0; d < 4; ++d)
+        lines.replace(lines.indexOf(named[d]), headers[d]);
+    EditorSetup s(join_lines(lines), join_lines(system_lines()));
+    s.start();
+
+    QCOMPARE(s.field("veteran_0"), veteran_0);
+    QCOMPARE(s.state("veteran_0").enabled, !veteran_0.isEmpty());
+    const QString tooltip = s.window.tooltips.value("Frame3");
+    if (frame3_tooltip.isEmpty()) {
+        QVERIFY2(tooltip.isEmpty(), qPrintable(tooltip));
+    } else {
+        QVERIFY2(tooltip.contains(frame3_tooltip), qPrintable(tooltip));
+        QVERIFY(s.window.messages.isEmpty()); // nothing is missing
+    }
+    QVERIFY(s.window.tooltips.value("Frame1").isEmpty());
 }
 
 void TestEditor::default_values_reach_the_files_only_through_save()
 {
-    Setup s;
-    s.editor->start_up();
-    const QByteArray actor_before = read_bytes(s.actor_path());
+    EditorSetup s;
+    s.start();
+    const QByteArray actor_before = s.actor();
+    const QByteArray system_before = s.system();
     s.editor->load_default_values();
-    QCOMPARE(s.window.status(), QStringLiteral("Standardwerte geladen - Speichern schreibt sie in die Spieldateien: "));
-    QCOMPARE(s.field("novice", 0), QStringLiteral("0.5"));
-    QCOMPARE(s.field("textbox", 36), QStringLiteral("50"));
-    QCOMPARE(read_bytes(s.actor_path()), actor_before);
+    QCOMPARE(
+        s.window.status(),
+        QStringLiteral("Standardwerte geladen - Speichern schreibt sie in die Spieldateien: "));
+    QVERIFY(s.window.messages.isEmpty());
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
+    QCOMPARE(s.actor(), actor_before);
+    // The six values where the copy differs now count as changed.
+    QCOMPARE(s.editor->changed_count(), 6);
+    QVERIFY(s.state("novice_0").changed);
 
     s.editor->load();
-    QCOMPARE(s.field("novice", 0), QStringLiteral("0.4"));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(s.editor->changed_count(), 0);
 
+    // The demo copies differ from the game files only in these values, so a Save gives the
+    // copies' bytes.
     s.editor->load_default_values();
     s.editor->save();
-    const QByteArray actor = read_bytes(s.actor_path());
-    QCOMPARE(lines_of(actor)[line_index(actor, "[actor_immunities_gd_novice]") + 1],
-             QStringLiteral("burn_immunity = 0.5"));
-    QVERIFY(read_bytes(s.system_path()).contains("max_weight = 50\r\n"));
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(s.actor(), read_bytes(s.default_path("actor.ltx")));
+    QCOMPARE(s.system(), read_bytes(s.default_path("system.ltx")));
+    QVERIFY(s.system() != system_before);
+    QCOMPARE(s.editor->changed_count(), 0);
 }
 
-void TestEditor::failed_save_changes_no_file()
+void TestEditor::default_values_go_into_the_game_files_own_lines()
 {
-    Setup s;
-    s.editor->start_up();
-    const QByteArray actor_before = read_bytes(s.actor_path());
-    const QString status_before = s.window.status();
-    // The system file's folder becomes a regular file: nothing can be written there.
-    const QString config = s.game.path() + "/gamedata/config";
-    QVERIFY(QDir(config).rename("system.ltx", "system.moved"));
-    QVERIFY(QDir(config).mkdir("system.ltx"));
+    // The copy is another edition of the file: other comments, other alignment, other order,
+    // and without some keys. Only its values may reach the game files.
+    QList<QByteArray> game = actor_lines();
+    game = replaced(game, "climb_coef          = 0.7", {}); // disabled in the window
+    QList<QByteArray> copy = {
+        "; the untouched file of version 1.0",
+        "[actor]",
+        "max_item_mass = 50",
+        "max_walk_weight = 60",
+        "sprint_koef = 2.1 ; faster in 1.0",
+        "run_coef = 2.0",
+        "run_back_coef = 1.45",
+        "walk_back_coef = 0.8",
+        "crouch_coef = 0.35",
+        "climb_coef = 0.9",
+        "[actor_condition]",
+        "radiation_v = -0.004",
+        "morale_v = 0.0005",
+        "psy_health_v = 0.02",
+        "radiation_health_v = 0.006",
+        "bleeding_v = 0.002",
+        "jump_power = 0.035",
+        "jump_weight_power = 0.06",
+        "overweight_jump_k = 10",
+        "stand_power = -0.0025",
+        "walk_power = 0.0003",
+        "walk_weight_power = 0.0006",
+        "overweight_walk_k = 5",
+    };
+    // The copy's immunity sections: the novice one without telepatic_immunity, in another order.
+    copy += "[actor_immunities_gd_novice]";
+    copy += {"fire_wound_immunity = 0.3",    "burn_immunity = 0.5",     "strike_immunity = 0.4",
+             "shock_immunity = 0.45",        "wound_immunity = 0.35",   "radiation_immunity = 0.6",
+             "chemical_burn_immunity = 0.5", "explosion_immunity = 0.4"};
+    const QList<QByteArray> game_lines = actor_lines();
+    for (const char* header : {"[actor_immunities_gd_zoziruv]", "[actor_immunities_gd_veteran]",
+                               "[actor_immunities_gd_master]"})
+        copy += game_lines.mid(game_lines.indexOf(header), 10);
+    EditorSetup s(join_lines(game, LineEnds::lf), join_lines(system_lines(), LineEnds::lf));
+    write_bytes(s.default_path("actor.ltx"), join_lines(copy));
+    s.start();
+    QVERIFY(!s.state("textbox_43").enabled);
+    s.type("textbox_44", "9");  // the copy has no jump_speed: the edit stays
+    s.type("novice_5", "0.75"); // nor telepatic_immunity in the novice section
 
-    s.set_field("novice", 0, "0.1");
+    s.editor->load_default_values();
+    QCOMPARE(s.window.messages.size(), 1);
+    const QString message = s.window.messages[0];
+    QVERIFY2(message.contains("Sprungweite"), qPrintable(message));
+    QVERIFY2(message.contains(QString::fromUtf8("Novice – Telepathie")), qPrintable(message));
+    QVERIFY2(!message.contains("Klettergeschwindigkeit"), qPrintable(message));
+    QCOMPARE(s.field("textbox_44"), QStringLiteral("9"));
+    QCOMPARE(s.field("novice_5"), QStringLiteral("0.75"));
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
+    QCOMPARE(s.field("textbox_38"), QStringLiteral("2.1"));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
+    QCOMPARE(s.field("novice_8"), QStringLiteral("0.3"));
+    // A field disabled for the game files stays so, whatever the copy holds.
+    QVERIFY(s.field("textbox_43").isEmpty());
+    QVERIFY(!s.state("textbox_43").enabled);
+
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY2(s.window.messages[0].startsWith("Nothing was saved"), qPrintable(s.window.messages[0]));
-    QVERIFY(s.window.messages[0].contains("system.ltx"));
-    QCOMPARE(read_bytes(s.actor_path()), actor_before);
-    QCOMPARE(s.window.status(), status_before);
+    game = replaced(game,
+                    "max_item_mass       = 55           ; Tragegrenze, dar\xFC"
+                    "ber wird es anstrengend",
+                    {"max_item_mass       = 50           ; Tragegrenze, dar\xFC"
+                     "ber wird es anstrengend"});
+    game = replaced(game, "sprint_koef         = 2.6          ; hold shift",
+                    {"sprint_koef         = 2.1          ; hold shift"});
+    game = replaced(game, "jump_speed          = 7.5          ; metres per second upwards",
+                    {"jump_speed          = 9          ; metres per second upwards"});
+    game = replaced(game, "burn_immunity          = 0.4", {"burn_immunity          = 0.5"});
+    game = replaced(game, "telepatic_immunity     = 0.7", {"telepatic_immunity     = 0.75"});
+    game = replaced(game, "fire_wound_immunity    = 0.25", {"fire_wound_immunity    = 0.3"});
+    QCOMPARE(s.actor(), join_lines(game, LineEnds::lf));
+    QCOMPARE(s.system(), join_lines(replaced(system_lines(), "max_weight          = 55",
+                                             {"max_weight          = 50"}),
+                                    LineEnds::lf));
+    QCOMPARE(s.editor->changed_count(), 0);
 }
 
-void TestEditor::save_refuses_a_field_the_code_page_cannot_hold()
+void TestEditor::default_values_leave_the_percent_view()
 {
-    Setup s;
-    s.editor->start_up();
-    const QByteArray actor_before = read_bytes(s.actor_path());
-    const QByteArray system_before = read_bytes(s.system_path());
-    s.set_field("novice", 0, "0.2");
-    s.set_field("textbox", 46, QString::fromUtf8("ноль"));
-    s.editor->save();
-    QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY(s.window.messages[0].contains("morale_v"));
-    QCOMPARE(read_bytes(s.actor_path()), actor_before);
-    QCOMPARE(read_bytes(s.system_path()), system_before);
-
-    // Umlauts are fine: they belong to the code page.
-    s.set_field("textbox", 46, QString::fromUtf8("ä"));
-    s.editor->save();
-    QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY(read_bytes(s.actor_path()).contains("morale_v = \xE4\r\n"));
+    EditorSetup s;
+    s.start();
+    s.editor->show_as_percent();
+    s.type("zoziruv_0", "50");
+    s.editor->load_default_values();
+    QVERIFY(s.window.messages.isEmpty());
+    QVERIFY(s.window.is_checked(show_as_multiplicator));
+    QVERIFY(!s.window.is_checked(show_as_percent));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
+    QCOMPARE(s.field("master_8"), QStringLiteral("0.7"));
+    QCOMPARE(s.field("zoziruv_0"), QStringLiteral("0.65")); // the copy's value, not the edit
 }
 
-void TestEditor::save_refuses_a_line_break_in_a_field_data()
+void TestEditor::default_values_replace_an_edit_that_is_no_number()
 {
-    QTest::addColumn<QString>("array");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("pasted line end in an immunity") << "novice" << 0 << "0.5\r\n" << "burn_immunity";
-    QTest::newRow("lone CR in an immunity") << "master" << 8 << "0.5\r1" << "fire_wound_immunity";
-    QTest::newRow("lone LF in the carry limit") << "textbox" << 36 << "45\n" << "max_item_mass";
-}
-
-void TestEditor::save_refuses_a_line_break_in_a_field()
-{
-    QFETCH(QString, array);
-    QFETCH(int, index);
-    QFETCH(QString, text);
-    QFETCH(QString, named);
-    Setup s;
-    s.editor->start_up();
-    const QByteArray actor_before = read_bytes(s.actor_path());
-    const QByteArray system_before = read_bytes(s.system_path());
-    s.window.set_field_text(array, index, text);
-    s.editor->save();
-    QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY2(s.window.messages[0].contains(named), qPrintable(s.window.messages[0]));
-    QVERIFY(s.window.messages[0].contains("line break"));
-    QCOMPARE(read_bytes(s.actor_path()), actor_before);
-    QCOMPARE(read_bytes(s.system_path()), system_before);
-}
-
-void TestEditor::save_reports_a_missing_immunity_section()
-{
-    Setup s;
-    QByteArray actor = read_bytes(s.actor_path());
-    actor.replace("[actor_immunities_gd_veteran]", "[actor_immunities_gd_Veteran]");
-    write_bytes(s.actor_path(), actor);
-    s.editor->start_up();
-    QVERIFY(s.field("veteran", 0).isEmpty());
-    s.set_field("veteran", 0, "0.3");
-    s.set_field("novice", 0, "0.3");
-    s.editor->save();
-    QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY(s.window.messages[0].contains("Veteran"));
-    const QByteArray after = read_bytes(s.actor_path());
-    const QMap<int, QString> changes = changed_lines(actor, after);
-    const int veteran = line_index(actor, "[actor_immunities_gd_Veteran]");
-    for (int row = 1; row <= 9; ++row)
-        QVERIFY(!changes.contains(veteran + row));
-    QVERIFY(after.contains("burn_immunity = 0.3\r\n"));
+    // The copy has a value for the field, so the edit need not become a multiplier first.
+    EditorSetup s;
+    s.start();
+    s.editor->show_as_percent();
+    s.type("novice_0", "abc");
+    s.editor->load_default_values();
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QVERIFY(s.window.is_checked(show_as_multiplicator));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
+    QVERIFY(!s.state("novice_0").invalid);
+    QCOMPARE(s.editor->changed_count(), 6);
 }
 
 void TestEditor::save_refuses_before_any_file_was_loaded()
 {
-    Setup s(false);
-    s.editor->start_up();
+    EditorSetup s;
+    QFile::remove(s.conf_path());
+    s.start();
     s.window.messages.clear();
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
@@ -438,57 +513,123 @@ void TestEditor::save_refuses_before_any_file_was_loaded()
 
 void TestEditor::folder_change_loads_the_new_folder()
 {
-    Setup s;
-    s.editor->start_up();
+    EditorSetup s;
+    s.start();
     QTemporaryDir other;
     copy_demo_game(other.path());
-    QByteArray other_actor = read_bytes(other.path() + "/gamedata/config/creatures/actor.ltx");
-    other_actor.replace("max_item_mass", "max_item_mass = 99 ;");
-    write_bytes(other.path() + "/gamedata/config/creatures/actor.ltx", other_actor);
+    const QString other_actor = other.path() + "/gamedata/config/creatures/actor.ltx";
+    QByteArray bytes = read_bytes(other_actor);
+    bytes.replace("max_item_mass       = 55", "max_item_mass       = 99");
+    write_bytes(other_actor, bytes);
 
     s.editor->choose_game_folder();
     QVERIFY(s.window.dialog_open);
     QCOMPARE(s.editor->select_game_folder(other.path()), Editor::FolderChoice::accepted);
+    QVERIFY(s.window.questions.isEmpty()); // nothing was changed, so nothing is asked
     QVERIFY(!s.window.dialog_open);
-    QCOMPARE(s.field("textbox", 36), QStringLiteral("99"));
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("99"));
+    // The files disagree on the carry limit now: the field counts as changed.
+    QCOMPARE(s.editor->changed_count(), 1);
     // The language is kept in conf.
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", other.path().toLocal8Bit().constData(),
                    "[language]", "0"}));
 
-    const QByteArray first_actor = read_bytes(s.actor_path());
-    s.set_field("textbox", 37, "61");
+    const QByteArray first_actor = s.actor();
+    s.type("textbox_37", "61");
     s.editor->save();
-    QCOMPARE(read_bytes(s.actor_path()), first_actor);
-    QVERIFY(read_bytes(other.path() + "/gamedata/config/creatures/actor.ltx").contains("max_walk_weight = 61\r\n"));
+    QCOMPARE(s.actor(), first_actor);
+    bytes.replace("max_walk_weight     = 60 ", "max_walk_weight     = 61 ");
+    QCOMPARE(read_bytes(other_actor), bytes);
+    // The carry limit the files disagreed on went into system.ltx as well.
+    QVERIFY(read_bytes(other.path() + "/gamedata/config/system.ltx")
+                .contains("\r\nmax_weight          = 99\r\n"));
+}
+
+void TestEditor::folder_change_with_changed_fields_asks_data()
+{
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("Discard changes") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestEditor::folder_change_with_changed_fields_asks()
+{
+    QFETCH(bool, discard);
+    EditorSetup s;
+    s.start();
+    s.editor->show_as_percent();
+    s.type("novice_0", "50");
+    s.type("textbox_36", "70");
+    const QByteArray conf_before = read_bytes(s.conf_path());
+    QTemporaryDir other;
+    copy_demo_game(other.path());
+
+    s.editor->choose_game_folder();
+    s.window.answers = {discard};
+    const Editor::FolderChoice choice = s.editor->select_game_folder(other.path());
+    QCOMPARE(s.window.questions.size(), 1);
+    QVERIFY2(s.window.questions[0].contains(other.path()), qPrintable(s.window.questions[0]));
+    QVERIFY(s.window.messages.isEmpty());
+    if (discard) {
+        QCOMPARE(choice, Editor::FolderChoice::accepted);
+        QCOMPARE(s.editor->game_folder(), other.path());
+        QVERIFY(!s.window.dialog_open);
+        QVERIFY(s.window.is_checked(show_as_multiplicator));
+        QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+        QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
+        QCOMPARE(s.editor->changed_count(), 0);
+        QVERIFY(read_bytes(s.conf_path()).contains(other.path().toLocal8Bit()));
+    } else {
+        // Everything as it was: folder, settings, view, the edits and the dialog.
+        QCOMPARE(choice, Editor::FolderChoice::refused);
+        QCOMPARE(s.editor->game_folder(), s.game.path());
+        QVERIFY(s.window.dialog_open);
+        QVERIFY(s.window.is_checked(show_as_percent));
+        QCOMPARE(s.field("novice_0"), QStringLiteral("50"));
+        QCOMPARE(s.field("novice_1"), QStringLiteral("60"));
+        QCOMPARE(s.field("textbox_36"), QStringLiteral("70"));
+        QCOMPARE(s.editor->changed_count(), 2);
+        QCOMPARE(read_bytes(s.conf_path()), conf_before);
+        // The edits are still those of the first folder: a Save writes them there.
+        s.editor->save();
+        QVERIFY(s.actor().contains("\r\nburn_immunity          = 0.5\r\n"));
+        QVERIFY(s.actor().contains("\r\nmax_item_mass       = 70 "));
+    }
 }
 
 void TestEditor::folder_change_to_unloadable_folder_changes_nothing()
 {
-    Setup s;
-    s.editor->start_up();
+    EditorSetup s;
+    s.start();
     QDir(s.program.path() + "/default_files").removeRecursively();
     const QByteArray conf_before = read_bytes(s.conf_path());
     QTemporaryDir bare;
     write_bytes(bare.path() + "/bin/XR_3DA.exe", {});
-    s.set_field("textbox", 36, "77");
+    s.type("textbox_36", "77");
 
+    s.window.answers = {true}; // discard the edit: the folder is refused all the same
     QCOMPARE(s.editor->select_game_folder(bare.path()), Editor::FolderChoice::refused);
     QCOMPARE(s.window.messages.size(), 1);
     QCOMPARE(s.editor->game_folder(), s.game.path());
     QCOMPARE(read_bytes(s.conf_path()), conf_before);
-    QCOMPARE(s.field("textbox", 36), QStringLiteral("77"));
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("77"));
+    QVERIFY(s.state("textbox_36").changed);
+    QVERIFY(!QFileInfo::exists(bare.path() + "/gamedata"));
 
-    // Wrong folder in change mode: the language's message.
+    // Wrong folder in change mode: the language's message, and no question first.
+    const qsizetype asked = s.window.questions.size();
     QCOMPARE(s.editor->select_game_folder(s.program.path()), Editor::FolderChoice::refused);
     QVERIFY(s.window.messages.last().contains("XR_3DA.exe"));
+    QCOMPARE(s.window.questions.size(), asked);
     QCOMPARE(s.editor->game_folder(), s.game.path());
 }
 
 void TestEditor::cancel_and_close_depend_on_the_mode()
 {
-    Setup s;
-    s.editor->start_up();
+    EditorSetup s;
+    s.start();
+    s.type("novice_0", "0.1"); // unsaved edits do not hold the program
     s.editor->choose_game_folder();
     s.editor->cancel_game_folder();
     QVERIFY(!s.window.dialog_open);
@@ -497,11 +638,14 @@ void TestEditor::cancel_and_close_depend_on_the_mode()
     s.editor->close_game_folder_dialog();
     QVERIFY(!s.window.dialog_open);
     QVERIFY(!s.window.ended);
+    QVERIFY(s.window.questions.isEmpty());
 
-    Setup first(false);
-    first.editor->start_up();
+    EditorSetup first;
+    QFile::remove(first.conf_path());
+    first.start();
     first.editor->close_game_folder_dialog();
     QVERIFY(first.window.ended);
+    QVERIFY(first.window.questions.isEmpty());
     QVERIFY(!QFileInfo::exists(first.conf_path()) ||
             !read_bytes(first.conf_path()).contains(first.game.path().toLocal8Bit()));
 }

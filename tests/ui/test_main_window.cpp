@@ -1,6 +1,7 @@
 // The windows as a user meets them: the controls by their names, the menus, the game folder
 // dialog and the about box, driven through the real widgets.
 
+#include "editor_setup.h"
 #include "support/test_files.h"
 #include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -39,12 +42,14 @@ struct Program {
         copy_default_files(folder.path());
         copy_demo_game(game.path());
         if (with_conf)
-            write_bytes(folder.path() + "/conf", crlf({"{general options}", "[game_folder]",
-                                                       game.path().toLocal8Bit().constData(),
-                                                       "[language]", "0"}));
-        window = std::make_unique<MainWindow>(
-            EditorFolders{folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
-        window->end_hook = [this] { ended = true; };
+            write_bytes(folder.path() + "/conf",
+                        crlf({"{general options}", "[game_folder]",
+                              game.path().toLocal8Bit().constData(), "[language]", "0"}));
+        window = std::make_unique<MainWindow>(EditorFolders{
+            folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
+        window->end_hook = [this] {
+            ended = true;
+        };
     }
     template <typename T> T* find(const QString& name) const
     {
@@ -75,6 +80,36 @@ QStringList text_lines(const QString& path)
     return QString::fromLatin1(read_bytes(path)).split("\r\n");
 }
 
+// Types `text` over the whole of a field's text, as a user does after selecting it.
+void type_over(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
+}
+
+// The colour of the frame a style sheet draws, or an invalid colour when it draws none.
+QColor frame_colour(const QString& style_sheet)
+{
+    const QRegularExpression border(QStringLiteral("border[^:;]*:([^;}]*)"));
+    const QRegularExpressionMatch match = border.match(style_sheet);
+    if (!match.hasMatch())
+        return {};
+    for (const QString& word : match.captured(1).split(' ', Qt::SkipEmptyParts)) {
+        if (QColor::isValidColorName(word))
+            return QColor::fromString(word);
+    }
+    return {};
+}
+
+QString actor_path(const Program& p)
+{
+    return p.game.path() + "/gamedata/config/creatures/actor.ltx";
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -93,6 +128,12 @@ private slots:
     void closing_with_edits_ends_without_saving();
     void save_from_the_menu_writes_the_files();
     void file_menu_in_percent_mode();
+    void typing_a_non_number_marks_the_field_data();
+    void typing_a_non_number_marks_the_field();
+    void percent_switch_through_the_menu_keeps_unedited_texts();
+    void save_through_the_menu_asks_before_overwriting_data();
+    void save_through_the_menu_asks_before_overwriting();
+    void save_through_the_menu_refuses_a_field_that_is_no_number();
     void about_box_shows_the_version();
     void first_start_through_the_folder_dialog();
 };
@@ -109,7 +150,8 @@ void TestMainWindow::every_control_has_its_name()
     for (int i = 36; i <= 56; ++i) {
         auto* field = p.find<QLineEdit>(QStringLiteral("textbox_%1").arg(i));
         QVERIFY(field);
-        QCOMPARE(field->toolTip(), (i >= 45 && i <= 47) ? QStringLiteral("a negative value") : QString());
+        QCOMPARE(field->toolTip(),
+                 (i >= 45 && i <= 47) ? QStringLiteral("a negative value") : QString());
     }
     for (int i = 0; i <= 56; ++i)
         QVERIFY(p.find<QLabel>(QStringLiteral("Label1_%1").arg(i)));
@@ -129,26 +171,40 @@ void TestMainWindow::every_control_has_its_name()
     QVERIFY(!p.find<QAction>("show_as_percent")->isChecked());
     QVERIFY(!p.find<QAction>("show_as_multiplicator")->isChecked());
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Ferrowin v.2.1.0 by Halbrook"));
-    QVERIFY(p.find<QPlainTextEdit>("Text27")->toPlainText().startsWith("This Area is still under construction."));
+    QVERIFY(p.find<QPlainTextEdit>("Text27")->toPlainText().startsWith(
+        "This Area is still under construction."));
 }
 
 void TestMainWindow::default_texts_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
-    QTest::newRow("immunity row") << "Label1_8" << "Schusswunden";
-    QTest::newRow("immunity row, last column") << "Label1_27" << "Feuer";
-    QTest::newRow("carry limit") << "Label1_36" << "Max. Tragegewicht (in kg)";
-    QTest::newRow("radiation damage") << "Label1_48" << "Schaden durch Strahlung";
-    QTest::newRow("stamina") << "Label1_51" << QString::fromUtf8("Sprung - (außerhalb des max. Tragegewichts)");
-    QTest::newRow("frame") << "Frame10" << "Modifikatoren der Regeneration";
-    QTest::newRow("frame without caption") << "Frame9" << "";
-    QTest::newRow("difficulty frame") << "Frame2" << "Zoziruv";
-    QTest::newRow("menu") << "options" << "Optionen";
-    QTest::newRow("menu entry") << "load_default_values" << "Standardwerte laden";
-    QTest::newRow("menu entry with umlaut") << "set_gamepath" << QString::fromUtf8("Wähle Gamepfad");
-    QTest::newRow("language item") << "language_0" << "";
-    QTest::newRow("tab 1") << "SSTab1_1" << "Charakter -Bewegungen";
+    QTest::newRow("immunity row") << "Label1_8"
+                                  << "Schusswunden";
+    QTest::newRow("immunity row, last column") << "Label1_27"
+                                               << "Feuer";
+    QTest::newRow("carry limit") << "Label1_36"
+                                 << "Max. Tragegewicht (in kg)";
+    QTest::newRow("radiation damage") << "Label1_48"
+                                      << "Schaden durch Strahlung";
+    QTest::newRow("stamina") << "Label1_51"
+                             << QString::fromUtf8("Sprung - (außerhalb des max. Tragegewichts)");
+    QTest::newRow("frame") << "Frame10"
+                           << "Modifikatoren der Regeneration";
+    QTest::newRow("frame without caption") << "Frame9"
+                                           << "";
+    QTest::newRow("difficulty frame") << "Frame2"
+                                      << "Zoziruv";
+    QTest::newRow("menu") << "options"
+                          << "Optionen";
+    QTest::newRow("menu entry") << "load_default_values"
+                                << "Standardwerte laden";
+    QTest::newRow("menu entry with umlaut")
+        << "set_gamepath" << QString::fromUtf8("Wähle Gamepfad");
+    QTest::newRow("language item") << "language_0"
+                                   << "";
+    QTest::newRow("tab 1") << "SSTab1_1"
+                           << "Charakter -Bewegungen";
 }
 
 void TestMainWindow::default_texts()
@@ -177,9 +233,22 @@ void TestMainWindow::default_texts()
 void TestMainWindow::start_shows_the_demo_values_in_german()
 {
     Program p;
+    copy_languages(p.folder.path()); // the language files exactly as shipped
     p.window->start();
     QVERIFY(p.window->isVisible());
-    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    // The help boxes show their whole texts.
+    const QList<QByteArray> german =
+        read_bytes(p.folder.path() + "/languages/Deutsch.lng").split('\n');
+    const std::pair<const char*, const char*> help_boxes[] = {
+        {"[how_to_use_immunities]\r", "Text1"}, {"[how_to_use_movements]\r", "Text3"}};
+    for (const auto& [key, box] : help_boxes) {
+        const qsizetype at = german.indexOf(key);
+        QVERIFY2(at >= 0, key);
+        QCOMPARE(p.find<QPlainTextEdit>(box)->toPlainText().trimmed().size(),
+                 german.value(at + 1).trimmed().size());
+    }
+    const auto told = MessageSeam::take_recorded();
+    QVERIFY2(told.isEmpty(), qPrintable(told.value(0).text));
     QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
     QCOMPARE(p.field("textbox_56"), QStringLiteral("5"));
     QCOMPARE(p.find<QLabel>("Label1_0")->text(), QStringLiteral("Feuer: "));
@@ -191,6 +260,14 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     QVERIFY(p.find<QAction>("language_0")->isChecked());
     QVERIFY(!p.find<QAction>("language_1")->isChecked());
     QVERIFY(p.window->status_text().endsWith("system.ltx geladen: "));
+    // Loaded, nothing changed: only the three regeneration fields carry a tooltip, none is marked.
+    for (int slot = 0; slot < field_count; ++slot) {
+        auto* field = p.find<QLineEdit>(field_object_name(field_at(slot)));
+        QCOMPARE(field->toolTip(),
+                 (slot >= 45 && slot <= 47) ? QStringLiteral("a negative value") : QString());
+        QVERIFY(field->isEnabled() && !field->isReadOnly());
+        QVERIFY(!field->property("changed").toBool() && !field->property("invalid").toBool());
+    }
     verify_labels_fit(p);
 }
 
@@ -214,15 +291,33 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
     p.trigger("show_as_multiplicator");
     QVERIFY(multiplier->isChecked());
 
-    // A field that is no number stops the switch and says where.
-    p.find<QLineEdit>("master_4")->setText("viel");
+    // A value that is no number is shown as it is, read-only, and comes back unchanged.
+    auto* master = p.find<QLineEdit>("master_4");
+    master->setText("viel");
     p.trigger("show_as_percent");
+    QVERIFY(percent->isChecked());
+    QCOMPARE(master->text(), QStringLiteral("viel"));
+    QVERIFY(master->isReadOnly());
+    QVERIFY(!master->toolTip().isEmpty());
+    QCOMPARE(p.field("novice_0"), QStringLiteral("60"));
+    p.trigger("show_as_multiplicator");
     QVERIFY(multiplier->isChecked());
-    QVERIFY(!percent->isChecked());
-    QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(master->text(), QStringLiteral("viel"));
+    QVERIFY(!master->isReadOnly());
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    // An edited percent field that is no number stops the way back and says where.
+    p.trigger("show_as_percent");
+    auto* burn = p.find<QLineEdit>("novice_0");
+    burn->selectAll();
+    QTest::keyClicks(burn, "viel");
+    p.trigger("show_as_multiplicator");
+    QVERIFY(percent->isChecked());
+    QVERIFY(!multiplier->isChecked());
+    QCOMPARE(burn->text(), QStringLiteral("viel"));
     const auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    QVERIFY(told[0].text.contains("Master"));
+    QVERIFY2(told[0].text.contains(QString::fromUtf8("Novice – Feuer")), qPrintable(told[0].text));
 }
 
 void TestMainWindow::language_menu_switches_and_records_the_choice()
@@ -268,11 +363,15 @@ void TestMainWindow::save_from_the_menu_writes_the_files()
 {
     Program p;
     p.window->start();
-    QTest::keyClicks(p.find<QLineEdit>("textbox_37"), "5");
+    // The window shows the start of every value; the user puts the cursor at the end first.
+    auto* walk_weight = p.find<QLineEdit>("textbox_37");
+    walk_weight->end(false);
+    QTest::keyClicks(walk_weight, "5");
     QCOMPARE(p.field("textbox_37"), QStringLiteral("605"));
     p.trigger("save");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QVERIFY(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx").contains("max_walk_weight = 605\r\n"));
+    QVERIFY(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx")
+                .contains("\r\nmax_walk_weight     = 605           ; hard stop\r\n"));
     QVERIFY(p.window->status_text().endsWith("actor.ltx gespeichert: "));
 }
 
@@ -303,7 +402,7 @@ void TestMainWindow::file_menu_in_percent_mode()
     QVERIFY(p.find<QAction>("show_as_multiplicator")->isChecked());
     QVERIFY(!p.find<QAction>("show_as_percent")->isChecked());
     QCOMPARE(burn->text(), QStringLiteral("0.75"));
-    QVERIFY(read_bytes(actor_path).contains("\r\nburn_immunity = 0.75\r\n"));
+    QVERIFY(read_bytes(actor_path).contains("\r\nburn_immunity          = 0.75\r\n"));
 
     // The default values reach the files through Save only.
     const QByteArray saved_system = read_bytes(system_path);
@@ -311,8 +410,148 @@ void TestMainWindow::file_menu_in_percent_mode()
     QCOMPARE(p.field("textbox_36"), QStringLiteral("50"));
     QCOMPARE(read_bytes(system_path), saved_system);
     p.trigger("save");
-    QVERIFY(read_bytes(system_path).contains("\r\nmax_weight = 50\r\n"));
-    QVERIFY(read_bytes(actor_path).contains("\r\nmax_item_mass = 50\r\n"));
+    QVERIFY(read_bytes(system_path).contains("\r\nmax_weight          = 50\r\n"));
+    QVERIFY(
+        read_bytes(actor_path).contains("\r\nmax_item_mass       = 50           ; Tragegrenze"));
+}
+
+void TestMainWindow::typing_a_non_number_marks_the_field_data()
+{
+    QTest::addColumn<bool>("percent");
+    QTest::newRow("multipliers") << false;
+    QTest::newRow("percent") << true;
+}
+
+void TestMainWindow::typing_a_non_number_marks_the_field()
+{
+    QFETCH(bool, percent);
+    Program p;
+    p.window->start();
+    if (percent)
+        p.trigger("show_as_percent");
+    auto* field = p.find<QLineEdit>("zoziruv_3");
+    const QString shown = field->text();
+    QVERIFY(!field->property("invalid").toBool());
+    QVERIFY(field->styleSheet().isEmpty());
+
+    type_over(field, "zwei");
+    QVERIFY(field->property("invalid").toBool());
+    QVERIFY(field->property("changed").toBool());
+    const QColor frame = frame_colour(field->styleSheet());
+    QVERIFY2(frame.isValid() && frame.red() > 2 * frame.green() && frame.red() > 2 * frame.blue(),
+             qPrintable(field->styleSheet()));
+    QVERIFY2(field->toolTip().contains("zwei"), qPrintable(field->toolTip()));
+
+    // A number clears the mark; the field stays changed.
+    type_over(field, "0,5");
+    QVERIFY(!field->property("invalid").toBool());
+    QVERIFY(field->property("changed").toBool());
+    QVERIFY(!frame_colour(field->styleSheet()).isValid());
+    QVERIFY2(!field->toolTip().contains("number"), qPrintable(field->toolTip()));
+
+    // Emptied, it is marked again; its old text back, it is neither changed nor marked.
+    type_over(field, "");
+    QVERIFY(field->property("invalid").toBool());
+    type_over(field, shown);
+    QVERIFY(!field->property("invalid").toBool());
+    QVERIFY(!field->property("changed").toBool());
+    QVERIFY(field->styleSheet().isEmpty());
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+}
+
+void TestMainWindow::percent_switch_through_the_menu_keeps_unedited_texts()
+{
+    Program p;
+    QByteArray actor = read_bytes(actor_path(p));
+    actor.replace("\r\nburn_immunity          = 0.4\r\n",
+                  "\r\nburn_immunity          = 0.0003\r\n");
+    actor.replace("\r\nshock_immunity         = 0.45\r\n",
+                  "\r\nshock_immunity         = 1E-05\r\n");
+    actor.replace("\r\nwound_immunity         = 0.35\r\n", "\r\nwound_immunity         = 0.40\r\n");
+    write_bytes(actor_path(p), actor);
+    p.window->start();
+    QStringList before;
+    for (int slot = 0; slot < field_count; ++slot)
+        before << p.field(field_object_name(field_at(slot)));
+    QCOMPARE(before.mid(0, 4), QStringList({"0.0003", "0.4", "1E-05", "0.40"}));
+
+    p.trigger("show_as_percent");
+    QCOMPARE(p.field("novice_0"), QStringLiteral("99.97"));
+    QCOMPARE(p.field("novice_2"), QStringLiteral("99.999"));
+    QCOMPARE(p.field("novice_3"), QStringLiteral("60"));
+    type_over(p.find<QLineEdit>("master_1"), "50");
+    p.trigger("show_as_multiplicator");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QStringList after = before;
+    after[28] = "0.5"; // the one edited field, converted
+    for (int slot = 0; slot < field_count; ++slot) {
+        const QString name = field_object_name(field_at(slot));
+        QCOMPARE(p.field(name), after[slot]);
+        QCOMPARE(p.find<QLineEdit>(name)->property("changed").toBool(), slot == 28);
+    }
+
+    // Only the edited value reaches the file.
+    p.trigger("save");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QCOMPARE(read_bytes(actor_path(p)),
+             actor.replace("\r\nstrike_immunity             =   0.85\r\n",
+                           "\r\nstrike_immunity             =   0.5\r\n"));
+}
+
+void TestMainWindow::save_through_the_menu_asks_before_overwriting_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("Overwrite") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestMainWindow::save_through_the_menu_asks_before_overwriting()
+{
+    QFETCH(bool, overwrite);
+    Program p;
+    p.window->start();
+    auto* sprint = p.find<QLineEdit>("textbox_38");
+    type_over(sprint, "3");
+    // Meanwhile a text editor changes the same line.
+    QByteArray theirs = read_bytes(actor_path(p));
+    theirs.replace("\r\nsprint_koef         = 2.6 ", "\r\nsprint_koef         = 2.9 ");
+    write_bytes(actor_path(p), theirs);
+
+    MessageSeam::answer_next(overwrite);
+    p.trigger("save");
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    for (const char* part : {"Sprintgeschwindigkeit", "actor.ltx", "2.6", "2.9", "3"})
+        QVERIFY2(told[0].text.contains(part), qPrintable(told[0].text));
+    if (overwrite) {
+        QCOMPARE(read_bytes(actor_path(p)),
+                 theirs.replace("\r\nsprint_koef         = 2.9 ", "\r\nsprint_koef         = 3 "));
+        QVERIFY(!sprint->property("changed").toBool());
+        QVERIFY(p.window->status_text().endsWith("actor.ltx gespeichert: "));
+    } else {
+        QCOMPARE(read_bytes(actor_path(p)), theirs);
+        QVERIFY(sprint->property("changed").toBool());
+    }
+    QCOMPARE(sprint->text(), QStringLiteral("3"));
+}
+
+void TestMainWindow::save_through_the_menu_refuses_a_field_that_is_no_number()
+{
+    Program p;
+    p.window->start();
+    p.trigger("show_as_percent");
+    const QByteArray actor = read_bytes(actor_path(p));
+    type_over(p.find<QLineEdit>("veteran_1"), "abc");
+    type_over(p.find<QLineEdit>("textbox_38"), "3");
+    p.trigger("save");
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.contains(QString::fromUtf8("Veteran – Schlag")),
+             qPrintable(told[0].text));
+    QCOMPARE(read_bytes(actor_path(p)), actor);
+    QVERIFY(p.find<QAction>("show_as_percent")->isChecked());
+    QCOMPARE(p.field("veteran_1"), QStringLiteral("abc"));
+    QCOMPARE(p.field("textbox_38"), QStringLiteral("3"));
 }
 
 void TestMainWindow::about_box_shows_the_version()
@@ -351,7 +590,8 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QVERIFY(!dialog->isModal());
     auto* select = p.find<QPushButton>("command1");
     QVERIFY(!select->isDefault() && !p.find<QPushButton>("Command2")->isDefault());
-    QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(QFileInfo(p.game.path()).absolutePath()));
+    QCOMPARE(dialog->current_folder(),
+             QDir::toNativeSeparators(QFileInfo(p.game.path()).absolutePath()));
     QVERIFY(p.find<QComboBox>("Drive1")->count() > 0);
 
     // A single click only highlights the game folder; Select takes the opened folder.
@@ -371,14 +611,16 @@ void TestMainWindow::first_start_through_the_folder_dialog()
 
     // A double-click opens it; now Select takes it.
     items = folders->findItems(game_name, Qt::MatchEndsWith);
-    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(items[0]).center());
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {},
+                       folders->visualItemRect(items[0]).center());
     QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(p.game.path()));
     QTest::mouseClick(select, Qt::LeftButton);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(!dialog->isVisible());
     QVERIFY(p.window->isVisible());
     QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
-    QCOMPARE(text_lines(p.folder.path() + "/conf").value(2), QDir::toNativeSeparators(p.game.path()));
+    QCOMPARE(text_lines(p.folder.path() + "/conf").value(2),
+             QDir::toNativeSeparators(p.game.path()));
 
     // Opened again from the menu, it is in change mode: Cancel only closes it.
     p.trigger("set_gamepath");

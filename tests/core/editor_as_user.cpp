@@ -1,0 +1,56 @@
+// Runs the editor in a process of its own, so that a test can run a Save as an unprivileged user:
+// root may replace files that the user may not. Starts the editor on the program folder (whose
+// conf names the game folder), types the given texts into their fields, saves, and prints one
+// line per message ("message: ..."), the last status text ("status: ..."), the number of changed
+// fields ("changed: N") and the texts of the typed fields ("field name=text").
+//
+//   editor_as_user <program folder> name=text...
+
+#include "editor_setup.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace ferrowin;
+using namespace ferrowin::test;
+
+namespace {
+
+void print(const QString& line)
+{
+    QString flat = line;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::printf("%s\n", flat.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: editor_as_user <program folder> name=text...\n");
+        return 2;
+    }
+    const QString program = args[0];
+    FakeWindow window;
+    Editor editor({program, program + "/user-config", program + "/user-data"}, window);
+    editor.start_up();
+    QStringList names;
+    for (const QString& arg : args.mid(1)) {
+        const QString name = arg.section(QLatin1Char('='), 0, 0);
+        window.set_field(name, arg.section(QLatin1Char('='), 1));
+        editor.field_edited(field_named(name));
+        names << name;
+    }
+    editor.save();
+    for (const QString& message : window.messages)
+        print("message: " + message);
+    print("status: " + window.status());
+    print(QStringLiteral("changed: %1").arg(editor.changed_count()));
+    for (const QString& name : names)
+        print("field " + name + "=" + window.field(name));
+    return 0;
+}
