@@ -73,17 +73,21 @@ std::vector<int> expected_sections(const LineArray& actor, bool& stand_in_used)
 // A value read from a line: its text is the bytes at its place, which is the line's value span.
 void check_value_place(const LineArray& lines, const ValueLine& value, const QByteArray& key)
 {
-    FUZZ_CHECK(value.line >= 0 && value.line < lines.count());
-    const QByteArrayView line = lines.line(value.line);
+    const int line_number = lines.line_at(value.offset);
+    FUZZ_CHECK(line_number >= 0 && line_number < lines.count());
+    const QByteArrayView line = lines.line(line_number);
     FUZZ_CHECK(fuzz::reference::is_key_line(line, key));
     const ValueSpan span = value_span(line);
-    FUZZ_CHECK(value.offset == lines.line_offset(value.line) + span.start);
+    FUZZ_CHECK(value.offset == lines.line_offset(line_number) + span.start);
     FUZZ_CHECK(value.length == span.length);
     const QByteArray bytes = lines.bytes().mid(value.offset, value.length);
     FUZZ_CHECK(bytes.size() == value.length);
-    FUZZ_CHECK(decode_ansi(bytes) == value.text);
-    if (const std::optional<QByteArray> encoded = encode_ansi(value.text))
-        FUZZ_CHECK(*encoded == bytes);
+    // A file that starts with a UTF-8 byte order mark is UTF-8 throughout.
+    FUZZ_CHECK((lines.is_utf8() ? QString::fromUtf8(bytes) : decode_ansi(bytes)) == value.text);
+    if (!lines.is_utf8()) {
+        if (const std::optional<QByteArray> encoded = encode_ansi(value.text))
+            FUZZ_CHECK(*encoded == bytes);
+    }
 }
 
 void check_values(const LineArray& actor, const LineArray& system, const FileValues& values)
@@ -92,13 +96,15 @@ void check_values(const LineArray& actor, const LineArray& system, const FileVal
     const std::vector<int> sections = expected_sections(actor, stand_in_used);
     for (size_t d = 0; d < difficulties.size(); ++d) {
         const SectionPlace& place = values.sections[d];
-        FUZZ_CHECK(place.header_line == sections[d]);
+        FUZZ_CHECK((place.found() ? actor.line_at(place.header_offset) : -1) == sections[d]);
         FUZZ_CHECK(place.stand_in ==
                    (stand_in_used && place.found() &&
-                    !fuzz::reference::starts_with(actor.line(place.header_line),
+                    !fuzz::reference::starts_with(actor.line(actor.line_at(place.header_offset)),
                                                   lower(difficulties[d].header))));
         if (place.found())
-            FUZZ_CHECK(place.header == decode_ansi(actor.line(place.header_line)).trimmed());
+            FUZZ_CHECK(place.header == (actor.is_utf8() ? QString::fromUtf8(actor.line(actor.line_at(place.header_offset)))
+                                                        : decode_ansi(actor.line(actor.line_at(place.header_offset))))
+                                           .trimmed());
     }
     for (int slot = 0; slot < field_count; ++slot) {
         const QByteArray key = field_key(slot).toLatin1();
@@ -112,7 +118,7 @@ void check_values(const LineArray& actor, const LineArray& system, const FileVal
         const std::optional<ValueLine>& value = values.at(slot);
         FUZZ_CHECK(value.has_value() == (expected >= 0));
         if (value) {
-            FUZZ_CHECK(value->line == expected);
+            FUZZ_CHECK(actor.line_at(value->offset) == expected);
             check_value_place(actor, *value, key);
             FUZZ_CHECK(missing_reason(values, slot).isEmpty());
         } else {
@@ -122,7 +128,7 @@ void check_values(const LineArray& actor, const LineArray& system, const FileVal
     const int max_weight = first_key_line(system, carry_limit_system_key, 0, system.count());
     FUZZ_CHECK(values.max_weight.has_value() == (max_weight >= 0));
     if (values.max_weight) {
-        FUZZ_CHECK(values.max_weight->line == max_weight);
+        FUZZ_CHECK(system.line_at(values.max_weight->offset) == max_weight);
         check_value_place(system, *values.max_weight, carry_limit_system_key);
     }
 }
@@ -214,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int slot = 0; slot < field_count; ++slot) {
         FUZZ_CHECK(reread.at(slot).has_value() == values.at(slot).has_value());
         if (values.at(slot)) {
-            FUZZ_CHECK(reread.at(slot)->line == values.at(slot)->line);
+            FUZZ_CHECK(new_actor->line_at(reread.at(slot)->offset) == actor.line_at(values.at(slot)->offset));
             FUZZ_CHECK(reread.at(slot)->text == texts[static_cast<size_t>(slot)]);
         }
     }
@@ -222,7 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (values.max_weight)
         FUZZ_CHECK(reread.max_weight->text == texts.back());
     for (size_t d = 0; d < difficulties.size(); ++d)
-        FUZZ_CHECK(reread.sections[d].header_line == values.sections[d].header_line);
+        FUZZ_CHECK(reread.sections[d].found() == values.sections[d].found() &&
+                   (!values.sections[d].found() ||
+                    new_actor->line_at(reread.sections[d].header_offset) ==
+                        actor.line_at(values.sections[d].header_offset)));
     FUZZ_CHECK(without(new_actor->bytes(), places(reread, false)) ==
                without(actor.bytes(), places(values, false)));
     FUZZ_CHECK(without(new_system->bytes(), places(reread, true)) ==

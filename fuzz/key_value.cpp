@@ -71,18 +71,30 @@ void check_value_span(QByteArrayView line, const std::vector<QByteArray>& keys,
         FUZZ_CHECK(is_key_line(rewritten, key) == is_key_line(line, key));
 }
 
+// Where line `index` starts; before the first line for an index below 1, the file's end beyond
+// the last.
+qsizetype offset_of(const LineArray& lines, int index)
+{
+    return index <= 0 ? 0 : index >= lines.count() ? lines.view().size() : lines.line_offset(index);
+}
+
 void check_scan(const LineArray& lines, const std::vector<QByteArray>& keys, int from, int to)
 {
-    const LineScan scan(lines, keys);
+    const KeyLines finder(lines);
     std::vector<int> sections;
     for (int index = 0; index < lines.count(); ++index) {
         if (fuzz::reference::starts_section(lines.line(index)))
             sections.push_back(index);
     }
-    FUZZ_CHECK(scan.section_lines() == sections);
+    std::vector<int> found_sections;
+    for (qsizetype start : finder.starting_with("["))
+        found_sections.push_back(lines.line_at(start));
+    FUZZ_CHECK(found_sections == sections);
     for (size_t i = 0; i < sections.size(); ++i)
-        FUZZ_CHECK(scan.section_end(sections[i]) ==
-                   (i + 1 < sections.size() ? sections[i + 1] : lines.count()));
+        FUZZ_CHECK(finder.section_end(lines.line_offset(sections[i])) ==
+                   (i + 1 < sections.size() ? lines.line_offset(sections[i + 1]) : lines.view().size()));
+    const std::vector<qsizetype> firsts = finder.first(keys);
+    const std::vector<qsizetype> in_ranges = finder.first(keys, offset_of(lines, from), offset_of(lines, to));
     for (size_t k = 0; k < keys.size(); ++k) {
         int first = -1;
         int in_range = -1;
@@ -94,10 +106,9 @@ void check_scan(const LineArray& lines, const std::vector<QByteArray>& keys, int
             if (in_range < 0 && index >= from && index < to)
                 in_range = index;
         }
-        FUZZ_CHECK(scan.key_line(k) == first);
-        FUZZ_CHECK(scan.key_line(k, from, to) == in_range);
+        FUZZ_CHECK((firsts[k] < 0 ? -1 : lines.line_at(firsts[k])) == first);
+        FUZZ_CHECK((in_ranges[k] < 0 ? -1 : lines.line_at(in_ranges[k])) == in_range);
     }
-    FUZZ_CHECK(scan.key_line(keys.size()) == -1);
 }
 
 } // namespace

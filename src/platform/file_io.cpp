@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -91,11 +92,19 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     }
     // Back to blocking reads for an ordinary file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[65536];
+    // Read straight into the result, one byte more than the file's size so that a file that
+    // grows while it is read shows, and is held to the same limit.
+    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype got_total = 0;
     while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got_total == bytes.size()) {
+            if (bytes.size() > limit) {
+                ::close(fd);
+                return Failure{too_large(path, bytes.size(), limit)};
+            }
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + got_total, static_cast<size_t>(bytes.size() - got_total));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -105,13 +114,9 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
         }
         if (got == 0)
             break;
-        bytes.append(buffer, got);
-        // A file that grows while it is read is held to the same limit.
-        if (bytes.size() > limit) {
-            ::close(fd);
-            return Failure{too_large(path, bytes.size(), limit)};
-        }
+        got_total += got;
     }
+    bytes.truncate(got_total);
     ::close(fd);
     return bytes;
 #else

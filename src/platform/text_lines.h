@@ -29,6 +29,13 @@ qsizetype byte_order_mark_length(QByteArrayView data);
 // tools (CR), often mixed after a few hands have edited them.
 std::vector<LineSpan> split_lines(QByteArrayView data, qsizetype from = 0);
 
+// How many line ends stand in data[from, to): each CR LF, LF and lone CR counts once. Counting is
+// much cheaper than splitting: the line limit is checked and a line's number found with it.
+qsizetype count_line_ends(QByteArrayView data, qsizetype from, qsizetype to);
+
+// How many lines split_lines(data, from) would give.
+qsizetype count_lines(QByteArrayView data, qsizetype from = 0);
+
 // The lines of a text file without their endings: in the ANSI code page, or in UTF-8 when the
 // file starts with a UTF-8 byte order mark (which is not part of the first line).
 QStringList decode_lines(QByteArrayView data);

@@ -6,23 +6,43 @@ namespace ferrowin {
 
 Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
 {
-    auto data = std::make_shared<FileData>();
-    data->spans = split_lines(bytes, byte_order_mark_length(bytes));
-    if (data->spans.size() > static_cast<size_t>(max_line_count))
+    const qsizetype count = count_lines(bytes, byte_order_mark_length(bytes));
+    if (count > max_line_count)
         return Failure{QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
-                           .arg(path, QString::number(data->spans.size()),
-                                QString::number(max_line_count))};
+                           .arg(path, QString::number(count), QString::number(max_line_count))};
+    auto data = std::make_shared<FileData>();
     data->bytes = std::move(bytes);
+    data->count = static_cast<int>(count);
     LineArray lines;
     lines.data_ = std::move(data);
     return lines;
+}
+
+const std::vector<LineSpan>& LineArray::spans() const
+{
+    if (data_->spans.empty() && data_->count > 0)
+        data_->spans = split_lines(data_->bytes, text_start());
+    return data_->spans;
+}
+
+qsizetype LineArray::text_start() const
+{
+    return data_ ? byte_order_mark_length(data_->bytes) : 0;
+}
+
+QByteArrayView LineArray::line(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const LineSpan& span = spans()[static_cast<size_t>(index)];
+    return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
 }
 
 QByteArrayView LineArray::line_end(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    const LineSpan& span = data_->spans[static_cast<size_t>(index)];
+    const LineSpan& span = spans()[static_cast<size_t>(index)];
     return QByteArrayView(data_->bytes.constData() + span.offset + span.length,
                           span.end - span.offset - span.length);
 }
@@ -31,7 +51,14 @@ qsizetype LineArray::line_offset(int index) const
 {
     if (index < 0 || index >= count())
         return data_ ? data_->bytes.size() : 0;
-    return data_->spans[static_cast<size_t>(index)].offset;
+    return spans()[static_cast<size_t>(index)].offset;
+}
+
+int LineArray::line_at(qsizetype offset) const
+{
+    if (!data_)
+        return 0;
+    return static_cast<int>(count_line_ends(data_->bytes, text_start(), offset));
 }
 
 QByteArray apply_edits(QByteArrayView bytes, std::vector<ByteEdit> edits)

@@ -16,7 +16,9 @@ namespace ferrowin {
 // a UTF-8 byte order mark at the start of the file is kept before line 0 without being part of
 // it. Nothing here changes a byte: a Save builds new bytes with apply_edits().
 //
-// Copies share the bytes.
+// Loading only counts the lines; where each one stands is worked out the first time a line is
+// asked for, since finding the values needs no more than a search through the bytes. Copies
+// share the bytes.
 class LineArray {
 public:
     LineArray() = default;
@@ -25,33 +27,34 @@ public:
     // `path` names the file in the message.
     static Result<LineArray> from_bytes(QByteArray bytes, const QString& path);
 
-    int count() const { return data_ ? static_cast<int>(data_->spans.size()) : 0; }
+    int count() const { return data_ ? data_->count : 0; }
 
     // Line `index` without its ending; empty for an index outside 0..count()-1.
-    QByteArrayView line(int index) const
-    {
-        if (index < 0 || index >= count())
-            return {};
-        const LineSpan& span = data_->spans[static_cast<size_t>(index)];
-        return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
-    }
+    QByteArrayView line(int index) const;
     // The ending of line `index`: "\r\n", "\n", "\r" or nothing.
     QByteArrayView line_end(int index) const;
     // Where line `index` starts in bytes().
     qsizetype line_offset(int index) const;
+    // The number of the line that holds byte `offset`.
+    int line_at(qsizetype offset) const;
 
+    // Where the text starts: after a UTF-8 byte order mark, or at 0.
+    qsizetype text_start() const;
     // Whether the file starts with a UTF-8 byte order mark: its text is then UTF-8 rather than
     // the ANSI code page.
-    bool is_utf8() const { return data_ && byte_order_mark_length(data_->bytes) > 0; }
+    bool is_utf8() const { return text_start() > 0; }
 
     // The whole file as read.
     QByteArray bytes() const { return data_ ? data_->bytes : QByteArray(); }
+    QByteArrayView view() const { return data_ ? QByteArrayView(data_->bytes) : QByteArrayView(); }
 
 private:
     struct FileData {
         QByteArray bytes;
-        std::vector<LineSpan> spans;
+        int count = 0;
+        mutable std::vector<LineSpan> spans; // made when first needed
     };
+    const std::vector<LineSpan>& spans() const;
     std::shared_ptr<const FileData> data_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "values/key_lookup.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ferrowin {
@@ -14,93 +15,103 @@ QByteArray lower_bytes(const char* text)
     return QByteArray(text).toLower();
 }
 
-std::optional<ValueLine> value_line(const LineArray& lines, int line)
+QString decoded(const LineArray& lines, QByteArrayView bytes)
 {
-    if (line < 0)
+    return lines.is_utf8() ? QString::fromUtf8(bytes) : decode_ansi(bytes);
+}
+
+// The value of the key line that starts at `start`.
+std::optional<ValueLine> value_line(const LineArray& lines, const KeyLines& finder, qsizetype start)
+{
+    if (start < 0)
         return std::nullopt;
-    const QByteArrayView text = lines.line(line);
+    const QByteArrayView text = finder.line_from(start);
     const ValueSpan span = value_span(text);
-    const QByteArrayView value = text.sliced(span.start, span.length);
-    return ValueLine{line, lines.line_offset(line) + span.start, span.length,
-                     lines.is_utf8() ? QString::fromUtf8(value) : decode_ansi(value)};
+    return ValueLine{start + span.start, span.length,
+                     decoded(lines, text.sliced(span.start, span.length))};
 }
 
-QString trimmed_line(const LineArray& lines, int line)
-{
-    return (lines.is_utf8() ? QString::fromUtf8(lines.line(line)) : decode_ansi(lines.line(line))).trimmed();
-}
+struct Header {
+    qsizetype start;
+    QString text; // without the blanks around it
+    bool stand_in = false;
+};
 
-// The first line that starts with the header of each difficulty, and the stand-in for a single
-// missing one: the one section whose header starts like an immunity section's but names none of
-// the four difficulties.
-std::array<SectionPlace, difficulties.size()> find_sections(const LineArray& actor, const LineScan& scan)
+// The first header of each difficulty, and the stand-in for a single missing one: the one
+// section whose header starts like an immunity section's but names none of the four difficulties.
+std::array<std::optional<Header>, difficulties.size()> find_sections(const LineArray& actor,
+                                                                     const KeyLines& finder)
 {
-    std::array<SectionPlace, difficulties.size()> places{};
-    std::vector<int> others;
-    const QByteArray prefix = lower_bytes(immunity_header_prefix);
+    std::array<std::optional<Header>, difficulties.size()> found{};
+    std::vector<Header> others;
     std::array<QByteArray, difficulties.size()> headers;
     for (size_t d = 0; d < difficulties.size(); ++d)
         headers[d] = lower_bytes(difficulties[d].header);
-    for (int line : scan.section_lines()) {
-        const QByteArrayView text = actor.line(line);
-        if (!starts_with_after_blanks(text, prefix))
-            continue;
+    for (qsizetype start : finder.starting_with(lower_bytes(immunity_header_prefix))) {
+        const QByteArrayView line = finder.line_from(start);
+        const Header header{start, decoded(actor, line).trimmed()};
         bool known = false;
         for (size_t d = 0; d < difficulties.size(); ++d) {
-            if (!starts_with_after_blanks(text, headers[d]))
+            if (!starts_with_after_blanks(line, headers[d]))
                 continue;
             known = true;
-            if (!places[d].found())
-                places[d] = {line, trimmed_line(actor, line), false};
+            if (!found[d])
+                found[d] = header;
         }
         if (!known)
-            others.push_back(line);
+            others.push_back(header);
     }
-    int missing = 0;
-    for (const SectionPlace& place : places)
-        missing += place.found() ? 0 : 1;
+    const auto missing = std::count_if(found.begin(), found.end(), [](const auto& h) { return !h; });
     if (missing == 1 && others.size() == 1) {
-        for (SectionPlace& place : places) {
-            if (!place.found())
-                place = {others.front(), trimmed_line(actor, others.front()), true};
+        for (auto& header : found) {
+            if (!header) {
+                header = others.front();
+                header->stand_in = true;
+            }
         }
     }
-    return places;
+    return found;
 }
 
 } // namespace
 
 FileValues read_file_values(const LineArray& actor, const LineArray* system)
 {
-    // The nine immunity keys, then the character keys.
-    std::vector<QByteArray> keys;
-    for (const ImmunityRow& row : immunity_rows)
-        keys.push_back(lower_bytes(row.key));
-    for (const CharacterRow& row : character_rows)
-        keys.push_back(lower_bytes(row.key));
-    const LineScan scan(actor, keys);
-
+    const KeyLines finder(actor);
     FileValues found;
-    found.sections = find_sections(actor, scan);
-    for (int slot = 0; slot < field_count; ++slot) {
-        int line = -1;
-        if (is_immunity(slot)) {
-            const SectionPlace& section = found.sections[static_cast<size_t>(difficulty_of(slot))];
-            if (section.found())
-                line = scan.key_line(static_cast<size_t>(row_of(slot)), section.header_line + 1,
-                                     scan.section_end(section.header_line));
-        } else {
-            line = scan.key_line(immunity_rows.size() + static_cast<size_t>(slot - first_textbox_field));
-        }
-        found.values[static_cast<size_t>(slot)] = value_line(actor, line);
+
+    const auto sections = find_sections(actor, finder);
+    std::vector<QByteArray> immunity_keys;
+    for (const ImmunityRow& row : immunity_rows)
+        immunity_keys.push_back(lower_bytes(row.key));
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        if (!sections[d])
+            continue;
+        SectionPlace& place = found.sections[d];
+        place.header = sections[d]->text;
+        place.stand_in = sections[d]->stand_in;
+        place.header_offset = sections[d]->start;
+        const qsizetype body = sections[d]->start + finder.line_from(sections[d]->start).size();
+        const std::vector<qsizetype> starts = finder.first(immunity_keys, body, finder.section_end(sections[d]->start));
+        for (int row = 0; row < immunity_row_count; ++row)
+            found.values[static_cast<size_t>(d * immunity_row_count + row)] =
+                value_line(actor, finder, starts[static_cast<size_t>(row)]);
     }
+
+    std::vector<QByteArray> character_keys;
+    for (const CharacterRow& row : character_rows)
+        character_keys.push_back(lower_bytes(row.key));
+    const std::vector<qsizetype> starts = finder.first(character_keys);
+    for (size_t i = 0; i < character_rows.size(); ++i)
+        found.values[static_cast<size_t>(first_textbox_field) + i] = value_line(actor, finder, starts[i]);
+
     if (system) {
-        const LineScan system_scan(*system, {lower_bytes(carry_limit_system_key)});
-        found.max_weight = value_line(*system, system_scan.key_line(0));
+        const KeyLines system_finder(*system);
+        found.max_weight = value_line(*system, system_finder,
+                                      system_finder.first({lower_bytes(carry_limit_system_key)}).front());
     }
     return found;
 }
-
 QString missing_reason(const FileValues& values, int slot)
 {
     if (values.at(slot))

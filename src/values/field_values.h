@@ -12,7 +12,6 @@ namespace ferrowin {
 
 // Where a value stands in a game file as read, and its text.
 struct ValueLine {
-    int line = -1;
     qsizetype offset = 0; // in the file's bytes: where the value starts, or where a new one goes
     qsizetype length = 0;
     QString text;
@@ -20,10 +19,10 @@ struct ValueLine {
 
 // Where a difficulty's immunity section was found in actor.ltx.
 struct SectionPlace {
-    int header_line = -1; // -1: the section is missing
+    qsizetype header_offset = -1; // where its header line starts in the file; -1: missing
     QString header;       // the header line as the file has it, without the blanks around it
     bool stand_in = false; // a section of another name that stands in for the missing one
-    bool found() const { return header_line >= 0; }
+    bool found() const { return header_offset >= 0; }
 };
 
 // What one reading of actor.ltx (and system.ltx) found of the window's 57 values.

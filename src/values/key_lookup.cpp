@@ -1,7 +1,8 @@
 #include "values/key_lookup.h"
 
+#include "store/key_search.h"
+
 #include <algorithm>
-#include <array>
 
 namespace ferrowin {
 
@@ -83,57 +84,84 @@ ValueSpan value_span(QByteArrayView line)
     return {insert, 0};
 }
 
-LineScan::LineScan(const LineArray& lines, const std::vector<QByteArray>& keys)
-    : key_lines_(keys.size())
-    , count_(lines.count())
+KeyLines::KeyLines(const LineArray& lines)
+    : text_(lines.view())
+    , text_start_(lines.text_start())
 {
-    // The keys by their first letter, so that most lines are dismissed by their first byte.
-    std::array<std::vector<std::size_t>, 256> by_first;
+}
+
+qsizetype KeyLines::line_start(qsizetype offset) const
+{
+    while (offset > text_start_ && text_[offset - 1] != '\n' && text_[offset - 1] != '\r')
+        --offset;
+    return offset;
+}
+
+QByteArrayView KeyLines::line_from(qsizetype start) const
+{
+    qsizetype end = start;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+        ++end;
+    return text_.sliced(start, end - start);
+}
+
+std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsizetype from, qsizetype to) const
+{
+    std::vector<qsizetype> found(keys.size(), -1);
+    from = std::max(from, text_start_);
+    // A line that starts before `to` ends before it too (`to` is a line start or the end), and
+    // so does every key in it.
+    const QByteArrayView text = text_.first(std::clamp<qsizetype>(to, 0, text_.size()));
+    std::vector<qsizetype> hits = KeySearch(keys).find_first(text, from);
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (keys[k].isEmpty())
-            continue;
-        const auto first = static_cast<unsigned char>(keys[k][0]);
-        by_first[first].push_back(k);
-        if (first >= 'a' && first <= 'z')
-            by_first[first - 'a' + 'A'].push_back(k);
-    }
-    for (int index = 0; index < count_; ++index) {
-        const QByteArrayView line = lines.line(index);
-        qsizetype start = 0;
-        while (start < line.size() && is_blank(line[start]))
-            ++start;
-        if (start == line.size())
-            continue;
-        const auto first = static_cast<unsigned char>(line[start]);
-        if (first == '[') {
-            sections_.push_back(index);
-            continue;
-        }
-        for (std::size_t k : by_first[first]) {
-            const QByteArray& key = keys[k];
-            if (line.size() - start < key.size() ||
-                !equal_ignoring_case(line.sliced(start, key.size()), key))
-                continue;
-            const qsizetype after = skip_blanks(line, start + key.size());
-            if (after < line.size() && line[after] == '=')
-                key_lines_[k].push_back(index);
+        // The key may first stand in a comment or in a longer key; then look further on.
+        for (qsizetype hit = hits[k]; hit >= 0; hit = KeySearch({keys[k]}).find_first(text, hit + 1).front()) {
+            const qsizetype start = line_start(hit);
+            if (is_key_line(line_from(start), keys[k])) {
+                found[k] = start;
+                break;
+            }
         }
     }
+    return found;
 }
 
-int LineScan::key_line(std::size_t key, int from, int to) const
+std::vector<qsizetype> KeyLines::starting_with(const QByteArray& prefix) const
 {
-    if (key >= key_lines_.size())
-        return -1;
-    const std::vector<int>& found = key_lines_[key];
-    const auto it = std::lower_bound(found.begin(), found.end(), from);
-    return it != found.end() && *it < to ? *it : -1;
+    std::vector<qsizetype> starts;
+    if (prefix.isEmpty())
+        return starts;
+    auto take = [&](qsizetype hit) {
+        const qsizetype start = line_start(hit);
+        if ((starts.empty() || starts.back() != start) && starts_with_after_blanks(line_from(start), prefix))
+            starts.push_back(start);
+    };
+    const char first = prefix.front();
+    if (first < 'a' || first > 'z') {
+        // A section header starts with "[", which the system's own byte search finds fastest.
+        for (qsizetype hit = text_.indexOf(first, text_start_); hit >= 0; hit = text_.indexOf(first, hit + 1))
+            take(hit);
+        return starts;
+    }
+    const KeySearch search({prefix});
+    for (qsizetype hit = search.find_first(text_, text_start_).front(); hit >= 0;
+         hit = search.find_first(text_, hit + 1).front())
+        take(hit);
+    return starts;
 }
 
-int LineScan::section_end(int header) const
+qsizetype KeyLines::section_end(qsizetype header) const
 {
-    const auto it = std::upper_bound(sections_.begin(), sections_.end(), header);
-    return it != sections_.end() ? *it : count_;
+    qsizetype at = header + line_from(header).size();
+    while (true) {
+        const qsizetype bracket = text_.indexOf('[', at);
+        if (bracket < 0)
+            return text_.size();
+        const qsizetype start = line_start(bracket);
+        if (start > header && starts_section(line_from(start)))
+            return start;
+        at = bracket + 1;
+    }
 }
 
 } // namespace ferrowin

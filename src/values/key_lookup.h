@@ -41,26 +41,33 @@ struct ValueSpan {
 };
 ValueSpan value_span(QByteArrayView line);
 
-// Finds, in one pass over a file's lines, the lines that start a section and the lines of
-// several keys, so that looking up every value of the window costs one walk over the file.
-class LineScan {
+// Finds key lines and section headers in a file by searching its bytes for the keys, so that
+// looking up every value of the window costs about one pass that skips most bytes rather than a
+// look at every line. Positions are byte offsets of line starts in the file.
+class KeyLines {
 public:
-    // `keys` in ASCII lower case.
-    LineScan(const LineArray& lines, const std::vector<QByteArray>& keys);
+    explicit KeyLines(const LineArray& lines);
 
-    const std::vector<int>& section_lines() const { return sections_; }
+    // For each key (in ASCII lower case), the start of the first line of that key among the lines
+    // that start in [from, to); -1 when there is none.
+    std::vector<qsizetype> first(const std::vector<QByteArray>& keys, qsizetype from = 0,
+                                 qsizetype to = std::numeric_limits<qsizetype>::max()) const;
 
-    // The first line of key number `key` in `from` <= line < `to`; -1 when there is none.
-    int key_line(std::size_t key, int from = 0, int to = std::numeric_limits<int>::max()) const;
+    // The starts of all lines that, after leading blanks, start with `prefix` (in ASCII lower
+    // case), in file order.
+    std::vector<qsizetype> starting_with(const QByteArray& prefix) const;
 
-    // Where the section whose header is line `header` ends: the next line that starts a
-    // section, or the line count.
-    int section_end(int header) const;
+    // Where the section whose header line starts at `header` ends: the start of the next line
+    // that starts a section, or the end of the file.
+    qsizetype section_end(qsizetype header) const;
+
+    // The line that starts at `start`, without its ending.
+    QByteArrayView line_from(qsizetype start) const;
 
 private:
-    std::vector<int> sections_;
-    std::vector<std::vector<int>> key_lines_; // per key, ascending
-    int count_ = 0;
+    qsizetype line_start(qsizetype offset) const;
+    QByteArrayView text_;
+    qsizetype text_start_ = 0;
 };
 
 } // namespace ferrowin

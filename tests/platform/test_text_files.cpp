@@ -143,8 +143,9 @@ void TestTextFiles::splits_lines()
     QCOMPARE(got_ends, ends);
 }
 
-// The split looks at sixteen bytes at a time; a plain reading of one byte after the other must
-// find the same lines in files of every length, wherever the endings fall.
+// The split and the count look at sixteen or thirty-two bytes at a time; a plain reading of one
+// byte after the other must find the same lines in files of every length, wherever the endings
+// fall, and the count must agree up to any point.
 void TestTextFiles::splits_long_files_like_a_byte_by_byte_reading()
 {
     auto plain_split = [](const QByteArray& bytes, qsizetype from) {
@@ -168,12 +169,20 @@ void TestTextFiles::splits_long_files_like_a_byte_by_byte_reading()
     const char alphabet[] = {'\r', '\n', 'x', 'x', 'x', '\0', '\x8d'};
     std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1);
     std::uniform_int_distribution<int> length(0, 100);
+    std::uniform_int_distribution<int> long_length(8000, 20000); // past a round of 255 blocks
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes;
-        const int size = length(random);
+        const int size = round % 100 == 0 ? long_length(random) : length(random);
         for (int i = 0; i < size; ++i)
             bytes += alphabet[pick(random)];
-        const qsizetype from = round % 5 == 0 ? 0 : std::min<qsizetype>(round % 7, bytes.size());
+        qsizetype from = round % 5 == 0 ? 0 : std::min<qsizetype>(round % 7, bytes.size());
+        if (from > 0 && from < bytes.size() && bytes[from - 1] == '\r' && bytes[from] == '\n')
+            ++from; // a line never starts inside a CR LF
+        const qsizetype to = std::uniform_int_distribution<qsizetype>(from, bytes.size())(random);
+        QCOMPARE(count_lines(bytes, from), static_cast<qsizetype>(plain_split(bytes, from).size()));
+        QCOMPARE(count_line_ends(bytes, from, to),
+                 static_cast<qsizetype>(plain_split(bytes.first(to), from).size()) -
+                     (to > from && bytes[to - 1] != '\r' && bytes[to - 1] != '\n' ? 1 : 0));
         const std::vector<LineSpan> got = split_lines(bytes, from);
         const std::vector<LineSpan> expected = plain_split(bytes, from);
         bool same = got.size() == expected.size();

@@ -129,10 +129,10 @@ void check_place(const LineArray& lines, const std::optional<ValueLine>& value, 
     if (!value)
         return;
     const QByteArray bytes = lines.bytes();
-    QVERIFY2(value->line >= 0 && value->line < lines.count(), what);
-    const qsizetype line_start = lines.line_offset(value->line);
+    QVERIFY2(lines.line_at(value->offset) >= 0 && lines.line_at(value->offset) < lines.count(), what);
+    const qsizetype line_start = lines.line_offset(lines.line_at(value->offset));
     QVERIFY2(value->offset >= line_start &&
-                 value->offset + value->length <= line_start + lines.line(value->line).size(),
+                 value->offset + value->length <= line_start + lines.line(lines.line_at(value->offset)).size(),
              what);
     QCOMPARE(bytes.mid(value->offset, value->length), encode_ansi(value->text).value());
     QVERIFY2(value->length > 0 || value->text.isEmpty(), what);
@@ -229,7 +229,7 @@ void FieldValuesTest::reads_every_field_in_every_line_end_form()
         QVERIFY(section.found());
         QVERIFY(!section.stand_in);
         QCOMPARE(section.header, QLatin1String(difficulties[d].header));
-        QCOMPARE(actor.line(section.header_line), QByteArrayView(difficulties[d].header));
+        QCOMPARE(actor.line(actor.line_at(section.header_offset)), QByteArrayView(difficulties[d].header));
     }
     check_places(values, actor, &system);
     if (QTest::currentTestFailed())
@@ -256,8 +256,12 @@ void FieldValuesTest::reads_every_field_in_every_line_end_form()
     QCOMPARE(new_actor.count(), actor.count());
     for (int line = 0; line < actor.count(); ++line)
         QCOMPARE(new_actor.line_end(line), actor.line_end(line));
-    for (size_t d = 0; d < difficulties.size(); ++d)
-        QCOMPARE(reread.sections[d].header_line, values.sections[d].header_line);
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        QCOMPARE(reread.sections[d].found(), values.sections[d].found());
+        if (values.sections[d].found())
+            QCOMPARE(new_actor.line_at(reread.sections[d].header_offset),
+                     actor.line_at(values.sections[d].header_offset));
+    }
 }
 
 void FieldValuesTest::immunity_sections_data()
@@ -403,7 +407,7 @@ void FieldValuesTest::immunity_sections()
     QCOMPARE(section.header, header);
     QCOMPARE(section.stand_in, stand_in);
     if (section.found())
-        QCOMPARE(decode_ansi(lines.line(section.header_line)).trimmed(), header);
+        QCOMPARE(decode_ansi(lines.line(lines.line_at(section.header_offset))).trimmed(), header);
     const QString known_header =
         QLatin1String(difficulties[static_cast<size_t>(difficulty)].header);
     for (int row = 0; row < immunity_row_count; ++row) {

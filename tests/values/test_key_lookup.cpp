@@ -42,6 +42,32 @@ const std::vector<QByteArray> scanned_keys = {"climb_coef", "climb_coef_extra", 
 
 } // namespace
 
+namespace {
+
+// The line of key number `key` among the lines from..to-1, found by KeyLines; -1 when none.
+int key_line(const LineArray& lines, const std::vector<QByteArray>& keys, int key, int from = 0,
+             int to = std::numeric_limits<int>::max())
+{
+    if (key < 0 || key >= static_cast<int>(keys.size()))
+        return -1;
+    auto offset = [&](int index) {
+        return index <= 0 ? qsizetype(0) : index >= lines.count() ? lines.view().size() : lines.line_offset(index);
+    };
+    const qsizetype start = KeyLines(lines).first(keys, offset(from), offset(to))[static_cast<size_t>(key)];
+    return start < 0 ? -1 : lines.line_at(start);
+}
+
+// The lines that start a section.
+std::vector<int> section_lines(const LineArray& lines)
+{
+    std::vector<int> found;
+    for (qsizetype start : KeyLines(lines).starting_with("["))
+        found.push_back(lines.line_at(start));
+    return found;
+}
+
+} // namespace
+
 class KeyLookupTest : public QObject {
     Q_OBJECT
 
@@ -116,8 +142,7 @@ void KeyLookupTest::key_lines()
         const QByteArray file = "[section]" + ending + "; " + key + " = 0" + ending + line +
                                 ending + "other = 1" + ending;
         const LineArray lines = lines_of(file);
-        const LineScan scan(lines, {key});
-        QCOMPARE(scan.key_line(0), is_key ? 2 : -1);
+        QCOMPARE(key_line(lines, {key}, 0), is_key ? 2 : -1);
     }
 }
 
@@ -257,8 +282,7 @@ void KeyLookupTest::scan_finds_the_first_key_line_in_a_range()
 
     const LineArray lines = lines_of(scanned_file);
     QCOMPARE(lines.count(), 10);
-    const LineScan scan(lines, scanned_keys);
-    QCOMPARE(scan.key_line(static_cast<std::size_t>(key), from, to), line);
+    QCOMPARE(key_line(lines, scanned_keys, key, from, to), line);
     if (key < static_cast<int>(scanned_keys.size()) && line >= 0)
         QVERIFY(is_key_line(lines.line(line), scanned_keys[static_cast<std::size_t>(key)]));
 }
@@ -266,24 +290,24 @@ void KeyLookupTest::scan_finds_the_first_key_line_in_a_range()
 void KeyLookupTest::scan_finds_sections_and_their_ends()
 {
     const LineArray lines = lines_of(scanned_file);
-    const LineScan scan(lines, scanned_keys);
-    QCOMPARE(scan.section_lines(), (std::vector<int>{1, 5, 8}));
-    QCOMPARE(scan.section_end(1), 5);
-    QCOMPARE(scan.section_end(5), 8);
-    QCOMPARE(scan.section_end(8), 10);
+    QCOMPARE(section_lines(lines), (std::vector<int>{1, 5, 8}));
+    const KeyLines finder(lines);
+    QCOMPARE(lines.line_at(finder.section_end(lines.line_offset(1))), 5);
+    QCOMPARE(lines.line_at(finder.section_end(lines.line_offset(5))), 8);
+    QCOMPARE(finder.section_end(lines.line_offset(8)), lines.view().size());
 
     // A byte order mark before the first line hides neither a header nor a key.
     const QByteArray bom = "\xEF\xBB\xBF";
-    const LineScan header_first(lines_of(bom + "[actor]\nclimb_coef = 1\n"), scanned_keys);
-    QCOMPARE(header_first.section_lines(), std::vector<int>{0});
-    QCOMPARE(header_first.key_line(0), 1);
-    const LineScan key_first(lines_of(bom + "climb_coef = 1\r\n[actor]\r\n"), scanned_keys);
-    QCOMPARE(key_first.key_line(0), 0);
-    QCOMPARE(key_first.section_lines(), std::vector<int>{1});
+    const LineArray header_first = lines_of(bom + "[actor]\nclimb_coef = 1\n");
+    QCOMPARE(section_lines(header_first), std::vector<int>{0});
+    QCOMPARE(key_line(header_first, scanned_keys, 0), 1);
+    const LineArray key_first = lines_of(bom + "climb_coef = 1\r\n[actor]\r\n");
+    QCOMPARE(key_line(key_first, scanned_keys, 0), 0);
+    QCOMPARE(section_lines(key_first), std::vector<int>{1});
 
-    const LineScan empty(lines_of(QByteArray()), scanned_keys);
-    QVERIFY(empty.section_lines().empty());
-    QCOMPARE(empty.key_line(0), -1);
+    const LineArray empty = lines_of(QByteArray());
+    QVERIFY(section_lines(empty).empty());
+    QCOMPARE(key_line(empty, scanned_keys, 0), -1);
 }
 
 QTEST_GUILESS_MAIN(KeyLookupTest)
