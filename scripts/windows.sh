@@ -275,7 +275,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 else
     "$wine" wineboot < /dev/null > "$out/wineboot.log" 2>&1
 fi
-ctest --test-dir "$build" --output-on-failure --timeout 600
+# A failing test does not stop the packing, so that the zip can be looked at; the script still
+# ends with the failure.
+tests_failed=0
+ctest --test-dir "$build" --output-on-failure || tests_failed=1
+stop_test_servers
+xvfb_pid=
 end_step
 
 # ---------------------------------------------------------------------------------------------
@@ -358,5 +363,10 @@ echo "packed $out/$name.zip"
 echo "Qt's source for it: $qt_source"
 end_step
 
+if [ $tests_failed -eq 1 ]; then
+    echo "windows.sh: FAILED in step \"run the tests under Wine\": some tests failed (see above);" \
+         "the zip was packed for inspection only." >&2
+    exit 1
+fi
 exit 0
 }
