@@ -305,8 +305,9 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/LICENSES/MinGW-w64/gcc-ru
 kit="$stage/relink"
 mkdir -p "$kit/obj"
 link_command="$(ninja -C "$build" -t commands program/ferrowin.exe | tail -n 1)"
+# Ninja writes it as ": && <link> && <post-build commands> && :"; only the link is wanted.
 link_command="${link_command#: && }"
-link_command="${link_command% && :}"
+link_command="${link_command%% && *}"
 read -r -a words <<< "$link_command"
 kit_args=()
 skip_next=0
