@@ -25,12 +25,27 @@ QStringList default_folders(const EditorFolders& folders)
 
 } // namespace
 
-Editor::Editor(EditorFolders folders, EditorWindow& window)
+const std::vector<LanguageKey>& language_keys()
+{
+    static const std::vector<LanguageKey> keys = [] {
+        std::vector<LanguageKey> all(window_language_keys.begin(), window_language_keys.end());
+        // An immunity row's caption names the row in all four difficulty frames.
+        for (int row = 0; row < immunity_row_count; ++row)
+            all.push_back({immunity_rows[static_cast<size_t>(row)].language_key, LanguageTargetKind::labels,
+                           nullptr, row, true, static_cast<int>(difficulties.size()), immunity_row_count});
+        for (const CharacterRow& row : character_rows)
+            all.push_back({row.language_key, LanguageTargetKind::labels, nullptr, row.field, true});
+        return all;
+    }();
+    return keys;
+}
+
+Editor::Editor(EditorFolders folders, EditorWindow& window, ReplacementFactory replacement_factory)
     : folders_(std::move(folders))
     , window_(window)
-    , conf_(folders_.program_folder, folders_.user_config_folder)
+    , conf_(folders_.program_folder, folders_.user_config_folder, replacement_factory)
     , languages_(folders_.program_folder)
-    , store_(default_folders(folders_), folders_.user_data_folder)
+    , store_(default_folders(folders_), folders_.user_data_folder, std::move(replacement_factory))
 {
 }
 
@@ -114,7 +129,7 @@ void Editor::apply_language(int index)
     }
     if (index < 0 || index >= languages_.language_count())
         index = 0;
-    Result<std::vector<LanguageText>> texts = languages_.read_language(index);
+    Result<std::vector<LanguageText>> texts = languages_.read_language(index, language_keys());
     if (!texts) {
         report(texts.error());
         return;

@@ -10,8 +10,13 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace ferrowin {
+
+// Every text a language file can set: the windows' own and the captions of the value catalogue's
+// rows.
+const std::vector<LanguageKey>& language_keys();
 
 // The folders the editor works with besides the game folder.
 struct EditorFolders {
@@ -30,7 +35,9 @@ struct EditorFolders {
 // byte of the files as it is.
 class Editor {
 public:
-    Editor(EditorFolders folders, EditorWindow& window);
+    // `replacement_factory`: how files are replaced; tests give one that fails.
+    Editor(EditorFolders folders, EditorWindow& window,
+           ReplacementFactory replacement_factory = make_save_file);
 
     // The main window's load event: settings, languages, the game folder check, the language,
     // the display mode, the game files and every field.
@@ -74,7 +81,7 @@ private:
         QString folder;
         LineArray actor;
         LineArray system;
-        QStringList status_texts;
+        QStringList status_texts; // what the status bar said while they were read; the last stands
     };
     Result<LoadedFiles> read_game_files(const QString& folder) const;
     void show_loaded(const LoadedFiles& files);

@@ -13,6 +13,39 @@ namespace ferrowin {
 
 namespace {
 
+QString names(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QStringLiteral("\"%1\"").arg(path);
+    return names.join(QStringLiteral(" and "));
+}
+
+// What the user is told of a Save that was not done: why, and exactly what each file holds.
+QString save_failure_message(const SaveFailure& failure)
+{
+    const QString cause = QStringLiteral("\"%1\" could not be written: %2.").arg(failure.failed_path, failure.reason);
+    QStringList as_before = failure.unchanged + failure.put_back;
+    if (failure.left_new.isEmpty()) {
+        QString message = QStringLiteral("Nothing was saved. %1").arg(cause);
+        if (!failure.put_back.isEmpty())
+            message += QStringLiteral(" %1 had already been replaced and was put back as it was.")
+                           .arg(names(failure.put_back));
+        return message + QStringLiteral(" %1 %2 unchanged.")
+                             .arg(names(as_before), as_before.size() == 1 ? QStringLiteral("is")
+                                                                          : QStringLiteral("are"));
+    }
+    QStringList left_new;
+    for (qsizetype i = 0; i < failure.left_new.size(); ++i)
+        left_new << QStringLiteral("\"%1\" holds the new values and could not be put back (%2).")
+                        .arg(failure.left_new[i], failure.left_new_reasons.value(i));
+    const bool one = as_before.size() == 1;
+    return QStringLiteral("Only part of the save was done. %1 %2 %3 %4 NOT saved and still %5 the old values.")
+        .arg(cause, left_new.join(QLatin1Char(' ')), names(as_before),
+             one ? QStringLiteral("was") : QStringLiteral("were"),
+             one ? QStringLiteral("holds") : QStringLiteral("hold"));
+}
+
 QString shown(const std::optional<ValueLine>& value)
 {
     if (!value)
@@ -65,10 +98,8 @@ void Editor::save()
         return;
     }
     // The files as they are now: another program may have changed them since they were loaded.
-    Result<LineArray> actor = store_.read_game_file(loaded_folder_, QLatin1String(actor_file.file_name),
-                                                    QLatin1String(actor_file.subfolder));
-    Result<LineArray> system = store_.read_game_file(loaded_folder_, QLatin1String(system_file.file_name),
-                                                     QLatin1String(system_file.subfolder));
+    Result<LineArray> actor = store_.read_game_file(loaded_folder_, GameFile::actor);
+    Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
     for (const Result<LineArray>* file : {&actor, &system}) {
         if (!file->ok()) {
             report(nothing_saved.arg(file->error() +
@@ -114,35 +145,35 @@ void Editor::save()
     const std::vector<ByteEdit> system_edits = plan.edits(true);
     std::vector<FileToSave> files;
     if (!actor_edits.empty())
-        files.push_back({QLatin1String(actor_file.file_name), QLatin1String(actor_file.subfolder),
-                         apply_edits(actor->bytes(), actor_edits), actor->bytes()});
+        files.push_back({GameFile::actor, apply_edits(actor->bytes(), actor_edits), actor->bytes()});
     if (!system_edits.empty())
-        files.push_back({QLatin1String(system_file.file_name), QLatin1String(system_file.subfolder),
-                         apply_edits(system->bytes(), system_edits), system->bytes()});
-    if (!files.empty()) {
-        const SaveReport saved = store_.save_game_files(loaded_folder_, files, language_state_.status_texts);
-        if (!saved.leftovers_removed.isEmpty())
+        files.push_back({GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
+    if (files.empty()) {
+        window_.set_status_text(QStringLiteral("The game files already hold these values; nothing "
+                                               "was written."));
+    } else {
+        const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
+        if (!leftovers.isEmpty())
             report(QStringLiteral("An earlier Save into this folder was interrupted. What it had left "
                                   "beside the game files was removed: %1.")
-                       .arg(saved.leftovers_removed.join(QStringLiteral(", "))),
+                       .arg(leftovers.join(QStringLiteral(", "))),
                    MessageIcon::information);
-        if (!saved.ok) {
-            report(saved.message, MessageIcon::critical);
+        const Result<SavedFiles, SaveFailure> saved = store_.save_game_files(loaded_folder_, files);
+        if (!saved) {
+            report(save_failure_message(saved.error()), MessageIcon::critical);
             return;
         }
-        window_.set_status_text(saved.status_text);
-        if (!saved.owner_not_kept.isEmpty())
+        window_.set_status_text(game_file_path(loaded_folder_, GameFile::actor) + QLatin1Char(' ') +
+                                language_state_.status_texts.saved);
+        if (!saved->owner_not_kept.isEmpty())
             report(QStringLiteral("The values were saved, but %1 now %2 to %3: only the "
                                   "administrator (root) can save a file and keep another user as "
                                   "its owner.")
-                       .arg(saved.owner_not_kept.join(QStringLiteral(" and ")),
-                            saved.owner_not_kept.size() == 1 ? QStringLiteral("belongs")
-                                                             : QStringLiteral("belong"),
+                       .arg(saved->owner_not_kept.join(QStringLiteral(" and ")),
+                            saved->owner_not_kept.size() == 1 ? QStringLiteral("belongs")
+                                                              : QStringLiteral("belong"),
                             current_user_name()),
                    MessageIcon::information);
-    } else {
-        window_.set_status_text(QStringLiteral("The game files already hold these values; nothing "
-                                               "was written."));
     }
     // What was just written is the loaded state now.
     show_values(values_after(std::move(now), plan));

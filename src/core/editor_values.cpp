@@ -10,15 +10,8 @@ namespace ferrowin {
 
 namespace {
 
-const GameFileKind* const edited_files[] = {&actor_file, &system_file};
-
 // Values longer than this are shown whole in the field's tooltip.
 constexpr qsizetype long_value_text = 64;
-
-QString frame_name(size_t difficulty)
-{
-    return QStringLiteral("Frame%1").arg(difficulty + 1);
-}
 
 } // namespace
 
@@ -29,9 +22,8 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     const QString not_loaded = QStringLiteral("The game files were not loaded. %1");
     // A file that would have to be restored without a default copy stops the load before the
     // other file is restored into the folder.
-    for (const GameFileKind* kind : edited_files) {
-        Outcome loadable = store_.check_game_file(folder, QLatin1String(kind->file_name),
-                                                  QLatin1String(kind->subfolder));
+    for (GameFile file : edited_files) {
+        Outcome loadable = store_.check_game_file(folder, file);
         if (!loadable)
             return Failure{not_loaded.arg(loadable.error())};
     }
@@ -40,10 +32,9 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     LoadedFiles files;
     files.folder = folder;
     QStringList restored;
-    for (const GameFileKind* kind : edited_files) {
-        Result<LoadedFile> loaded = store_.load_game_file(folder, QLatin1String(kind->file_name),
-                                                          QLatin1String(kind->subfolder),
-                                                          language_state_.status_texts);
+    const StatusTexts& texts = language_state_.status_texts;
+    for (GameFile file : edited_files) {
+        Result<LoadedFile> loaded = store_.load_game_file(folder, file);
         if (!loaded) {
             QString message = not_loaded.arg(loaded.error());
             if (!restored.isEmpty())
@@ -51,10 +42,12 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
                                .arg(restored.join(QStringLiteral(", ")));
             return Failure{message};
         }
-        if (loaded->status_texts.size() > 1)
-            restored << QLatin1String(kind->file_name);
-        files.status_texts += loaded->status_texts;
-        (kind == &actor_file ? files.actor : files.system) = std::move(loaded->lines);
+        if (!loaded->restored_from.isEmpty()) {
+            restored << file_name(file);
+            files.status_texts << loaded->path + texts.created;
+        }
+        files.status_texts << loaded->path + QLatin1Char(' ') + texts.loaded;
+        (file == GameFile::actor ? files.actor : files.system) = std::move(loaded->lines);
     }
     return files;
 }
@@ -94,7 +87,7 @@ void Editor::show_values(const FileValues& values)
         window_.set_field_text(field_at(slot), loaded_text(slot));
     for (size_t d = 0; d < difficulties.size(); ++d) {
         const SectionPlace& section = values.sections[d];
-        window_.set_control_tooltip(frame_name(d),
+        window_.set_control_tooltip(difficulty_frame_name(static_cast<int>(d)),
                                     section.stand_in
                                         ? QStringLiteral("Read from the section %1 of actor.ltx, "
                                                          "which stands in for %2.")
@@ -252,9 +245,7 @@ void Editor::load_default_values()
         return;
     }
     // Only actor.ltx holds values the window shows; the carry limit comes from its max_item_mass.
-    Result<LoadedFile> copy = store_.load_default_file(QLatin1String(actor_file.file_name),
-                                                       QLatin1String(actor_file.subfolder),
-                                                       language_state_.status_texts);
+    Result<LoadedFile> copy = store_.load_default_file(GameFile::actor);
     if (!copy) {
         report(QStringLiteral("The default values were not loaded; the values shown have not "
                               "changed. %1")
@@ -296,8 +287,7 @@ void Editor::load_default_values()
     window_.set_checked(ferrowin::show_as_multiplicator, true);
     window_.set_checked(ferrowin::show_as_percent, false);
     refresh_states();
-    for (const QString& text : copy->status_texts)
-        window_.set_status_text(text);
+    window_.set_status_text(language_state_.status_texts.default_values);
     if (!lacking.isEmpty())
         report(QStringLiteral("The default copy has no value for these fields, which keep theirs: "
                               "%1.")

@@ -168,7 +168,7 @@ CommitReport StagedWrite::commit()
         // The files replaced so far get back the bytes they held, so that no one file is left new
         // while another is old.
         for (Staged* done : replaced) {
-            Outcome restored = done->previous ? write_file_atomically(done->path, *done->previous)
+            Outcome restored = done->previous ? write_file_atomically(done->path, *done->previous, factory_)
                                               : Outcome(Failure{QStringLiteral("its old content is not known")});
             if (restored) {
                 report.put_back << done->path;
@@ -189,9 +189,9 @@ CommitReport StagedWrite::commit()
     return report;
 }
 
-Outcome write_file_atomically(const QString& path, QByteArrayView bytes)
+Outcome write_file_atomically(const QString& path, QByteArrayView bytes, const ReplacementFactory& factory)
 {
-    StagedWrite write;
+    StagedWrite write(factory);
     Outcome staged = write.stage(path, bytes);
     if (!staged)
         return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, staged.error())};

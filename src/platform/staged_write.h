@@ -82,6 +82,7 @@ private:
 };
 
 // Replaces one file in one step, keeping its owner, group and permissions.
-Outcome write_file_atomically(const QString& path, QByteArrayView bytes);
+Outcome write_file_atomically(const QString& path, QByteArrayView bytes,
+                              const ReplacementFactory& factory = make_save_file);
 
 } // namespace ferrowin

@@ -75,10 +75,11 @@ bool folder_is_writable(const QString& folder)
     return probe.open();
 }
 
-ConfFile::ConfFile(QString program_folder, QString user_config_folder)
+ConfFile::ConfFile(QString program_folder, QString user_config_folder, ReplacementFactory replacement_factory)
     : program_conf_(native_path(program_folder + QStringLiteral("\\conf")))
     , user_folder_(std::move(user_config_folder))
     , program_holds_conf_(program_folder_holds_conf(native_path(program_folder), program_conf_))
+    , replacement_factory_(std::move(replacement_factory))
 {
     if (!user_folder_.isEmpty())
         user_conf_ = QDir(user_folder_).filePath(QStringLiteral("conf"));
@@ -139,7 +140,7 @@ Outcome ConfFile::write_lines(const QStringList& lines)
     if (!bytes)
         return Failure{QStringLiteral("The settings file \"%1\" was not written: %2")
                            .arg(path, bytes.error())};
-    Outcome written = write_file_atomically(path, bytes.value());
+    Outcome written = write_file_atomically(path, bytes.value(), replacement_factory_);
     if (!written)
         return Failure{QStringLiteral("The settings file was not written. %1").arg(written.error())};
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "platform/staged_write.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,9 @@ int read_language_index(const QStringList& lines);
 // own.
 class ConfFile {
 public:
-    ConfFile(QString program_folder, QString user_config_folder);
+    // `replacement_factory`: how the file is replaced; tests give one that fails.
+    ConfFile(QString program_folder, QString user_config_folder,
+             ReplacementFactory replacement_factory = make_save_file);
 
     // The lines of `conf`, or a message when it cannot be read (or holds more than 32,767 lines);
     // an empty list when there is no `conf` at all.
@@ -56,6 +59,7 @@ private:
     QString user_folder_;
     QString user_conf_;
     bool program_holds_conf_ = false;
+    ReplacementFactory replacement_factory_;
 };
 
 // Whether a new file can be created in a folder (tried, not guessed from permission bits).

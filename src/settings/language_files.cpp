@@ -11,40 +11,25 @@
 
 namespace ferrowin {
 
-namespace {
-
-const QHash<QString, const LanguageKey*>& keys_by_text()
+std::vector<LanguageText> language_texts(const QStringList& lines, const std::vector<LanguageKey>& keys)
 {
-    static const QHash<QString, const LanguageKey*> table = [] {
-        QHash<QString, const LanguageKey*> keys;
-        for (const LanguageKey& key : language_keys)
-            keys.insert(QString::fromLatin1(key.key), &key);
-        return keys;
-    }();
-    return table;
-}
-
-} // namespace
-
-std::vector<LanguageText> language_texts(const QStringList& lines)
-{
+    QHash<QString, const LanguageKey*> by_text;
+    for (const LanguageKey& key : keys)
+        by_text.insert(QString::fromLatin1(key.key), &key);
     std::vector<LanguageText> texts;
-    const auto& keys = keys_by_text();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto found = keys.constFind(lines[i]);
-        if (found == keys.cend())
+        const auto found = by_text.constFind(lines[i]);
+        if (found == by_text.cend())
             continue;
-        QString text = i + 1 < lines.size() ? lines[i + 1] : QString();
         const LanguageKey& key = *found.value();
-        const bool help = key.kind == LanguageTargetKind::main_control &&
-                          (qstrcmp(key.control, "Text1") == 0 || qstrcmp(key.control, "Text3") == 0);
-        const qsizetype longest = help ? max_help_text : max_language_text;
+        QString text = i + 1 < lines.size() ? lines[i + 1] : QString();
+        const qsizetype longest = key.kind == LanguageTargetKind::help_text ? max_help_text : max_language_text;
         const bool cut = text.size() > longest;
         if (cut)
             text.truncate(longest);
-        if (found.value()->colon)
+        if (key.colon)
             text += QStringLiteral(": ");
-        texts.push_back({found.value(), text, cut});
+        texts.push_back({&key, text, cut});
     }
     return texts;
 }
@@ -56,13 +41,12 @@ void apply_language_texts(const std::vector<LanguageText>& texts, LanguageTarget
         const LanguageKey& key = *item.key;
         switch (key.kind) {
         case LanguageTargetKind::main_control:
+        case LanguageTargetKind::help_text:
             target.set_control_text(main_window_name, QLatin1String(key.control), item.text);
             break;
-        case LanguageTargetKind::immunity_row_labels:
-            for (int difficulty = 0; difficulty < 4; ++difficulty)
-                target.set_control_text(main_window_name,
-                                        QStringLiteral("Label1_%1").arg(9 * difficulty + key.index),
-                                        item.text);
+        case LanguageTargetKind::labels:
+            for (int i = 0; i < key.label_count; ++i)
+                target.set_label_text(key.index + i * key.label_stride, item.text);
             break;
         case LanguageTargetKind::dialog_control:
             target.set_control_text(game_path_window_name, QLatin1String(key.control), item.text);
@@ -104,7 +88,8 @@ QString LanguageFiles::path_of(int index) const
     return native_path(program_folder_ + languages_dir() + language_files_[index]);
 }
 
-Result<std::vector<LanguageText>> LanguageFiles::read_language(int index) const
+Result<std::vector<LanguageText>> LanguageFiles::read_language(int index,
+                                                                const std::vector<LanguageKey>& keys) const
 {
     if (index < 0 || index >= language_count())
         return Failure{QStringLiteral("There is no language file number %1.").arg(index)};
@@ -112,7 +97,7 @@ Result<std::vector<LanguageText>> LanguageFiles::read_language(int index) const
     if (!lines)
         return Failure{QStringLiteral("The language \"%1\" was not applied. %2")
                            .arg(language_files_[index], lines.error())};
-    return language_texts(lines.value());
+    return language_texts(lines.value(), keys);
 }
 
 } // namespace ferrowin

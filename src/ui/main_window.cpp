@@ -4,6 +4,8 @@
 #include "ui/game_path_dialog.h"
 #include "ui/message_seam.h"
 
+#include "ferrowin_version.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +26,10 @@ namespace {
 // The window's client area: 9990 x 9000 twips.
 constexpr QSize least_client_size{666, 600};
 
-const QString window_caption = QStringLiteral("Ferrowin v.2.1.0 by Halbrook");
+const QString window_caption = QStringLiteral("Ferrowin v.%1.%2.%3 by Halbrook")
+                                   .arg(version::major)
+                                   .arg(version::minor)
+                                   .arg(version::patch);
 
 } // namespace
 
@@ -197,7 +202,7 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
 
 QString MainWindow::label_text(int index) const
 {
-    const auto* label = qobject_cast<const QLabel*>(controls_.value(QStringLiteral("Label1_%1").arg(index)));
+    const auto* label = qobject_cast<const QLabel*>(controls_.value(label_object_name(index)));
     return label ? label->text() : QString();
 }
 
@@ -237,6 +242,12 @@ void MainWindow::set_control_text(const QString& window, const QString& control,
     } else if (auto* page = qobject_cast<QWidget*>(target); page && tabs_->indexOf(page) >= 0) {
         tabs_->setTabText(tabs_->indexOf(page), text);
     }
+}
+
+void MainWindow::set_label_text(int index, const QString& text)
+{
+    if (auto* label = qobject_cast<QLabel*>(controls_.value(label_object_name(index))))
+        label->setText(text);
 }
 
 void MainWindow::language_applied()

@@ -48,6 +48,7 @@ public:
     bool is_checked(const QString& item_name) const override;
     void set_checked(const QString& item_name, bool checked) override;
     void set_control_text(const QString& window, const QString& control, const QString& text) override;
+    void set_label_text(int index, const QString& text) override;
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
     void language_applied() override;

@@ -26,22 +26,23 @@ constexpr int pixels(int twips)
 
 struct CharacterFrame {
     const char* name;
-    const char* group;
+    CharacterGroup group;
     const char* caption; // empty: the frame has none
     const char* tooltip; // shown on each of the frame's fields until their values are loaded
     int field_width;     // twips
     int row;
     int column;
     int column_span;
+    bool with_note; // the fixed note box beside the fields
 };
 
 // The frames of the second page, each showing one group of the catalogue, in their grid cells.
 constexpr CharacterFrame character_frames[] = {
-    {"Frame9", "weight", "", nullptr, 570, 1, 0, 1},
-    {"Frame11", "damage_bleeding_radiation", "", nullptr, 800, 1, 1, 1},
-    {"Frame13", "movements_speed", "", nullptr, 570, 2, 0, 1},
-    {"Frame14", "stamina_costs", "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1},
-    {"Frame10", "modifier", "Modifikatoren der Regeneration", "a negative value", 800, 3, 0, 2},
+    {"Frame9", CharacterGroup::weight, "", nullptr, 570, 1, 0, 1, false},
+    {"Frame11", CharacterGroup::damage_bleeding_radiation, "", nullptr, 800, 1, 1, 1, false},
+    {"Frame13", CharacterGroup::movements_speed, "", nullptr, 570, 2, 0, 1, false},
+    {"Frame14", CharacterGroup::stamina_costs, "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1, false},
+    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", "a negative value", 800, 3, 0, 2, true},
 };
 
 struct HelpFrame {
@@ -92,7 +93,7 @@ QLineEdit* make_field(const QString& name, int width_twips, QWidget* parent)
 QLabel* make_label(int index, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(index));
+    label->setObjectName(label_object_name(index));
     return label;
 }
 
@@ -107,7 +108,7 @@ QWidget* MainWindow::build_immunity_page()
 
     for (size_t d = 0; d < difficulties.size(); ++d) {
         const Difficulty& difficulty = difficulties[d];
-        QGroupBox* frame = make_frame(QStringLiteral("Frame%1").arg(d + 1),
+        QGroupBox* frame = make_frame(difficulty_frame_name(static_cast<int>(d)),
                                       QLatin1String(difficulty.caption), page);
         auto* rows = new QGridLayout(frame);
         rows->setColumnStretch(0, 1);
@@ -141,7 +142,7 @@ QWidget* MainWindow::build_character_page()
         rows->setColumnStretch(0, 1);
         int row = 0;
         for (const CharacterRow& value : character_rows) {
-            if (qstrcmp(value.group, entry.group) != 0)
+            if (value.group != entry.group)
                 continue;
             rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), frame), row, 0);
             const FieldId id{FieldArray::textbox, value.field};
@@ -152,7 +153,7 @@ QWidget* MainWindow::build_character_page()
             rows->addWidget(field, row, 1);
             ++row;
         }
-        if (qstrcmp(entry.group, "modifier") == 0) {
+        if (entry.with_note) {
             auto* note = new QPlainTextEdit(note_text, frame);
             note->setObjectName(QStringLiteral("Text27"));
             note->setReadOnly(true);

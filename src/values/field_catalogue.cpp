@@ -30,4 +30,14 @@ QString field_object_name(FieldId field)
     return array_name(field.array) + QLatin1Char('_') + QString::number(field.index);
 }
 
+QString label_object_name(int slot)
+{
+    return QStringLiteral("Label1_%1").arg(slot);
+}
+
+QString difficulty_frame_name(int difficulty)
+{
+    return QStringLiteral("Frame%1").arg(difficulty + 1);
+}
+
 } // namespace ferrowin

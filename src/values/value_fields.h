@@ -41,4 +41,10 @@ inline const QString show_as_multiplicator = QStringLiteral("show_as_multiplicat
 // The objectName of a field's control: "novice_3", "textbox_36".
 QString field_object_name(FieldId field);
 
+// The objectName of the label of the field in `slot`: "Label1_12".
+QString label_object_name(int slot);
+
+// The objectName of a difficulty's frame: "Frame1" for novice to "Frame4" for master.
+QString difficulty_frame_name(int difficulty);
+
 } // namespace ferrowin

@@ -1,6 +1,7 @@
 // The language files: which texts a file's bytes set and where each one goes, which files the
 // languages folder offers and in what order, and the two files that ship with the program.
 
+#include "core/editor.h"
 #include "platform/code_page.h"
 #include "platform/text_lines.h"
 #include "settings/language_files.h"
@@ -196,7 +197,7 @@ struct ProgramFolder {
 void apply_file(const ProgramFolder& folder, int index, FakeWindow& window, LanguageState& state) {
     LanguageFiles files(folder.dir.path());
     files.discover();
-    Result<std::vector<LanguageText>> texts = files.read_language(index);
+    Result<std::vector<LanguageText>> texts = files.read_language(index, language_keys());
     QVERIFY2(texts.ok(), qPrintable(texts.error()));
     apply_language_texts(texts.value(), window, state);
 }
@@ -232,9 +233,9 @@ private:
 };
 
 void LanguageFilesTest::key_table_is_the_documented_one() {
-    QCOMPARE(static_cast<int>(language_keys.size()), expected_keys().size());
+    QCOMPARE(static_cast<int>(language_keys().size()), expected_keys().size());
     QSet<QString> seen;
-    for (const LanguageKey& key : language_keys)
+    for (const LanguageKey& key : language_keys())
         seen.insert(QLatin1String(key.key));
     QCOMPARE(seen.size(), expected_keys().size());
     for (const ExpectedKey& expected : expected_keys())
@@ -423,7 +424,7 @@ void LanguageFilesTest::discovery_without_languages_folder() {
     LanguageFiles languages(folder.dir.path());
     languages.discover();
     QCOMPARE(languages.language_count(), 0);
-    const Result<std::vector<LanguageText>> texts = languages.read_language(0);
+    const Result<std::vector<LanguageText>> texts = languages.read_language(0, language_keys());
     QVERIFY(!texts.ok());
     QVERIFY(!texts.error().isEmpty());
 }
@@ -482,7 +483,7 @@ void LanguageFilesTest::unreadable_file_is_refused() {
     if (how == QLatin1String("large"))
         folder.add(QStringLiteral("Klingon.lng"), ending + QByteArray(1024 * 1024, ' '));
 
-    const Result<std::vector<LanguageText>> texts = languages.read_language(0);
+    const Result<std::vector<LanguageText>> texts = languages.read_language(0, language_keys());
     QCOMPARE(texts.ok(), readable);
     if (readable) {
         QCOMPARE(texts->size(), size_t{1});
@@ -495,9 +496,10 @@ void LanguageFilesTest::unreadable_file_is_refused() {
 void LanguageFilesTest::long_texts_are_cut() {
     const QByteArray caption(250, 'W');
     const std::vector<LanguageText> texts =
-        language_texts({"[menu_file]", QString::fromLatin1(caption), "[tab_name1]",
+        language_texts(QStringList{"[menu_file]", QString::fromLatin1(caption), "[tab_name1]",
                         QString::fromLatin1(caption.left(200)), "[run_speed]",
-                        QString::fromLatin1(caption.left(201))});
+                        QString::fromLatin1(caption.left(201))},
+                       language_keys());
     QCOMPARE(texts.size(), size_t{3});
     QCOMPARE(texts[0].text, QString::fromLatin1(caption.left(200)));
     QVERIFY(texts[0].cut);
@@ -520,10 +522,10 @@ void LanguageFilesTest::shipped_file_sets_every_key_once() {
     QVERIFY2(!lines.isEmpty(), qPrintable(path));
 
     QSet<QString> keys;
-    for (const LanguageKey& key : language_keys)
+    for (const LanguageKey& key : language_keys())
         keys.insert(QLatin1String(key.key));
     QHash<QString, int> occurrences;
-    for (const LanguageText& text : language_texts(lines)) {
+    for (const LanguageText& text : language_texts(lines, language_keys())) {
         ++occurrences[QLatin1String(text.key->key)];
         // An empty text, or one that is a key, is most likely a line gone missing.
         QString plain = text.text;
@@ -531,14 +533,14 @@ void LanguageFilesTest::shipped_file_sets_every_key_once() {
             plain.chop(2);
         QVERIFY2(!plain.isEmpty() && !keys.contains(plain), text.key->key);
     }
-    for (const LanguageKey& key : language_keys)
+    for (const LanguageKey& key : language_keys())
         QVERIFY2(occurrences.value(QLatin1String(key.key)) == 1, key.key);
-    QCOMPARE(occurrences.size(), language_key_count);
+    QCOMPARE(occurrences.size(), static_cast<qsizetype>(language_keys().size()));
 
     // The help texts explain something, not just name it.
     FakeWindow window;
     LanguageState state;
-    apply_language_texts(language_texts(lines), window, state);
+    apply_language_texts(language_texts(lines, language_keys()), window, state);
     QVERIFY(window.texts.value(QStringLiteral("main/Text1")).size() > 100);
     QVERIFY(window.texts.value(QStringLiteral("main/Text3")).size() > 100);
     QVERIFY(state.wrong_path_message.contains(QLatin1String("XR_3DA.exe")));
@@ -565,7 +567,7 @@ void LanguageFilesTest::shipped_german_repeats_window_defaults() {
     const QStringList lines =
         decode_lines(read_bytes(source_dir() + QStringLiteral("/data/languages/Deutsch.lng")));
     QHash<QString, QString> texts;
-    for (const LanguageText& text : language_texts(lines)) {
+    for (const LanguageText& text : language_texts(lines, language_keys())) {
         QString plain = text.text;
         if (text.key->colon)
             plain.chop(2);

@@ -19,7 +19,7 @@ void FakeWindow::set_field_state(FieldId field, const FieldState& state)
 
 QString FakeWindow::label_text(int index) const
 {
-    const QString set = texts.value(QStringLiteral("main/Label1_%1").arg(index));
+    const QString set = texts.value(QStringLiteral("main/") + label_object_name(index));
     return set.isEmpty() ? default_label(index) : set;
 }
 
@@ -36,6 +36,11 @@ void FakeWindow::set_checked(const QString& item_name, bool value)
 void FakeWindow::set_control_text(const QString& window, const QString& control, const QString& text)
 {
     texts.insert(window + QLatin1Char('/') + control, text);
+}
+
+void FakeWindow::set_label_text(int index, const QString& text)
+{
+    texts.insert(QStringLiteral("main/") + label_object_name(index), text);
 }
 
 void FakeWindow::set_language_items(const QStringList& names)

@@ -73,7 +73,7 @@ QByteArray actor_file()
 {
     QByteArray bytes = "; made-up actor.ltx\r\n[actor]\r\n";
     for (const CharacterRow& row : character_rows) {
-        if (QByteArrayView(row.group) == "modifier")
+        if (row.group == CharacterGroup::modifier)
             break;
         bytes += character_line(row);
     }
