@@ -123,7 +123,7 @@ void Editor::start_up()
 void Editor::apply_language(int index)
 {
     if (languages_.language_count() == 0) {
-        language_index_ = 0;
+        // Nothing to apply; the recorded choice stays for when the language files are back.
         write_conf(&ConfFile::write_language);
         return;
     }

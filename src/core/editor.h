@@ -94,6 +94,8 @@ private:
     // The multiplier text a field stands for: its text, or in the percent view the kept text of
     // an unedited field and the converted text of an edited one (nothing when that is no number).
     std::optional<QString> multiplier_of(int slot) const;
+    // The same, or nothing with the field named in `refused` ("Veteran – Schlag ("abc")").
+    QString multiplier_or_refused(int slot, QStringList& refused) const;
     FieldState state_of(int slot) const;
     void refresh_state(int slot);
     void refresh_states();

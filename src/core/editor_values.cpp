@@ -131,6 +131,14 @@ std::optional<QString> Editor::multiplier_of(int slot) const
     return number ? multiplier_text(*number) : std::nullopt;
 }
 
+QString Editor::multiplier_or_refused(int slot, QStringList& refused) const
+{
+    const std::optional<QString> multiplier = multiplier_of(slot);
+    if (!multiplier)
+        refused << QStringLiteral("%1 (\"%2\")").arg(field_name(slot), window_.field_text(field_at(slot)));
+    return multiplier.value_or(QString());
+}
+
 bool Editor::is_changed(int slot) const
 {
     if (!is_enabled(slot))
@@ -266,11 +274,7 @@ void Editor::load_default_values()
             continue;
         }
         lacking << field_name(slot);
-        const std::optional<QString> multiplier = multiplier_of(slot);
-        if (multiplier)
-            texts[static_cast<size_t>(slot)] = *multiplier;
-        else
-            refused << QStringLiteral("%1 (\"%2\")").arg(field_name(slot), window_.field_text(field_at(slot)));
+        texts[static_cast<size_t>(slot)] = multiplier_or_refused(slot, refused);
     }
     if (!refused.isEmpty()) {
         report(QStringLiteral("The default values were not loaded: the default copy has no value "
@@ -333,13 +337,8 @@ bool Editor::leave_percent_view()
     std::array<QString, immunity_field_count> texts;
     QStringList refused;
     for (int slot = 0; slot < immunity_field_count; ++slot) {
-        if (!is_enabled(slot))
-            continue;
-        const std::optional<QString> multiplier = multiplier_of(slot);
-        if (multiplier)
-            texts[static_cast<size_t>(slot)] = *multiplier;
-        else
-            refused << QStringLiteral("%1 (\"%2\")").arg(field_name(slot), window_.field_text(field_at(slot)));
+        if (is_enabled(slot))
+            texts[static_cast<size_t>(slot)] = multiplier_or_refused(slot, refused);
     }
     if (!refused.isEmpty()) {
         report(QStringLiteral("The values cannot be shown as multipliers: these fields hold no "

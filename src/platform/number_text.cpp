@@ -83,9 +83,11 @@ bool is_largest_double_written_short(const std::string& number)
     return digits <= limit;
 }
 
-} // namespace
-
-std::optional<double> parse_decimal_comma(QStringView text)
+// The number a text holds, as one string without the blanks around it and with its decimal
+// separator as ".", when it is one: an optional sign, at least one digit with at most one
+// separator among or after them, and an optional exponent ("e" or "E", a sign, digits). The
+// separator is "," or, with `point_too`, also ".". Everything else is kept as it stands.
+std::optional<std::string> scanned_number(QStringView text, bool point_too)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -93,47 +95,60 @@ std::optional<double> parse_decimal_comma(QStringView text)
         ++begin;
     while (end > begin && is_blank(text[end - 1]))
         --end;
-
-    std::string plain; // the number in the form std::from_chars reads: "." as separator
+    std::string number;
     qsizetype i = begin;
-    bool negative = false;
-    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    int mantissa_digits = 0;
+    auto take_sign = [&] {
+        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            number += static_cast<char>(text[i++].unicode());
+    };
+    take_sign();
+    int digits = 0;
     bool separator_seen = false;
     for (; i < end; ++i) {
         const QChar c = text[i];
+        const bool separator = c == QLatin1Char(',') || (point_too && c == QLatin1Char('.'));
         if (is_digit(c)) {
-            plain += static_cast<char>(c.unicode());
-            ++mantissa_digits;
-        } else if (c == QLatin1Char(',') && !separator_seen) {
+            number += static_cast<char>(c.unicode());
+            ++digits;
+        } else if (separator && !separator_seen) {
             separator_seen = true;
-            plain += '.';
+            number += '.';
         } else {
             break;
         }
     }
-    if (mantissa_digits == 0)
+    if (digits == 0)
         return std::nullopt;
     if (i < end && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        plain += 'e';
-        ++i;
-        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-            plain += static_cast<char>(text[i].unicode());
-            ++i;
-        }
+        number += static_cast<char>(text[i++].unicode());
+        take_sign();
         int exponent_digits = 0;
-        for (; i < end && is_digit(text[i]); ++i) {
-            plain += static_cast<char>(text[i].unicode());
-            ++exponent_digits;
-        }
+        for (; i < end && is_digit(text[i]); ++i, ++exponent_digits)
+            number += static_cast<char>(text[i].unicode());
         if (exponent_digits == 0)
             return std::nullopt;
     }
     if (i != end)
         return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+std::optional<double> parse_decimal_comma(QStringView text)
+{
+    std::optional<std::string> scanned = scanned_number(text, false);
+    if (!scanned)
+        return std::nullopt;
+    // In the form std::from_chars reads: no sign in front, a small "e".
+    std::string plain = *scanned;
+    const bool negative = plain.front() == '-';
+    if (plain.front() == '-' || plain.front() == '+')
+        plain.erase(0, 1);
+    for (char& c : plain) {
+        if (c == 'E')
+            c = 'e';
+    }
 
     double value = 0;
     const char* first = plain.data();
@@ -197,43 +212,10 @@ QString format_general(double value)
 
 std::optional<QString> normalized_number(QStringView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && is_blank(text[begin]))
-        ++begin;
-    while (end > begin && is_blank(text[end - 1]))
-        --end;
-    qsizetype i = begin;
-    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    int digits = 0;
-    bool separator = false;
-    for (; i < end; ++i) {
-        if (is_digit(text[i])) {
-            ++digits;
-        } else if ((text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',')) && !separator) {
-            separator = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0)
+    const std::optional<std::string> number = scanned_number(text, true);
+    if (!number)
         return std::nullopt;
-    if (i < end && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-            ++i;
-        int exponent_digits = 0;
-        for (; i < end && is_digit(text[i]); ++i)
-            ++exponent_digits;
-        if (exponent_digits == 0)
-            return std::nullopt;
-    }
-    if (i != end)
-        return std::nullopt;
-    QString number = text.sliced(begin, end - begin).toString();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    return number;
+    return QString::fromLatin1(number->data(), static_cast<qsizetype>(number->size()));
 }
 
 } // namespace ferrowin

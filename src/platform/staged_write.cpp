@@ -154,6 +154,20 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes, std::optio
     return {};
 }
 
+// Gives a replaced file its old bytes back, through the same kind of replacement. Yields the
+// system's reason when that fails.
+QString StagedWrite::put_back(const Staged& done) const
+{
+    if (!done.previous)
+        return QStringLiteral("its old content is not known");
+    StagedWrite again(factory_);
+    Outcome staged = again.stage(done.path, *done.previous);
+    if (!staged)
+        return staged.error();
+    const CommitReport committed = again.commit();
+    return committed.ok ? QString() : committed.reason;
+}
+
 CommitReport StagedWrite::commit()
 {
     CommitReport report;
@@ -168,13 +182,12 @@ CommitReport StagedWrite::commit()
         // The files replaced so far get back the bytes they held, so that no one file is left new
         // while another is old.
         for (Staged* done : replaced) {
-            Outcome restored = done->previous ? write_file_atomically(done->path, *done->previous, factory_)
-                                              : Outcome(Failure{QStringLiteral("its old content is not known")});
-            if (restored) {
+            const QString reason = put_back(*done);
+            if (reason.isEmpty()) {
                 report.put_back << done->path;
             } else {
                 report.not_put_back << done->path;
-                report.put_back_reasons << restored.error();
+                report.put_back_reasons << reason;
             }
         }
         for (const auto& rest : staged_)

@@ -76,6 +76,7 @@ public:
 
 private:
     struct Staged;
+    QString put_back(const Staged& done) const;
     ReplacementFactory factory_;
     std::vector<std::unique_ptr<Staged>> staged_;
     QStringList owner_not_kept_;

@@ -37,15 +37,6 @@ void for_each_case(char first, char second, Visit visit)
     }
 }
 
-bool equal_ignoring_case(const char* text, const QByteArray& key_lower)
-{
-    for (qsizetype i = 0; i < key_lower.size(); ++i) {
-        if (ascii_lower_byte(text[i]) != key_lower[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 KeySearch::KeySearch(std::vector<QByteArray> keys)
@@ -116,7 +107,7 @@ std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from
             const QByteArray& key = keys_[k];
             if (found[k] >= 0 || start + key.size() > size)
                 continue;
-            if (equal_ignoring_case(bytes + start, key)) {
+            if (equal_ignoring_case(QByteArrayView(bytes + start, key.size()), key)) {
                 found[k] = start;
                 if (--remaining == 0)
                     return found;

@@ -31,4 +31,17 @@ inline char ascii_lower_byte(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Whether `text` equals `lower_text` (in ASCII lower case), ASCII letters compared without regard
+// to case.
+inline bool equal_ignoring_case(QByteArrayView text, QByteArrayView lower_text)
+{
+    if (text.size() != lower_text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (ascii_lower_byte(text[i]) != lower_text[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace ferrowin

@@ -41,6 +41,9 @@ bool SaveNotes::start(const QString& game_folder) const
 {
     if (folder_.isEmpty())
         return false;
+    // A note of an earlier Save that never ended stays: what that one left is older than this.
+    if (unfinished(game_folder))
+        return true;
     const QString path = note_path(game_folder);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;

@@ -8,27 +8,11 @@ namespace ferrowin {
 
 namespace {
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 qsizetype skip_blanks(QByteArrayView line, qsizetype at)
 {
     while (at < line.size() && is_blank(line[at]))
         ++at;
     return at;
-}
-
-bool equal_ignoring_case(QByteArrayView text, QByteArrayView lower_text)
-{
-    if (text.size() != lower_text.size())
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (lower(text[i]) != lower_text[i])
-            return false;
-    }
-    return true;
 }
 
 // The word a key line starts with: after leading blanks, up to a blank or "=". Empty when the

@@ -196,11 +196,12 @@ void LanguageStepTest::without_language_files_conf_is_still_written() {
     QCOMPARE(window.texts, (QHash<QString, QString>()));
     QCOMPARE(editor.language_state().status_texts.loaded, QString());
     QCOMPARE(editor.language_state().wrong_path_message, QString());
-    QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 0 "));
+    // The choice recorded in conf stays for when the language files are back.
+    QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 2 "));
 
     editor.apply_language(0);
     QCOMPARE(window.messages, QStringList());
-    QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 0 "));
+    QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 2 "));
 }
 
 void LanguageStepTest::failing_language_changes_nothing_data() {

@@ -1,9 +1,15 @@
 // Runs one operation of the game file store in a process of its own, so that a test can run it
 // as an unprivileged user: root may write where the user may not. Prints "ok" or "failed" on the
-// first line and the status texts or the message on the lines after it.
+// first line and what the store reported after it, one fact per line ("label: value"; a label
+// that holds several paths comes once per path):
+//
+//   save, done:          saved, owner not kept
+//   save, not done:      path, reason, unchanged, put back, left new and left new reason (in pairs)
+//   load, done:          path, restored from (when the file was restored)
+//   anything else:       message
 //
 //   store_as_user save <game folder> <new actor file> <new system file>
-//   store_as_user load <default folder> <game folder> <file name> <subfolder>
+//   store_as_user load <default folder> <game folder> <file name>
 //   store_as_user interrupted-save <note folder> <game folder>
 //
 // An interrupted save is what a Save killed halfway leaves on a file system without unnamed
@@ -20,27 +26,53 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 using namespace ferrowin;
 
 namespace {
 
-const StatusTexts texts{"Created: ", "Loaded: ", "Saved: ", "Default: "};
-
-void print(bool ok, const QStringList& lines)
+void print_line(const QString& line)
 {
-    std::printf("%s\n", ok ? "ok" : "failed");
-    for (const QString& line : lines)
-        std::printf("%s\n", line.toUtf8().constData());
+    std::printf("%s\n", line.toUtf8().constData());
+}
+
+void print_fact(const char* label, const QString& value)
+{
+    print_line(QLatin1String(label) + QStringLiteral(": ") + value);
+}
+
+void print_facts(const char* label, const QStringList& values)
+{
+    for (const QString& value : values)
+        print_fact(label, value);
+}
+
+void print_failure(const QStringList& messages)
+{
+    print_line(QStringLiteral("failed"));
+    for (const QString& message : messages) {
+        if (!message.isEmpty())
+            print_fact("message", message);
+    }
 }
 
 Result<QByteArray> bytes_from(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("cannot read %1").arg(path)};
+        return Failure{QStringLiteral("Cannot read %1.").arg(path)};
     return file.readAll();
+}
+
+std::optional<GameFile> game_file_named(const QString& name)
+{
+    for (GameFile file : edited_files) {
+        if (file_name(file) == name)
+            return file;
+    }
+    return std::nullopt;
 }
 
 // A temporary file with a name, as QSaveFile makes one where the file system has no unnamed
@@ -59,7 +91,8 @@ public:
     }
     bool commit() override
     {
-        std::printf("interrupted\n%s\n", qPrintable(file_.fileName()));
+        print_line(QStringLiteral("interrupted"));
+        print_line(file_.fileName());
         std::fflush(stdout);
         ::_exit(0);
     }
@@ -71,66 +104,98 @@ private:
     QTemporaryFile file_;
 };
 
+int save(const QString& game_folder, const QString& actor_path, const QString& system_path)
+{
+    const Result<QByteArray> actor = bytes_from(actor_path);
+    const Result<QByteArray> system = bytes_from(system_path);
+    if (!actor || !system) {
+        print_failure({actor ? QString() : actor.error(), system ? QString() : system.error()});
+        return 2;
+    }
+    const GameFileStore store({});
+    const Result<LineArray> actor_before = store.read_game_file(game_folder, GameFile::actor);
+    const Result<LineArray> system_before = store.read_game_file(game_folder, GameFile::system);
+    if (!actor_before || !system_before) {
+        print_failure({actor_before ? QString() : actor_before.error(),
+                       system_before ? QString() : system_before.error()});
+        return 0;
+    }
+    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+        game_folder, {{GameFile::actor, actor.value(), actor_before->bytes()},
+                      {GameFile::system, system.value(), system_before->bytes()}});
+    if (saved) {
+        print_line(QStringLiteral("ok"));
+        print_facts("saved", saved->paths);
+        print_facts("owner not kept", saved->owner_not_kept);
+        return 0;
+    }
+    const SaveFailure& failure = saved.error();
+    print_line(QStringLiteral("failed"));
+    print_fact("path", failure.failed_path);
+    print_fact("reason", failure.reason);
+    print_facts("unchanged", failure.unchanged);
+    print_facts("put back", failure.put_back);
+    for (qsizetype i = 0; i < failure.left_new.size(); ++i) {
+        print_fact("left new", failure.left_new[i]);
+        print_fact("left new reason", failure.left_new_reasons.value(i));
+    }
+    return 0;
+}
+
+int load(const QString& default_folder, const QString& game_folder, const QString& name)
+{
+    const std::optional<GameFile> file = game_file_named(name);
+    if (!file) {
+        print_failure({QStringLiteral("No game file is named %1.").arg(name)});
+        return 2;
+    }
+    const GameFileStore store({default_folder});
+    const Result<LoadedFile> loaded = store.load_game_file(game_folder, *file);
+    if (!loaded) {
+        print_failure({loaded.error()});
+        return 0;
+    }
+    print_line(QStringLiteral("ok"));
+    print_fact("path", loaded->path);
+    if (!loaded->restored_from.isEmpty())
+        print_fact("restored from", loaded->restored_from);
+    return 0;
+}
+
+int interrupted_save(const QString& note_folder, const QString& game_folder)
+{
+    const GameFileStore store({}, note_folder,
+                              [] { return std::make_unique<NamedTemporaryFile>(); });
+    const Result<LineArray> actor = store.read_game_file(game_folder, GameFile::actor);
+    if (!actor) {
+        print_failure({actor.error()});
+        return 0;
+    }
+    // Only reached when the save did not get as far as renaming.
+    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+        game_folder, {{GameFile::actor, actor->bytes() + "; changed\r\n", actor->bytes()}});
+    if (saved) {
+        print_line(QStringLiteral("ok"));
+    } else {
+        print_line(QStringLiteral("failed"));
+        print_fact("path", saved.error().failed_path);
+        print_fact("reason", saved.error().reason);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 4 && args[0] == QLatin1String("save")) {
-        const Result<QByteArray> actor = bytes_from(args[2]);
-        const Result<QByteArray> system = bytes_from(args[3]);
-        if (!actor || !system) {
-            print(false, {actor ? QString() : actor.error(), system ? QString() : system.error()});
-            return 2;
-        }
-        const GameFileStore store({});
-        const QString actor_name = QLatin1String(actor_file.file_name);
-        const QString actor_subfolder = QLatin1String(actor_file.subfolder);
-        const QString system_name = QLatin1String(system_file.file_name);
-        const QString system_subfolder = QLatin1String(system_file.subfolder);
-        const Result<LineArray> actor_before =
-            store.read_game_file(args[1], actor_name, actor_subfolder);
-        const Result<LineArray> system_before =
-            store.read_game_file(args[1], system_name, system_subfolder);
-        if (!actor_before || !system_before) {
-            print(false, {actor_before ? QString() : actor_before.error(),
-                          system_before ? QString() : system_before.error()});
-            return 0;
-        }
-        const SaveReport report = store.save_game_files(
-            args[1],
-            {{actor_name, actor_subfolder, actor.value(), actor_before->bytes()},
-             {system_name, system_subfolder, system.value(), system_before->bytes()}},
-            texts);
-        QStringList out{report.ok ? report.status_text : report.message};
-        if (!report.owner_not_kept.isEmpty())
-            out << QStringLiteral("owner not kept: ") + report.owner_not_kept.join(QLatin1Char(' '));
-        print(report.ok, out);
-        return 0;
-    }
-    if (args.size() == 5 && args[0] == QLatin1String("load")) {
-        const GameFileStore store({args[1]});
-        const Result<LoadedFile> loaded = store.load_game_file(args[2], args[3], args[4], texts);
-        print(loaded.ok(), loaded ? loaded->status_texts : QStringList{loaded.error()});
-        return 0;
-    }
-    if (args.size() == 3 && args[0] == QLatin1String("interrupted-save")) {
-        const GameFileStore store({}, args[1], [] { return std::make_unique<NamedTemporaryFile>(); });
-        const Result<LineArray> actor = store.read_game_file(args[2], QLatin1String(actor_file.file_name),
-                                                             QLatin1String(actor_file.subfolder));
-        if (!actor) {
-            print(false, {actor.error()});
-            return 0;
-        }
-        const SaveReport report = store.save_game_files(
-            args[2],
-            {{QLatin1String(actor_file.file_name), QLatin1String(actor_file.subfolder),
-              actor->bytes() + "; changed\r\n", actor->bytes()}},
-            texts);
-        print(report.ok, {report.message}); // only when the save did not get as far as renaming
-        return 0;
-    }
+    if (args.size() == 4 && args[0] == QLatin1String("save"))
+        return save(args[1], args[2], args[3]);
+    if (args.size() == 4 && args[0] == QLatin1String("load"))
+        return load(args[1], args[2], args[3]);
+    if (args.size() == 3 && args[0] == QLatin1String("interrupted-save"))
+        return interrupted_save(args[1], args[2]);
     std::fprintf(stderr, "usage: store_as_user save|load|interrupted-save ...\n");
     return 2;
 }

@@ -1,4 +1,5 @@
 #include "store/game_files.h"
+#include "support/failing_file.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -17,9 +20,10 @@
 
 using namespace ferrowin;
 
-namespace {
+Q_DECLARE_METATYPE(ferrowin::GameFile)
+Q_DECLARE_METATYPE(ferrowin::test::FailurePlan)
 
-const StatusTexts texts{"Created: ", "Loaded: ", "Saved: ", "Default: "};
+namespace {
 
 const QByteArray actor_on_disk("[actor]\r\n"
                                "; \xc8\xec\xec\xf3\xed\xe8\xf2\xe5\xf2\r\n"
@@ -36,6 +40,11 @@ const QByteArrayList actor_lines{"[actor]", "; \xc8\xec\xec\xf3\xed\xe8\xf2\xe5\
                                  "max_item_mass = 50 ; kg", "[actor_immunities_gd_novice]",
                                  "burn_immunity = 0.5"};
 const QByteArray bom("\xEF\xBB\xBF");
+// What a Save that fails writes.
+const QByteArray actor_saved("[actor]\r\n"
+                             "max_item_mass = 45\r\n");
+const QByteArray system_saved("[inventory]\r\n"
+                              "max_weight = 65 ; a longer line\r\n");
 
 const QString actor_relative = "/gamedata/config/creatures/actor.ltx";
 const QString system_relative = "/gamedata/config/system.ltx";
@@ -69,6 +78,15 @@ QByteArrayList lines_of(const QByteArray& bytes)
     return lines ? all_lines(lines.value()) : QByteArrayList{"<refused>"};
 }
 
+// Each path with `prefix` before it.
+QStringList below(const QString& prefix, const QStringList& paths)
+{
+    QStringList full;
+    for (const QString& path : paths)
+        full << prefix + path;
+    return full;
+}
+
 // A program folder with its default copies and a game folder, both in one temporary folder.
 struct Folders {
     QTemporaryDir dir;
@@ -92,17 +110,6 @@ struct Folders {
     }
 };
 
-GameFileKind kind_named(const QString& file_name)
-{
-    return file_name == QLatin1String(actor_file.file_name) ? actor_file : system_file;
-}
-
-Result<LoadedFile> load(const GameFileStore& store, const QString& game, const QString& file_name)
-{
-    return store.load_game_file(game, file_name, QLatin1String(kind_named(file_name).subfolder),
-                                texts);
-}
-
 LineArray read(const QString& path)
 {
     Result<LineArray> lines = LineArray::from_bytes(test::read_bytes(path), path);
@@ -121,10 +128,19 @@ QByteArray with_line(const LineArray& lines, int index, const QByteArray& text)
 std::vector<FileToSave> both(const QByteArray& actor, const QByteArray& system,
                              const QByteArray& actor_before, const QByteArray& system_before)
 {
-    return {{QLatin1String(actor_file.file_name), QLatin1String(actor_file.subfolder), actor,
-             actor_before},
-            {QLatin1String(system_file.file_name), QLatin1String(system_file.subfolder), system,
-             system_before}};
+    return {{GameFile::actor, actor, actor_before}, {GameFile::system, system, system_before}};
+}
+
+// The message of a Save that was not done, for a failed check.
+QString described(const Result<SavedFiles, SaveFailure>& saved)
+{
+    if (saved)
+        return "saved: " + saved->paths.join(", ");
+    const SaveFailure& failure = saved.error();
+    return QStringLiteral("failed: %1 (%2); unchanged: %3; put back: %4; left new: %5 (%6)")
+        .arg(failure.failed_path, failure.reason, failure.unchanged.join(", "),
+             failure.put_back.join(", "), failure.left_new.join(", "),
+             failure.left_new_reasons.join(", "));
 }
 
 // ---- running the store as an unprivileged user ----
@@ -161,6 +177,7 @@ void give_tree(const QString& folder)
     }
 }
 
+// What store_as_user printed, one line each: "ok" or "failed", then "label: value" facts.
 QStringList run_as_nobody(const QStringList& args)
 {
     QProcess process;
@@ -175,6 +192,17 @@ QStringList run_as_nobody(const QStringList& args)
         return {"<exit " + QString::number(process.exitCode()) + ">", out,
                 QString::fromUtf8(process.readAllStandardError())};
     return out.split('\n', Qt::SkipEmptyParts);
+}
+
+// The values of the facts of one label, in the order printed.
+QStringList facts(const QStringList& out, const QString& label)
+{
+    QStringList values;
+    for (const QString& line : out) {
+        if (line.startsWith(label + ": "))
+            values << line.mid(label.size() + 2);
+    }
+    return values;
 }
 
 // A tmpfs of a few pages mounted for one test and taken away again after it.
@@ -202,8 +230,8 @@ class TestGameFiles : public QObject {
     Q_OBJECT
 
 private slots:
-    void arrays_are_named_exactly_data();
-    void arrays_are_named_exactly();
+    void names_the_game_files_as_documented_data();
+    void names_the_game_files_as_documented();
 
     void loads_a_file_as_it_is_on_disk_data();
     void loads_a_file_as_it_is_on_disk();
@@ -212,6 +240,10 @@ private slots:
     void restores_from_the_second_default_folder();
     void a_failed_restore_leaves_the_game_folder_alone_data();
     void a_failed_restore_leaves_the_game_folder_alone();
+    void a_restore_that_cannot_be_written_leaves_no_file_data();
+    void a_restore_that_cannot_be_written_leaves_no_file();
+    void checks_a_game_file_without_restoring_it_data();
+    void checks_a_game_file_without_restoring_it();
     void a_file_that_cannot_be_read_is_named_data();
     void a_file_that_cannot_be_read_is_named();
 
@@ -224,12 +256,14 @@ private slots:
     void loads_the_default_copies_only();
     void a_missing_default_copy_is_named();
 
-    void saves_both_files_and_names_the_actor_file();
+    void saves_the_files_given_and_names_them();
     void saving_right_after_loading_gives_the_file_back_data();
     void saving_right_after_loading_gives_the_file_back();
     void saves_into_folders_spelled_in_another_case();
     void a_failed_save_changes_neither_file_data();
     void a_failed_save_changes_neither_file();
+    void a_save_that_fails_says_what_each_file_holds_data();
+    void a_save_that_fails_says_what_each_file_holds();
     void a_full_disk_changes_neither_file();
     void a_folder_or_file_the_user_cannot_write_changes_neither_file_data();
     void a_folder_or_file_the_user_cannot_write_changes_neither_file();
@@ -238,75 +272,78 @@ private slots:
     void a_game_file_the_user_cannot_read_is_reported();
 };
 
-// ---- the line arrays ----
+// ---- the game files ----
 
-void TestGameFiles::arrays_are_named_exactly_data()
+void TestGameFiles::names_the_game_files_as_documented_data()
 {
+    QTest::addColumn<GameFile>("file");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("selects"); // the selector of the array it names; empty: none
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("on_disk"); // below the game folder; empty: no command writes it
 
-    for (const GameFileKind& kind : game_file_kinds) {
-        QTest::addRow("selector %s", kind.selector) << kind.selector << kind.selector;
-        QTest::addRow("file %s", kind.file_name) << kind.file_name << kind.selector;
-    }
-    QTest::newRow("selector in capitals") << "Actor_file_array" << QString();
-    QTest::newRow("file in capitals") << "System.ltx" << QString();
-    QTest::newRow("trailing blank") << "actor_file_array " << QString();
-    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("actor") << GameFile::actor << "actor.ltx"
+                           << "actor_file_array" << actor_relative;
+    QTest::newRow("system") << GameFile::system << "system.ltx"
+                            << "system_file_array" << system_relative;
+    QTest::newRow("fsgame") << GameFile::fsgame << "fsgame.ltx"
+                            << "fsgame_file_array" << QString();
 }
 
-void TestGameFiles::arrays_are_named_exactly()
+void TestGameFiles::names_the_game_files_as_documented()
 {
+    QFETCH(GameFile, file);
     QFETCH(QString, name);
-    QFETCH(QString, selects);
+    QFETCH(QString, selector);
+    QFETCH(QString, on_disk);
 
-    GameLines lines;
-    const bool is_file_name = name.endsWith(".ltx");
-    LineArray* by_name = is_file_name ? lines.array_for_file(name) : lines.array(name);
-    QCOMPARE(by_name, selects.isEmpty() ? nullptr : lines.array(selects));
-    if (is_file_name)
+    QCOMPARE(file_name(file), name);
+    QCOMPARE(QString(info(file).selector), selector);
+    const bool edited =
+        std::find(edited_files.begin(), edited_files.end(), file) != edited_files.end();
+    QCOMPARE(edited, !on_disk.isEmpty());
+    QCOMPARE(QString(info(file).subfolder).isEmpty(), on_disk.isEmpty());
+    if (on_disk.isEmpty())
         return;
-
-    // Filling an array marks that one alone as read.
-    lines.set(name, LineArray::from_bytes("one line\r\n", "test").value());
-    for (const GameFileKind& kind : game_file_kinds) {
-        const bool named = selects == QLatin1String(kind.selector);
-        QCOMPARE(lines.is_loaded(kind.selector), named);
-        QCOMPARE(lines.array(kind.selector)->count(), named ? 1 : 0);
-    }
+    // The path as the game's tools write it, with backslashes, becomes the system's path; on a
+    // disk that has the folders in another case, the path of what is there.
+    Folders place;
+    QCOMPARE(game_file_path(place.game(), file), place.game() + on_disk);
+    const QString in_capitals = place.game() + on_disk.toUpper();
+    test::write_bytes(in_capitals, "x");
+    QCOMPARE(game_file_path(place.game(), file), in_capitals);
 }
 
 // ---- loading and restoring ----
 
 void TestGameFiles::loads_a_file_as_it_is_on_disk_data()
 {
-    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<GameFile>("file");
     QTest::addColumn<QString>("on_disk"); // below the game folder
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("lines");
 
-    QTest::newRow("actor") << "actor.ltx" << actor_relative << actor_on_disk << actor_lines;
-    QTest::newRow("system") << "system.ltx" << system_relative << system_on_disk
+    QTest::newRow("actor") << GameFile::actor << actor_relative << actor_on_disk << actor_lines;
+    QTest::newRow("system") << GameFile::system << system_relative << system_on_disk
                             << QByteArrayList{"[inventory]", "max_weight = 60"};
     QTest::newRow("empty actor file is no missing file")
-        << "actor.ltx" << actor_relative << QByteArray() << QByteArrayList{};
+        << GameFile::actor << actor_relative << QByteArray() << QByteArrayList{};
     QTest::newRow("folders and file in another case")
-        << "actor.ltx"
-        << "/GameData/Config/Creatures/Actor.LTX" << actor_on_disk << actor_lines;
-    QTest::newRow("LF") << "system.ltx" << system_relative
+        << GameFile::actor << "/GameData/Config/Creatures/Actor.LTX" << actor_on_disk
+        << actor_lines;
+    QTest::newRow("LF") << GameFile::system << system_relative
                         << QByteArray("[inventory]\nmax_weight = 60\n")
                         << QByteArrayList{"[inventory]", "max_weight = 60"};
     QTest::newRow("CR, no final ending")
-        << "system.ltx" << system_relative << QByteArray("[inventory]\rmax_weight = 60")
+        << GameFile::system << system_relative << QByteArray("[inventory]\rmax_weight = 60")
         << QByteArrayList{"[inventory]", "max_weight = 60"};
     QTest::newRow("byte order mark, mixed endings")
-        << "actor.ltx" << actor_relative << bom + "[actor]\nmax_item_mass = 50\r\n\r"
+        << GameFile::actor << actor_relative << bom + "[actor]\nmax_item_mass = 50\r\n\r"
         << QByteArrayList{"[actor]", "max_item_mass = 50", ""};
 }
 
 void TestGameFiles::loads_a_file_as_it_is_on_disk()
 {
-    QFETCH(QString, file_name);
+    QFETCH(GameFile, file);
     QFETCH(QString, on_disk);
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, lines);
@@ -317,40 +354,41 @@ void TestGameFiles::loads_a_file_as_it_is_on_disk()
     const auto before = snapshot(folders.dir.path());
 
     const GameFileStore store(folders.default_folders());
-    const Result<LoadedFile> loaded = load(store, folders.game(), file_name);
+    const Result<LoadedFile> loaded = store.load_game_file(folders.game(), file);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     QCOMPARE(all_lines(loaded->lines), lines);
     QCOMPARE(loaded->lines.bytes(), bytes);
-    QCOMPARE(loaded->status_texts, QStringList{folders.game() + on_disk + " Loaded: "});
+    QCOMPARE(loaded->path, folders.game() + on_disk);
+    QVERIFY(loaded->restored_from.isEmpty());
     QCOMPARE(snapshot(folders.dir.path()), before);
 }
 
 void TestGameFiles::restores_a_missing_file_data()
 {
-    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<GameFile>("file");
     QTest::addColumn<QStringList>("existing"); // folders below the game folder before the load
     QTest::addColumn<QString>("restored");     // the restored file below the game folder
     QTest::addColumn<QStringList>("folders");  // every folder below the game folder afterwards
 
     const QStringList all{"/gamedata", "/gamedata/config", "/gamedata/config/creatures"};
     QTest::newRow("system, no gamedata at all")
-        << "system.ltx" << QStringList{} << system_relative << all;
+        << GameFile::system << QStringList{} << system_relative << all;
     QTest::newRow("actor, no gamedata at all")
-        << "actor.ltx" << QStringList{} << actor_relative << all;
+        << GameFile::actor << QStringList{} << actor_relative << all;
     QTest::newRow("actor, only gamedata")
-        << "actor.ltx" << QStringList{"/gamedata"} << actor_relative << all;
+        << GameFile::actor << QStringList{"/gamedata"} << actor_relative << all;
     QTest::newRow("system, config but no creatures")
-        << "system.ltx" << QStringList{"/gamedata/config"} << system_relative << all;
+        << GameFile::system << QStringList{"/gamedata/config"} << system_relative << all;
     QTest::newRow("actor, all folders there")
-        << "actor.ltx" << QStringList{"/gamedata/config/creatures"} << actor_relative << all;
+        << GameFile::actor << QStringList{"/gamedata/config/creatures"} << actor_relative << all;
     QTest::newRow("gamedata spelled in another case")
-        << "actor.ltx" << QStringList{"/GameData"} << "/GameData/config/creatures/actor.ltx"
+        << GameFile::actor << QStringList{"/GameData"} << "/GameData/config/creatures/actor.ltx"
         << QStringList{"/GameData", "/GameData/config", "/GameData/config/creatures"};
 }
 
 void TestGameFiles::restores_a_missing_file()
 {
-    QFETCH(QString, file_name);
+    QFETCH(GameFile, file);
     QFETCH(QStringList, existing);
     QFETCH(QString, restored);
     QFETCH(QStringList, folders);
@@ -360,18 +398,19 @@ void TestGameFiles::restores_a_missing_file()
     QVERIFY(QDir().mkpath(place.game()));
     for (const QString& folder : existing)
         QVERIFY(QDir().mkpath(place.game() + folder));
-    const QByteArray default_bytes = file_name == "actor.ltx" ? actor_default : system_default;
+    const QByteArray default_bytes = file == GameFile::actor ? actor_default : system_default;
 
     const GameFileStore store(place.default_folders());
-    const Result<LoadedFile> loaded = load(store, place.game(), file_name);
+    const Result<LoadedFile> loaded = store.load_game_file(place.game(), file);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
 
     const QString path = place.game() + restored;
     QCOMPARE(test::read_bytes(path), default_bytes);
     QCOMPARE(all_lines(loaded->lines), lines_of(default_bytes));
     QCOMPARE(loaded->lines.bytes(), default_bytes);
-    // The created text follows the file name directly; the loaded text replaces it.
-    QCOMPARE(loaded->status_texts, (QStringList{path + "Created: ", path + " Loaded: "}));
+    QCOMPARE(loaded->path, path);
+    QCOMPARE(loaded->restored_from,
+             place.program() + "/default_files/" + file_name(file) + ".default");
 
     QStringList found;
     QDirIterator it(place.game(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -379,7 +418,7 @@ void TestGameFiles::restores_a_missing_file()
         found << it.next().mid(place.game().size());
     found.sort();
     QCOMPARE(found, folders);
-    QCOMPARE(test::read_bytes(place.program() + "/default_files/" + file_name + ".default"),
+    QCOMPARE(test::read_bytes(place.program() + "/default_files/" + file_name(file) + ".default"),
              default_bytes);
 }
 
@@ -393,50 +432,48 @@ void TestGameFiles::restores_from_the_second_default_folder()
     test::write_bytes(place.program() + "/default_files/system.ltx.default", "program system\r\n");
     const GameFileStore store(place.default_folders());
 
-    const Result<LoadedFile> actor = load(store, place.game(), "actor.ltx");
+    const Result<LoadedFile> actor = store.load_game_file(place.game(), GameFile::actor);
     QVERIFY2(actor.ok(), qPrintable(actor.error()));
     QCOMPARE(test::read_bytes(place.game() + actor_relative),
              QByteArray("from the user folder\r\n"));
+    QCOMPARE(actor->restored_from, place.user() + "/default_files/actor.ltx.default");
 
     // Where both folders hold a copy, the program folder's copy is used.
-    const Result<LoadedFile> system = load(store, place.game(), "system.ltx");
+    const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system);
     QVERIFY2(system.ok(), qPrintable(system.error()));
     QCOMPARE(test::read_bytes(place.game() + system_relative), QByteArray("program system\r\n"));
+    QCOMPARE(system->restored_from, place.program() + "/default_files/system.ltx.default");
 }
 
 void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone_data()
 {
     QTest::addColumn<QString>("case_name");
-    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<GameFile>("file");
     QTest::addColumn<QStringList>("named"); // below the temporary folder; the message names them
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("no default copy")
-        << "no default copy"
-        << "actor.ltx"
+        << "no default copy" << GameFile::actor
         << QStringList{"/game" + actor_relative, "/program/default_files/actor.ltx.default"}
         << QString();
     QTest::newRow("default copy is a folder")
-        << "default copy is a folder"
-        << "system.ltx"
+        << "default copy is a folder" << GameFile::system
         << QStringList{"/game" + system_relative, "/program/default_files/system.ltx.default"}
         << QString();
     QTest::newRow("game folder does not exist")
-        << "game folder does not exist"
-        << "system.ltx" << QStringList{"/game/missing" + system_relative, "/game/missing/gamedata/"}
+        << "game folder does not exist" << GameFile::system
+        << QStringList{"/game/missing" + system_relative, "/game/missing/gamedata/"}
         << "does not exist";
-    QTest::newRow("a file named gamedata")
-        << "a file named gamedata"
-        << "actor.ltx" << QStringList{"/game/gamedata/"} << "in the way";
-    QTest::newRow("a file named config")
-        << "a file named config"
-        << "system.ltx" << QStringList{"/game/gamedata/config/"} << "in the way";
+    QTest::newRow("a file named gamedata") << "a file named gamedata" << GameFile::actor
+                                           << QStringList{"/game/gamedata/"} << "in the way";
+    QTest::newRow("a file named config") << "a file named config" << GameFile::system
+                                         << QStringList{"/game/gamedata/config/"} << "in the way";
 }
 
 void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone()
 {
     QFETCH(QString, case_name);
-    QFETCH(QString, file_name);
+    QFETCH(GameFile, file);
     QFETCH(QStringList, named);
     QFETCH(QString, reason);
 
@@ -459,12 +496,93 @@ void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<LoadedFile> loaded = load(store, game, file_name);
+    const Result<LoadedFile> loaded = store.load_game_file(game, file);
     QVERIFY(!loaded);
     for (const QString& path : named)
         QVERIFY2(loaded.error().contains(place.dir.path() + path), qPrintable(loaded.error()));
     QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
     QCOMPARE(snapshot(place.dir.path()), before);
+}
+
+void TestGameFiles::a_restore_that_cannot_be_written_leaves_no_file_data()
+{
+    QTest::addColumn<GameFile>("file");
+    QTest::addColumn<test::FailurePlan>("plan");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("disk full at once")
+        << GameFile::actor << test::FailurePlan().fail_write(1, 0) << "No space left on device";
+    QTest::newRow("disk full halfway")
+        << GameFile::system << test::FailurePlan().fail_write(1, 12) << "No space left on device";
+    QTest::newRow("cannot be renamed into place")
+        << GameFile::actor << test::FailurePlan().fail_commit(1, "Read-only file system")
+        << "Read-only file system";
+}
+
+void TestGameFiles::a_restore_that_cannot_be_written_leaves_no_file()
+{
+    QFETCH(GameFile, file);
+    QFETCH(test::FailurePlan, plan);
+    QFETCH(QString, reason);
+
+    Folders place;
+    place.write_defaults();
+    QVERIFY(QDir().mkpath(place.game()));
+    const auto defaults = snapshot(place.program());
+    const auto shared_plan = std::make_shared<test::FailurePlan>(plan);
+
+    const GameFileStore store(place.default_folders(), {}, test::failing_files(shared_plan));
+    const Result<LoadedFile> loaded = store.load_game_file(place.game(), file);
+    QVERIFY(!loaded);
+    const QString target =
+        place.game() + (file == GameFile::actor ? actor_relative : system_relative);
+    QVERIFY2(loaded.error().contains("\"" + target + "\""), qPrintable(loaded.error()));
+    QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
+    // Neither a part of the copy nor a temporary file is left, and the default copy is as it was.
+    QDirIterator it(place.game(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    QCOMPARE(snapshot(place.program()), defaults);
+}
+
+void TestGameFiles::checks_a_game_file_without_restoring_it_data()
+{
+    QTest::addColumn<GameFile>("file");
+    QTest::addColumn<bool>("on_disk");
+    QTest::addColumn<bool>("default_copy");
+
+    QTest::newRow("actor.ltx there") << GameFile::actor << true << false;
+    QTest::newRow("system.ltx missing, its default copy there")
+        << GameFile::system << false << true;
+    QTest::newRow("actor.ltx missing, and so is its default copy")
+        << GameFile::actor << false << false;
+}
+
+void TestGameFiles::checks_a_game_file_without_restoring_it()
+{
+    QFETCH(GameFile, file);
+    QFETCH(bool, on_disk);
+    QFETCH(bool, default_copy);
+
+    Folders place;
+    QVERIFY(QDir().mkpath(place.game()));
+    const QString path =
+        place.game() + (file == GameFile::actor ? actor_relative : system_relative);
+    const QString copy = place.program() + "/default_files/" + file_name(file) + ".default";
+    if (on_disk)
+        test::write_bytes(path, "on disk\r\n");
+    if (default_copy)
+        test::write_bytes(copy, "default\r\n");
+    const auto before = snapshot(place.dir.path());
+
+    const GameFileStore store(place.default_folders());
+    const Outcome checked = store.check_game_file(place.game(), file);
+    QCOMPARE(checked.ok(), on_disk || default_copy);
+    if (!checked) {
+        QVERIFY2(checked.error().contains("\"" + path + "\""), qPrintable(checked.error()));
+        QVERIFY2(checked.error().contains("\"" + copy + "\""), qPrintable(checked.error()));
+    }
+    QCOMPARE(snapshot(place.dir.path()), before); // nothing restored, no folder made
 }
 
 void TestGameFiles::a_file_that_cannot_be_read_is_named_data()
@@ -492,7 +610,7 @@ void TestGameFiles::a_file_that_cannot_be_read_is_named()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<LoadedFile> loaded = load(store, place.game(), "actor.ltx");
+    const Result<LoadedFile> loaded = store.load_game_file(place.game(), GameFile::actor);
     QVERIFY(!loaded);
     QVERIFY2(loaded.error().contains("\"" + path + "\""), qPrintable(loaded.error()));
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored over it
@@ -502,31 +620,32 @@ void TestGameFiles::a_file_that_cannot_be_read_is_named()
 
 void TestGameFiles::reads_a_game_file_as_it_is_now_data()
 {
-    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<GameFile>("file");
     QTest::addColumn<QString>("on_disk"); // below the game folder
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("lines");
 
-    QTest::newRow("actor, CR LF") << "actor.ltx" << actor_relative << actor_on_disk << actor_lines;
-    QTest::newRow("system, LF") << "system.ltx" << system_relative
+    QTest::newRow("actor, CR LF") << GameFile::actor << actor_relative << actor_on_disk
+                                  << actor_lines;
+    QTest::newRow("system, LF") << GameFile::system << system_relative
                                 << QByteArray("[inventory]\nmax_weight = 60\n")
                                 << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("actor, CR") << "actor.ltx" << actor_relative
+    QTest::newRow("actor, CR") << GameFile::actor << actor_relative
                                << QByteArray("[actor]\rmax_item_mass = 50\r")
                                << QByteArrayList{"[actor]", "max_item_mass = 50"};
     QTest::newRow("byte order mark, no final ending")
-        << "system.ltx" << system_relative << bom + "[inventory]\r\nmax_weight = 60"
+        << GameFile::system << system_relative << bom + "[inventory]\r\nmax_weight = 60"
         << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("empty file") << "system.ltx" << system_relative << QByteArray()
+    QTest::newRow("empty file") << GameFile::system << system_relative << QByteArray()
                                 << QByteArrayList{};
     QTest::newRow("folders and file in another case")
-        << "actor.ltx"
-        << "/GAMEDATA/config/Creatures/Actor.ltx" << actor_on_disk << actor_lines;
+        << GameFile::actor << "/GAMEDATA/config/Creatures/Actor.ltx" << actor_on_disk
+        << actor_lines;
 }
 
 void TestGameFiles::reads_a_game_file_as_it_is_now()
 {
-    QFETCH(QString, file_name);
+    QFETCH(GameFile, file);
     QFETCH(QString, on_disk);
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, lines);
@@ -537,8 +656,7 @@ void TestGameFiles::reads_a_game_file_as_it_is_now()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<LineArray> read = store.read_game_file(
-        place.game(), file_name, QLatin1String(kind_named(file_name).subfolder));
+    const Result<LineArray> read = store.read_game_file(place.game(), file);
     QVERIFY2(read.ok(), qPrintable(read.error()));
     QCOMPARE(read->bytes(), bytes);
     QCOMPARE(all_lines(read.value()), lines);
@@ -548,25 +666,24 @@ void TestGameFiles::reads_a_game_file_as_it_is_now()
 void TestGameFiles::reading_a_game_file_never_restores_it_data()
 {
     QTest::addColumn<QString>("case_name");
-    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<GameFile>("file");
     QTest::addColumn<QString>("named"); // below the game folder
 
-    QTest::newRow("actor.ltx missing") << "actor.ltx missing"
-                                       << "actor.ltx" << actor_relative;
-    QTest::newRow("system.ltx missing") << "system.ltx missing"
-                                        << "system.ltx" << system_relative;
-    QTest::newRow("no gamedata folder") << "no gamedata folder"
-                                        << "system.ltx" << system_relative;
-    QTest::newRow("game file is a folder") << "game file is a folder"
-                                           << "actor.ltx" << actor_relative;
-    QTest::newRow("more than 32767 LF lines") << "more than 32767 LF lines"
-                                              << "system.ltx" << system_relative;
+    QTest::newRow("actor.ltx missing") << "actor.ltx missing" << GameFile::actor << actor_relative;
+    QTest::newRow("system.ltx missing")
+        << "system.ltx missing" << GameFile::system << system_relative;
+    QTest::newRow("no gamedata folder")
+        << "no gamedata folder" << GameFile::system << system_relative;
+    QTest::newRow("game file is a folder")
+        << "game file is a folder" << GameFile::actor << actor_relative;
+    QTest::newRow("more than 32767 LF lines")
+        << "more than 32767 LF lines" << GameFile::system << system_relative;
 }
 
 void TestGameFiles::reading_a_game_file_never_restores_it()
 {
     QFETCH(QString, case_name);
-    QFETCH(QString, file_name);
+    QFETCH(GameFile, file);
     QFETCH(QString, named);
 
     Folders place;
@@ -586,8 +703,7 @@ void TestGameFiles::reading_a_game_file_never_restores_it()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<LineArray> read = store.read_game_file(
-        place.game(), file_name, QLatin1String(kind_named(file_name).subfolder));
+    const Result<LineArray> read = store.read_game_file(place.game(), file);
     QVERIFY(!read);
     QVERIFY2(read.error().contains("\"" + path + "\""), qPrintable(read.error()));
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored, no folder created
@@ -597,19 +713,15 @@ void TestGameFiles::reading_a_game_file_never_restores_it()
 
 void TestGameFiles::loads_the_default_copies_only_data()
 {
-    QTest::addColumn<QString>("file_name");
-    QTest::addColumn<QString>("subfolder");
+    QTest::addColumn<GameFile>("file");
 
-    QTest::newRow("actor") << "actor.ltx" << QString(actor_file.subfolder);
-    QTest::newRow("system") << "system.ltx" << QString(system_file.subfolder);
-    QTest::newRow("subfolder is not used") << "system.ltx"
-                                           << "\\no\\such\\folder\\";
+    QTest::newRow("actor") << GameFile::actor;
+    QTest::newRow("system") << GameFile::system;
 }
 
 void TestGameFiles::loads_the_default_copies_only()
 {
-    QFETCH(QString, file_name);
-    QFETCH(QString, subfolder);
+    QFETCH(GameFile, file);
 
     Folders place;
     place.write_defaults();
@@ -617,11 +729,12 @@ void TestGameFiles::loads_the_default_copies_only()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<LoadedFile> loaded = store.load_default_file(file_name, subfolder, texts);
+    const Result<LoadedFile> loaded = store.load_default_file(file);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     QCOMPARE(all_lines(loaded->lines),
-             lines_of(file_name == "actor.ltx" ? actor_default : system_default));
-    QCOMPARE(loaded->status_texts, QStringList{"Default: "});
+             lines_of(file == GameFile::actor ? actor_default : system_default));
+    QCOMPARE(loaded->path, place.program() + "/default_files/" + file_name(file) + ".default");
+    QVERIFY(loaded->restored_from.isEmpty());
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
@@ -633,23 +746,22 @@ void TestGameFiles::a_missing_default_copy_is_named()
     const auto before = snapshot(place.dir.path());
     const GameFileStore store(place.default_folders());
 
-    const Result<LoadedFile> actor =
-        store.load_default_file("actor.ltx", actor_file.subfolder, texts);
+    const Result<LoadedFile> actor = store.load_default_file(GameFile::actor);
     QVERIFY(!actor);
     QVERIFY2(actor.error().contains("\"" + place.program() + "/default_files/actor.ltx.default\""),
              qPrintable(actor.error()));
 
     // A copy that only the second folder holds is found there.
-    const Result<LoadedFile> system =
-        store.load_default_file("system.ltx", system_file.subfolder, texts);
+    const Result<LoadedFile> system = store.load_default_file(GameFile::system);
     QVERIFY2(system.ok(), qPrintable(system.error()));
     QCOMPARE(all_lines(system->lines), lines_of(system_default));
+    QCOMPARE(system->path, place.user() + "/default_files/system.ltx.default");
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
 // ---- saving ----
 
-void TestGameFiles::saves_both_files_and_names_the_actor_file()
+void TestGameFiles::saves_the_files_given_and_names_them()
 {
     Folders place;
     place.write_game();
@@ -658,26 +770,24 @@ void TestGameFiles::saves_both_files_and_names_the_actor_file()
     const LineArray system = read(place.game() + system_relative);
     const QByteArray system_new = with_line(system, 1, "max_weight = 65");
 
-    const SaveReport both_saved = store.save_game_files(
-        place.game(),
-        both(with_line(actor, 2, "max_item_mass = 45"), system_new, actor.bytes(), system.bytes()),
-        texts);
-    QVERIFY2(both_saved.ok, qPrintable(both_saved.message));
-    QCOMPARE(both_saved.status_text, place.game() + actor_relative + " Saved: ");
+    const Result<SavedFiles, SaveFailure> both_saved =
+        store.save_game_files(place.game(), both(with_line(actor, 2, "max_item_mass = 45"),
+                                                 system_new, actor.bytes(), system.bytes()));
+    QVERIFY2(both_saved.ok(), qPrintable(described(both_saved)));
+    QCOMPARE(both_saved->paths,
+             (QStringList{place.game() + actor_relative, place.game() + system_relative}));
+    QVERIFY(both_saved->owner_not_kept.isEmpty());
     QByteArray actor_now = actor_on_disk;
     actor_now.replace("max_item_mass = 50 ; kg", "max_item_mass = 45");
     QCOMPARE(test::read_bytes(place.game() + actor_relative), actor_now);
     QCOMPARE(test::read_bytes(place.game() + system_relative),
              QByteArray("[inventory]\r\nmax_weight = 65\r\n"));
 
-    // Whichever file was written, the status names the actor file.
-    const SaveReport system_saved =
-        store.save_game_files(place.game(),
-                              {{"system.ltx", system_file.subfolder,
-                                with_line(system, 1, "max_weight = 70"), system_new}},
-                              texts);
-    QVERIFY2(system_saved.ok, qPrintable(system_saved.message));
-    QCOMPARE(system_saved.status_text, place.game() + actor_relative + " Saved: ");
+    // A Save of one file writes that one alone.
+    const Result<SavedFiles, SaveFailure> system_saved = store.save_game_files(
+        place.game(), {{GameFile::system, with_line(system, 1, "max_weight = 70"), system_new}});
+    QVERIFY2(system_saved.ok(), qPrintable(described(system_saved)));
+    QCOMPARE(system_saved->paths, QStringList{place.game() + system_relative});
     QCOMPARE(test::read_bytes(place.game() + system_relative),
              QByteArray("[inventory]\r\nmax_weight = 70\r\n"));
     QCOMPARE(test::read_bytes(place.game() + actor_relative), actor_now);
@@ -712,16 +822,14 @@ void TestGameFiles::saving_right_after_loading_gives_the_file_back()
     test::write_bytes(place.game() + actor_relative, file);
     test::write_bytes(place.game() + system_relative, system_on_disk);
     const GameFileStore store(place.default_folders());
-    const Result<LoadedFile> actor = load(store, place.game(), "actor.ltx");
-    const Result<LoadedFile> system = load(store, place.game(), "system.ltx");
+    const Result<LoadedFile> actor = store.load_game_file(place.game(), GameFile::actor);
+    const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system);
     QVERIFY(actor && system);
 
-    const SaveReport report =
-        store.save_game_files(place.game(),
-                              both(actor->lines.bytes(), system->lines.bytes(),
-                                   actor->lines.bytes(), system->lines.bytes()),
-                              texts);
-    QVERIFY2(report.ok, qPrintable(report.message));
+    const Result<SavedFiles, SaveFailure> report =
+        store.save_game_files(place.game(), both(actor->lines.bytes(), system->lines.bytes(),
+                                                 actor->lines.bytes(), system->lines.bytes()));
+    QVERIFY2(report.ok(), qPrintable(described(report)));
     QCOMPARE(test::read_bytes(place.game() + actor_relative), saved);
     QCOMPARE(test::read_bytes(place.game() + system_relative), system_on_disk);
 }
@@ -735,13 +843,12 @@ void TestGameFiles::saves_into_folders_spelled_in_another_case()
     const LineArray actor = read(place.game() + "/GAMEDATA/Config/Creatures/ACTOR.LTX");
     const LineArray system = read(place.game() + "/GAMEDATA/Config/System.ltx");
 
-    const SaveReport report = store.save_game_files(place.game(),
-                                                    both(with_line(actor, 0, "[changed]"),
-                                                         with_line(system, 0, "[changed]"),
-                                                         actor.bytes(), system.bytes()),
-                                                    texts);
-    QVERIFY2(report.ok, qPrintable(report.message));
-    QCOMPARE(report.status_text, place.game() + "/GAMEDATA/Config/Creatures/ACTOR.LTX Saved: ");
+    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+        place.game(), both(with_line(actor, 0, "[changed]"), with_line(system, 0, "[changed]"),
+                           actor.bytes(), system.bytes()));
+    QVERIFY2(report.ok(), qPrintable(described(report)));
+    QCOMPARE(report->paths, (QStringList{place.game() + "/GAMEDATA/Config/Creatures/ACTOR.LTX",
+                                         place.game() + "/GAMEDATA/Config/System.ltx"}));
     const auto after = snapshot(place.game());
     QCOMPARE(after.keys(),
              (QStringList{"/GAMEDATA", "/GAMEDATA/Config", "/GAMEDATA/Config/Creatures",
@@ -796,19 +903,100 @@ void TestGameFiles::a_failed_save_changes_neither_file()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const SaveReport report = store.save_game_files(game,
-                                                    both(with_line(actor, 2, "max_item_mass = 45"),
-                                                         with_line(system, 1, "max_weight = 65"),
-                                                         actor.bytes(), system.bytes()),
-                                                    texts);
-    QVERIFY(!report.ok);
-    QVERIFY(report.status_text.isEmpty());
-    QVERIFY2(report.message.contains("Nothing was saved"), qPrintable(report.message));
-    QVERIFY2(report.message.contains(place.game() + named), qPrintable(report.message));
-    QVERIFY2(report.message.contains(reason), qPrintable(report.message));
-    QVERIFY2(!report.message.contains("unknown error", Qt::CaseInsensitive),
-             qPrintable(report.message));
+    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+        game, both(with_line(actor, 2, "max_item_mass = 45"),
+                   with_line(system, 1, "max_weight = 65"), actor.bytes(), system.bytes()));
+    QVERIFY(!report);
+    const SaveFailure& failure = report.error();
+    QCOMPARE(failure.failed_path, place.game() + named);
+    QVERIFY2(failure.reason.contains(reason), qPrintable(failure.reason));
+    QCOMPARE(failure.unchanged, below(game, {actor_relative, system_relative}));
+    QVERIFY(failure.put_back.isEmpty());
+    QVERIFY(failure.left_new.isEmpty());
+    QVERIFY(failure.left_new_reasons.isEmpty());
     QCOMPARE(snapshot(place.dir.path()), before); // no temporary file left behind either
+}
+
+void TestGameFiles::a_save_that_fails_says_what_each_file_holds_data()
+{
+    // The files of a Save fail where the plan says: files are opened (staged) in the order actor,
+    // system, and a file put back is opened and committed after them.
+    QTest::addColumn<test::FailurePlan>("plan");
+    QTest::addColumn<QString>("failed"); // below the game folder
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("unchanged");
+    QTest::addColumn<QStringList>("put_back");
+    QTest::addColumn<QStringList>("left_new"); // holds the new bytes; every other file the old
+    QTest::addColumn<QString>("left_new_reason");
+
+    const QString full = "No space left on device";
+    const QStringList both_files{actor_relative, system_relative};
+
+    // Staging fails: nothing has been replaced yet, and the temporary files go.
+    QTest::newRow("actor.ltx: the disk is full at once")
+        << test::FailurePlan().fail_write(1, 0) << actor_relative << full << both_files
+        << QStringList() << QStringList() << QString();
+    QTest::newRow("actor.ltx: the disk is full after 10 bytes")
+        << test::FailurePlan().fail_write(1, 10) << actor_relative << full << both_files
+        << QStringList() << QStringList() << QString();
+    QTest::newRow("system.ltx: the disk is full after 10 bytes, actor.ltx staged whole")
+        << test::FailurePlan().fail_write(2, 10, "Input/output error") << system_relative
+        << "Input/output error" << both_files << QStringList() << QStringList() << QString();
+    QTest::newRow("system.ltx: all but the last byte written")
+        << test::FailurePlan().fail_write(2, system_saved.size() - 1) << system_relative << full
+        << both_files << QStringList() << QStringList() << QString();
+
+    // Replacing fails.
+    QTest::newRow("the first commit fails")
+        << test::FailurePlan().fail_commit(1) << actor_relative << "Permission denied" << both_files
+        << QStringList() << QStringList() << QString();
+    QTest::newRow("the second commit fails: actor.ltx is put back")
+        << test::FailurePlan().fail_commit(2) << system_relative << "Permission denied"
+        << QStringList{system_relative} << QStringList{actor_relative} << QStringList()
+        << QString();
+    QTest::newRow("the second commit fails, and so does putting actor.ltx back")
+        << test::FailurePlan().fail_commit(2).fail_commit(3, "Read-only file system")
+        << system_relative << "Permission denied" << QStringList{system_relative} << QStringList()
+        << QStringList{actor_relative} << "Read-only file system";
+    QTest::newRow("the second commit fails, and the disk is full when actor.ltx is put back")
+        << test::FailurePlan().fail_commit(2).fail_write(3, 5) << system_relative
+        << "Permission denied" << QStringList{system_relative} << QStringList()
+        << QStringList{actor_relative} << full;
+}
+
+void TestGameFiles::a_save_that_fails_says_what_each_file_holds()
+{
+    QFETCH(test::FailurePlan, plan);
+    QFETCH(QString, failed);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, unchanged);
+    QFETCH(QStringList, put_back);
+    QFETCH(QStringList, left_new);
+    QFETCH(QString, left_new_reason);
+
+    Folders place;
+    place.write_game();
+    auto expected = snapshot(place.dir.path());
+    for (const QString& path : left_new)
+        expected["/game" + path] = path == actor_relative ? actor_saved : system_saved;
+    const auto shared_plan = std::make_shared<test::FailurePlan>(plan);
+
+    const GameFileStore store(place.default_folders(), {}, test::failing_files(shared_plan));
+    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+        place.game(), both(actor_saved, system_saved, actor_on_disk, system_on_disk));
+    QVERIFY(!report);
+    const SaveFailure& failure = report.error();
+    QCOMPARE(failure.failed_path, place.game() + failed);
+    QCOMPARE(failure.reason, reason);
+    QCOMPARE(failure.unchanged, below(place.game(), unchanged));
+    QCOMPARE(failure.put_back, below(place.game(), put_back));
+    QCOMPARE(failure.left_new, below(place.game(), left_new));
+    // Every file holds what the facts say, byte for byte, and no temporary file is left.
+    QCOMPARE(snapshot(place.dir.path()), expected);
+    // Why a file could not be put back is a reason like the failed file's, for the editor to word
+    // beside that file's name.
+    QCOMPARE(failure.left_new_reasons,
+             left_new.isEmpty() ? QStringList() : QStringList{left_new_reason});
 }
 
 void TestGameFiles::a_full_disk_changes_neither_file()
@@ -826,13 +1014,14 @@ void TestGameFiles::a_full_disk_changes_neither_file()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const SaveReport report = store.save_game_files(
-        place.game(), both(actor.bytes(), big, actor.bytes(), system_on_disk), texts);
-    QVERIFY(!report.ok);
-    QVERIFY2(report.message.contains("Nothing was saved"), qPrintable(report.message));
-    QVERIFY2(report.message.contains(place.game() + system_relative), qPrintable(report.message));
-    QVERIFY2(!report.message.contains("unknown error", Qt::CaseInsensitive),
-             qPrintable(report.message));
+    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+        place.game(), both(actor.bytes(), big, actor.bytes(), system_on_disk));
+    QVERIFY(!report);
+    const SaveFailure& failure = report.error();
+    QCOMPARE(failure.failed_path, place.game() + system_relative);
+    QVERIFY2(failure.reason.contains("No space left on device"), qPrintable(failure.reason));
+    QCOMPARE(failure.unchanged, below(place.game(), {actor_relative, system_relative}));
+    QVERIFY(failure.put_back.isEmpty() && failure.left_new.isEmpty());
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
@@ -841,11 +1030,14 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file_
     QTest::addColumn<QString>("locked"); // below the game folder, given to root
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("named"); // below the game folder
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("system folder read-only") << "/gamedata/config" << 0755 << system_relative;
+    QTest::newRow("system folder read-only")
+        << "/gamedata/config" << 0755 << system_relative << "Permission denied";
     QTest::newRow("actor folder read-only")
-        << "/gamedata/config/creatures" << 0755 << actor_relative;
-    QTest::newRow("system file read-only") << system_relative << 0644 << system_relative;
+        << "/gamedata/config/creatures" << 0755 << actor_relative << "Permission denied";
+    QTest::newRow("system file read-only")
+        << system_relative << 0644 << system_relative << "is not writable";
 }
 
 void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file()
@@ -853,6 +1045,7 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file(
     QFETCH(QString, locked);
     QFETCH(int, mode);
     QFETCH(QString, named);
+    QFETCH(QString, reason);
     if (!test::can_drop_privileges())
         QSKIP("cannot run as an unprivileged user here");
 
@@ -869,11 +1062,12 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file(
 
     const QStringList out = run_as_nobody(
         {"save", place.game(), place.dir.path() + "/actor.new", place.dir.path() + "/system.new"});
+    const QString all = out.join('\n');
     QCOMPARE(out.value(0), QString("failed"));
-    QVERIFY2(out.value(1).contains("Nothing was saved"), qPrintable(out.join('\n')));
-    QVERIFY2(out.value(1).contains(place.game() + named), qPrintable(out.join('\n')));
-    QVERIFY2(!out.value(1).contains("unknown error", Qt::CaseInsensitive),
-             qPrintable(out.join('\n')));
+    QCOMPARE(facts(out, "path"), QStringList{place.game() + named});
+    QVERIFY2(facts(out, "reason").value(0).contains(reason), qPrintable(all));
+    QCOMPARE(facts(out, "unchanged"), below(place.game(), {actor_relative, system_relative}));
+    QVERIFY2(facts(out, "put back").isEmpty() && facts(out, "left new").isEmpty(), qPrintable(all));
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
@@ -898,13 +1092,14 @@ void TestGameFiles::a_second_file_that_cannot_be_replaced_puts_the_first_back()
 
     const QStringList out = run_as_nobody(
         {"save", place.game(), place.dir.path() + "/actor.new", place.dir.path() + "/system.new"});
+    const QString all = out.join('\n');
     QCOMPARE(out.value(0), QString("failed"));
-    const QString message = out.value(1);
-    QVERIFY2(message.contains("Nothing was saved"), qPrintable(out.join('\n')));
-    QVERIFY2(message.contains(place.game() + system_relative), qPrintable(message));
-    QVERIFY2(message.contains("actor.ltx was put back"), qPrintable(message));
-    QVERIFY2(!message.contains("NOT saved"), qPrintable(message));
-    QVERIFY2(!message.contains("unknown error", Qt::CaseInsensitive), qPrintable(message));
+    QCOMPARE(facts(out, "path"), QStringList{place.game() + system_relative});
+    QVERIFY2(!facts(out, "reason").value(0).isEmpty(), qPrintable(all));
+    QVERIFY2(!all.contains("unknown error", Qt::CaseInsensitive), qPrintable(all));
+    QCOMPARE(facts(out, "put back"), QStringList{place.game() + actor_relative});
+    QCOMPARE(facts(out, "unchanged"), QStringList{place.game() + system_relative});
+    QCOMPARE(facts(out, "left new"), QStringList());
     QCOMPARE(test::read_bytes(place.game() + actor_relative), actor_on_disk);
     QCOMPARE(test::read_bytes(place.game() + system_relative), system_on_disk);
     // No temporary file is left beside either file.
@@ -927,11 +1122,12 @@ void TestGameFiles::a_restore_into_a_folder_the_user_cannot_write_is_reported()
     give(place.game(), false, 0755); // root's, and nobody may not write it
     const auto before = snapshot(place.dir.path());
 
-    const QStringList out = run_as_nobody({"load", place.program() + "\\default_files\\",
-                                           place.game(), "system.ltx", system_file.subfolder});
+    const QStringList out =
+        run_as_nobody({"load", place.program() + "\\default_files\\", place.game(), "system.ltx"});
+    const QString message = facts(out, "message").join('\n');
     QCOMPARE(out.value(0), QString("failed"));
-    QVERIFY2(out.value(1).contains(place.game() + "/gamedata/"), qPrintable(out.join('\n')));
-    QVERIFY2(out.value(1).contains("permission", Qt::CaseInsensitive), qPrintable(out.join('\n')));
+    QVERIFY2(message.contains(place.game() + "/gamedata/"), qPrintable(out.join('\n')));
+    QVERIFY2(message.contains("permission", Qt::CaseInsensitive), qPrintable(out.join('\n')));
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
@@ -947,10 +1143,10 @@ void TestGameFiles::a_game_file_the_user_cannot_read_is_reported()
     give(place.game() + actor_relative, false, 0600);
     const auto before = snapshot(place.dir.path());
 
-    const QStringList out = run_as_nobody({"load", place.program() + "\\default_files\\",
-                                           place.game(), "actor.ltx", actor_file.subfolder});
+    const QStringList out =
+        run_as_nobody({"load", place.program() + "\\default_files\\", place.game(), "actor.ltx"});
     QCOMPARE(out.value(0), QString("failed"));
-    QVERIFY2(out.value(1).contains("\"" + place.game() + actor_relative + "\""),
+    QVERIFY2(facts(out, "message").value(0).contains("\"" + place.game() + actor_relative + "\""),
              qPrintable(out.join('\n')));
     QCOMPARE(snapshot(place.dir.path()), before); // not restored over it
 }

@@ -3,6 +3,7 @@
 
 #include "platform/file_io.h"
 #include "store/game_files.h"
+#include "support/failing_file.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@ using namespace ferrowin;
 
 namespace {
 
-const StatusTexts texts{"Created: ", "Loaded: ", "Saved: ", "Default: "};
 const QString actor_relative = "/gamedata/config/creatures/actor.ltx";
 const QString system_relative = "/gamedata/config/system.ltx";
 const QByteArray actor_bytes = "[actor]\nmax_item_mass = 50 ; kg\n";
@@ -63,10 +63,11 @@ struct Game {
         test::write_bytes(actor(), actor_bytes);
         test::write_bytes(system(), system_bytes);
     }
-    std::vector<FileToSave> new_files(const QByteArray& actor_new, const QByteArray& system_new) const
+    std::vector<FileToSave> new_files(const QByteArray& actor_new,
+                                      const QByteArray& system_new) const
     {
-        return {{"actor.ltx", "\\gamedata\\config\\creatures\\", actor_new, actor_bytes},
-                {"system.ltx", "\\gamedata\\config\\", system_new, system_bytes}};
+        return {{GameFile::actor, actor_new, actor_bytes},
+                {GameFile::system, system_new, system_bytes}};
     }
 };
 
@@ -79,14 +80,30 @@ QStringList run_store(const QStringList& args, bool as_nobody)
 {
     QProcess process;
     if (as_nobody)
-        process.start("setpriv", QStringList{"--reuid", "nobody", "--regid", "nogroup", "--clear-groups",
-                                             QStringLiteral(STORE_AS_USER)} +
+        process.start("setpriv", QStringList{"--reuid", "nobody", "--regid", "nogroup",
+                                             "--clear-groups", QStringLiteral(STORE_AS_USER)} +
                                      args);
     else
         process.start(QStringLiteral(STORE_AS_USER), args);
     if (!process.waitForFinished(60000))
         return {"<did not finish>"};
     return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The values of the lines "label: value" that store_as_user printed, in order.
+QStringList facts(const QStringList& out, const QString& label)
+{
+    QStringList values;
+    for (const QString& line : out) {
+        if (line.startsWith(label + ": "))
+            values << line.mid(label.size() + 2);
+    }
+    return values;
+}
+
+QString described(const Result<SavedFiles, SaveFailure>& saved)
+{
+    return saved ? QString() : saved.error().failed_path + ": " + saved.error().reason;
 }
 
 } // namespace
@@ -100,6 +117,7 @@ private slots:
     void refuses_one_file_under_two_names_data();
     void refuses_one_file_under_two_names();
     void keeps_owner_group_and_mode();
+    void a_file_put_back_keeps_its_owner_and_mode();
     void says_when_the_owner_cannot_be_kept();
     void names_the_system_reason();
     void cleans_up_exactly_what_an_interrupted_save_left();
@@ -168,7 +186,8 @@ void TestHostileFiles::refuses_one_file_under_two_names()
     QVERIFY(store.check_separate_files(game.folder()));
     QVERIFY(QFile::remove(game.system()));
     if (hard)
-        QVERIFY(::link(QFile::encodeName(game.actor()).constData(), QFile::encodeName(game.system()).constData()) == 0);
+        QVERIFY(::link(QFile::encodeName(game.actor()).constData(),
+                       QFile::encodeName(game.system()).constData()) == 0);
     else
         QVERIFY(QFile::link(game.actor(), game.system()));
     const Outcome separate = store.check_separate_files(game.folder());
@@ -187,17 +206,41 @@ void TestHostileFiles::keeps_owner_group_and_mode()
     set_owner(game.actor(), other, 02640); // setgid, owner may write, group may read
     set_owner(game.system(), other, 0444); // read-only for everyone
     const GameFileStore store({});
-    const SaveReport report = store.save_game_files(
-        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"), texts);
-    QVERIFY2(report.ok, qPrintable(report.message));
-    QVERIFY(report.owner_not_kept.isEmpty());
+    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"));
+    QVERIFY2(report.ok(), qPrintable(described(report)));
+    QVERIFY(report->owner_not_kept.isEmpty());
     QCOMPARE(test::read_bytes(game.actor()), actor_bytes + "; a\n");
-    for (const auto& [path, mode] : {std::pair{game.actor(), 02640}, std::pair{game.system(), 0444}}) {
+    for (const auto& [path, mode] :
+         {std::pair{game.actor(), 02640}, std::pair{game.system(), 0444}}) {
         const struct stat info = stat_of(path);
         QCOMPARE(info.st_uid, other.uid);
         QCOMPARE(info.st_gid, other.gid);
         QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
     }
+}
+
+void TestHostileFiles::a_file_put_back_keeps_its_owner_and_mode()
+{
+    // actor.ltx is replaced, system.ltx cannot be, and actor.ltx is put back: the file put back is
+    // a third file, which must still have the first one's owner, group and mode.
+    Game game;
+    game.write();
+    const Ids owner = is_root() ? nobody() : Ids{::geteuid(), ::getegid()};
+    set_owner(game.actor(), owner, 0604);
+    const GameFileStore store({}, {},
+                              test::failing_files(std::make_shared<test::FailurePlan>(
+                                  test::FailurePlan().fail_commit(2))));
+
+    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"));
+    QVERIFY(!report);
+    QCOMPARE(report.error().put_back, QStringList{game.actor()});
+    QCOMPARE(test::read_bytes(game.actor()), actor_bytes);
+    const struct stat info = stat_of(game.actor());
+    QCOMPARE(info.st_uid, owner.uid);
+    QCOMPARE(info.st_gid, owner.gid);
+    QCOMPARE(static_cast<int>(info.st_mode & 07777), 0604);
 }
 
 void TestHostileFiles::says_when_the_owner_cannot_be_kept()
@@ -211,17 +254,19 @@ void TestHostileFiles::says_when_the_owner_cannot_be_kept()
     test::write_bytes(game.dir.path() + "/actor.new", actor_bytes + "; a\n");
     test::write_bytes(game.dir.path() + "/system.new", system_bytes);
     set_owner(game.dir.path(), {}, 0755);
-    for (const QString& folder : {game.folder(), game.folder() + "/gamedata", game.folder() + "/gamedata/config",
-                                  game.folder() + "/gamedata/config/creatures"})
+    for (const QString& folder :
+         {game.folder(), game.folder() + "/gamedata", game.folder() + "/gamedata/config",
+          game.folder() + "/gamedata/config/creatures"})
         set_owner(folder, nobody(), 0755);
     set_owner(game.actor(), {}, 0666);
     set_owner(game.system(), nobody(), 0644);
 
-    const QStringList out = run_store({"save", game.folder(), game.dir.path() + "/actor.new",
-                                       game.dir.path() + "/system.new"},
-                                      true);
+    const QStringList out = run_store(
+        {"save", game.folder(), game.dir.path() + "/actor.new", game.dir.path() + "/system.new"},
+        true);
     QCOMPARE(out.value(0), QString("ok"));
-    QCOMPARE(out.value(2), "owner not kept: " + game.actor());
+    QCOMPARE(facts(out, "saved"), (QStringList{game.actor(), game.system()}));
+    QCOMPARE(facts(out, "owner not kept"), QStringList{game.actor()});
     QCOMPARE(test::read_bytes(game.actor()), actor_bytes + "; a\n");
     QCOMPARE(stat_of(game.actor()).st_uid, nobody().uid);
     QCOMPARE(static_cast<int>(stat_of(game.actor()).st_mode & 07777), 0666);
@@ -242,7 +287,8 @@ void TestHostileFiles::names_the_system_reason()
     const Outcome written = write_file_atomically(too_long, "x");
     QVERIFY(!written);
     QVERIFY2(written.error().contains("File name too long"), qPrintable(written.error()));
-    QVERIFY2(!written.error().contains("Unknown error", Qt::CaseInsensitive), qPrintable(written.error()));
+    QVERIFY2(!written.error().contains("Unknown error", Qt::CaseInsensitive),
+             qPrintable(written.error()));
 
     // A disk with a few kilobytes left.
     if (!is_root())
@@ -279,18 +325,25 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QCOMPARE(test::read_bytes(game.actor()), actor_bytes); // the interrupted Save changed nothing
 
     const GameFileStore store({}, notes);
-    const SaveReport report = store.save_game_files(
-        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes), texts);
-    QVERIFY2(report.ok, qPrintable(report.message));
-    QCOMPARE(report.leftovers_removed, QStringList{leftover});
+    QCOMPARE(store.clean_up_interrupted_save(game.folder()), QStringList{leftover});
     QVERIFY(!QFileInfo::exists(leftover));
     QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
     QVERIFY(QFileInfo::exists(creatures + "/actor.ltx.old123"));
-    // The note went with the Save: the next one has nothing to clean up.
-    const SaveReport again = store.save_game_files(
-        game.folder(), game.new_files(actor_bytes, system_bytes), texts);
-    QVERIFY(again.ok);
-    QVERIFY(again.leftovers_removed.isEmpty());
+    QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+    // A Save that ends, done or not, takes its note with it: after it there is nothing to clean up.
+    const Result<SavedFiles, SaveFailure> saved =
+        store.save_game_files(game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes));
+    QVERIFY2(saved.ok(), qPrintable(described(saved)));
+    QVERIFY(store.clean_up_interrupted_save(game.folder()).isEmpty());
+    QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+    const GameFileStore failing({}, notes,
+                                test::failing_files(std::make_shared<test::FailurePlan>(
+                                    test::FailurePlan().fail_commit(2))));
+    const Result<SavedFiles, SaveFailure> not_saved = failing.save_game_files(
+        game.folder(), game.new_files(actor_bytes, system_bytes + "; b\r\n"));
+    QVERIFY(!not_saved);
+    QCOMPARE(not_saved.error().put_back, QStringList{game.actor()});
+    QVERIFY(failing.clean_up_interrupted_save(game.folder()).isEmpty());
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
 }
 

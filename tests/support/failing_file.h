@@ -1,0 +1,113 @@
+#pragma once
+
+// A file replacement that fails where a test says, so that the failures of a Save can be tested
+// as any user: root ignores permissions, and a full disk needs a mount. It wraps the program's
+// own replacement (QSaveFile), so everything up to the failure really happens on disk: a file
+// that fails after N bytes has a temporary file holding those bytes, which the writer must throw
+// away, and a commit that fails leaves the file as it was.
+//
+// The files a factory makes are counted together, in the order they are opened and committed. A
+// Save of two files opens them as 1 and 2 and commits them as 1 and 2; a file put back after a
+// failed commit is written through the same factory, so it is opened and committed as 3.
+
+#include "platform/staged_write.h"
+
+#include <QByteArrayView>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+namespace ferrowin::test {
+
+// Where the files of one factory fail, and what they did. Shared between the test and the files.
+struct FailurePlan {
+    struct ShortWrite {
+        qsizetype bytes = 0; // written to the temporary file before the failure
+        QString reason;
+    };
+
+    // The `file`-th file opened (from 1) takes `bytes` bytes and then fails with `reason`.
+    FailurePlan& fail_write(int file, qsizetype bytes,
+                            QString reason = QStringLiteral("No space left on device"))
+    {
+        short_writes.insert(file, {bytes, std::move(reason)});
+        return *this;
+    }
+
+    // The `commit`-th commit (from 1) fails with `reason`; the file stays as it was.
+    FailurePlan& fail_commit(int commit, QString reason = QStringLiteral("Permission denied"))
+    {
+        failed_commits.insert(commit, std::move(reason));
+        return *this;
+    }
+
+    QMap<int, ShortWrite> short_writes;
+    QMap<int, QString> failed_commits;
+
+    // What happened, in order: the paths opened, and the paths whose commit was asked for.
+    QStringList opened;
+    QStringList commits;
+};
+
+class FailingFile : public ReplacementFile {
+public:
+    explicit FailingFile(std::shared_ptr<FailurePlan> plan)
+        : plan_(std::move(plan))
+        , file_(make_save_file())
+    {
+    }
+
+    bool open(const QString& path) override
+    {
+        plan_->opened << path;
+        number_ = static_cast<int>(plan_->opened.size());
+        return file_->open(path);
+    }
+
+    bool write(QByteArrayView bytes) override
+    {
+        const auto short_write = plan_->short_writes.constFind(number_);
+        if (short_write == plan_->short_writes.cend())
+            return file_->write(bytes);
+        if (!file_->write(bytes.first(qMin(short_write->bytes, bytes.size()))))
+            return false;
+        reason_ = short_write->reason;
+        return false;
+    }
+
+    bool commit() override
+    {
+        plan_->commits << plan_->opened.value(number_ - 1);
+        const auto failed =
+            plan_->failed_commits.constFind(static_cast<int>(plan_->commits.size()));
+        if (failed == plan_->failed_commits.cend())
+            return file_->commit();
+        // As a failed rename does: the temporary file goes, the file stays as it was.
+        file_->cancel();
+        reason_ = *failed;
+        return false;
+    }
+
+    void cancel() override { file_->cancel(); }
+    QString error() const override { return reason_.isEmpty() ? file_->error() : reason_; }
+    int handle() const override { return file_->handle(); }
+
+private:
+    std::shared_ptr<FailurePlan> plan_;
+    std::unique_ptr<ReplacementFile> file_;
+    int number_ = 0;
+    QString reason_;
+};
+
+// A factory whose files fail as `plan` says; the test keeps `plan` to read what happened.
+inline ReplacementFactory failing_files(std::shared_ptr<FailurePlan> plan)
+{
+    return [plan = std::move(plan)]() -> std::unique_ptr<ReplacementFile> {
+        return std::make_unique<FailingFile>(plan);
+    };
+}
+
+} // namespace ferrowin::test
