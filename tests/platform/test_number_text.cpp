@@ -31,7 +31,7 @@ QString printf_general(double value)
 
 } // namespace
 
-class NumberTextTest : public QObject {
+class TestNumberText : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,7 +55,7 @@ private slots:
     void refuses_to_normalize_what_is_no_number();
 };
 
-void NumberTextTest::formats_like_printf_general_data()
+void TestNumberText::formats_like_printf_general_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
@@ -94,7 +94,7 @@ void NumberTextTest::formats_like_printf_general_data()
         << std::numeric_limits<double>::denorm_min() << "4,94065645841247E-324";
 }
 
-void NumberTextTest::formats_like_printf_general()
+void TestNumberText::formats_like_printf_general()
 {
     QFETCH(double, value);
     QFETCH(QString, expected);
@@ -104,7 +104,7 @@ void NumberTextTest::formats_like_printf_general()
 
 // Around every power of ten from 1e-8 to 1e18: the last doubles that still round below it and
 // the first that round up to it, where fixed and exponent form and the digit count change.
-void NumberTextTest::switches_to_exponent_form_where_printf_does()
+void TestNumberText::switches_to_exponent_form_where_printf_does()
 {
     for (int exponent = -8; exponent <= 18; ++exponent) {
         const double power = std::pow(10.0, exponent);
@@ -141,7 +141,7 @@ void NumberTextTest::switches_to_exponent_form_where_printf_does()
     }
 }
 
-void NumberTextTest::never_writes_negative_zero()
+void TestNumberText::never_writes_negative_zero()
 {
     QCOMPARE(format_general(0.0), QStringLiteral("0"));
     QCOMPARE(format_general(-0.0), QStringLiteral("0"));
@@ -155,7 +155,7 @@ void NumberTextTest::never_writes_negative_zero()
     }
 }
 
-void NumberTextTest::parses_decimal_comma_data()
+void TestNumberText::parses_decimal_comma_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
@@ -192,7 +192,7 @@ void NumberTextTest::parses_decimal_comma_data()
     QTest::newRow("zero with huge exponent") << "0e99999" << 0.0;
 }
 
-void NumberTextTest::parses_decimal_comma()
+void TestNumberText::parses_decimal_comma()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
@@ -201,7 +201,7 @@ void NumberTextTest::parses_decimal_comma()
     QVERIFY2(*value == expected, qPrintable(QString::number(*value, 'g', 17)));
 }
 
-void NumberTextTest::refuses_what_is_no_number_data()
+void TestNumberText::refuses_what_is_no_number_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -236,7 +236,7 @@ void NumberTextTest::refuses_what_is_no_number_data()
     QTest::newRow("endless exponent") << "1e99999999999999999999";
 }
 
-void NumberTextTest::refuses_what_is_no_number()
+void TestNumberText::refuses_what_is_no_number()
 {
     QFETCH(QString, text);
     const std::optional<double> value = parse_decimal_comma(text);
@@ -244,7 +244,7 @@ void NumberTextTest::refuses_what_is_no_number()
 }
 
 // Every text the program writes is read back as the same number, to the 15 digits written.
-void NumberTextTest::reads_back_what_it_writes()
+void TestNumberText::reads_back_what_it_writes()
 {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
@@ -258,7 +258,7 @@ void NumberTextTest::reads_back_what_it_writes()
     }
 }
 
-void NumberTextTest::normalizes_what_is_a_number_data()
+void TestNumberText::normalizes_what_is_a_number_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written");
@@ -308,7 +308,7 @@ void NumberTextTest::normalizes_what_is_a_number_data()
                                               << "1e400";
 }
 
-void NumberTextTest::normalizes_what_is_a_number()
+void TestNumberText::normalizes_what_is_a_number()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
@@ -327,7 +327,7 @@ void NumberTextTest::normalizes_what_is_a_number()
     QCOMPARE(parse_decimal_comma(out), parse_decimal_comma(typed));
 }
 
-void NumberTextTest::refuses_to_normalize_what_is_no_number_data()
+void TestNumberText::refuses_to_normalize_what_is_no_number_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -365,12 +365,12 @@ void NumberTextTest::refuses_to_normalize_what_is_no_number_data()
     QTest::newRow("full-width digits") << QString::fromUtf8("\uff15");
 }
 
-void NumberTextTest::refuses_to_normalize_what_is_no_number()
+void TestNumberText::refuses_to_normalize_what_is_no_number()
 {
     QFETCH(QString, text);
     const std::optional<QString> normalized = normalized_number(text);
     QVERIFY2(!normalized.has_value(), qPrintable(normalized.value_or(QString())));
 }
 
-QTEST_GUILESS_MAIN(NumberTextTest)
+QTEST_GUILESS_MAIN(TestNumberText)
 #include "test_number_text.moc"

@@ -148,7 +148,7 @@ struct SharedTree {
 
 } // namespace
 
-class ConfFileTest : public QObject {
+class TestConfFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -171,7 +171,7 @@ private slots:
     void conf_that_is_no_file_is_never_waited_for();
 };
 
-void ConfFileTest::reads_folder_and_index_data() {
+void TestConfFile::reads_folder_and_index_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("folder"); // the folder before reading is "C:\Before"
     QTest::addColumn<int>("index");
@@ -240,7 +240,7 @@ void ConfFileTest::reads_folder_and_index_data() {
         << QByteArray("[game_folder]\r\rC:\\G\r\n") << QString() << 0;
 }
 
-void ConfFileTest::reads_folder_and_index() {
+void TestConfFile::reads_folder_and_index() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, folder);
     QFETCH(int, index);
@@ -254,7 +254,7 @@ void ConfFileTest::reads_folder_and_index() {
     QCOMPARE(read_language_index(lines.value()), index);
 }
 
-void ConfFileTest::writers_leave_exact_bytes_data() {
+void TestConfFile::writers_leave_exact_bytes_data() {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("index");
@@ -280,7 +280,7 @@ void ConfFileTest::writers_leave_exact_bytes_data() {
         << "dialog" << QStringLiteral("D:\\S") << 3 << header + "D:\\S\r\n[language]\r\n3\r\n";
 }
 
-void ConfFileTest::writers_leave_exact_bytes() {
+void TestConfFile::writers_leave_exact_bytes() {
     QFETCH(QString, writer);
     QFETCH(QString, folder);
     QFETCH(int, index);
@@ -303,7 +303,7 @@ void ConfFileTest::writers_leave_exact_bytes() {
     QCOMPARE(read_language_index(lines.value()), index);
 }
 
-void ConfFileTest::writer_refuses_a_folder_the_code_page_cannot_hold() {
+void TestConfFile::writer_refuses_a_folder_the_code_page_cannot_hold() {
     QTemporaryDir program;
     const QString path = program.filePath(QStringLiteral("conf"));
     const QByteArray before = header + "C:\\Old\r\n[language]\r\n 1 \r\n";
@@ -318,7 +318,7 @@ void ConfFileTest::writer_refuses_a_folder_the_code_page_cannot_hold() {
     QCOMPARE(read_bytes(path), before);
 }
 
-void ConfFileTest::line_limit_data() {
+void TestConfFile::line_limit_data() {
     QTest::addColumn<int>("line_count");
     QTest::addColumn<bool>("accepted");
 
@@ -326,7 +326,7 @@ void ConfFileTest::line_limit_data() {
     QTest::newRow("32768 lines") << 32768 << false;
 }
 
-void ConfFileTest::line_limit() {
+void TestConfFile::line_limit() {
     QFETCH(int, line_count);
     QFETCH(bool, accepted);
 
@@ -346,7 +346,7 @@ void ConfFileTest::line_limit() {
     }
 }
 
-void ConfFileTest::folder_is_writable_is_tried_data() {
+void TestConfFile::folder_is_writable_is_tried_data() {
     QTest::addColumn<QString>("relative"); // below a fresh temporary folder
     QTest::addColumn<bool>("writable");
 
@@ -356,7 +356,7 @@ void ConfFileTest::folder_is_writable_is_tried_data() {
     QTest::newRow("a path through a regular file") << QStringLiteral("file/sub") << false;
 }
 
-void ConfFileTest::folder_is_writable_is_tried() {
+void TestConfFile::folder_is_writable_is_tried() {
     QFETCH(QString, relative);
     QFETCH(bool, writable);
 
@@ -369,7 +369,7 @@ void ConfFileTest::folder_is_writable_is_tried() {
              QStringList{QStringLiteral("file")});
 }
 
-void ConfFileTest::writable_program_folder_holds_conf() {
+void TestConfFile::writable_program_folder_holds_conf() {
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -398,7 +398,7 @@ void ConfFileTest::writable_program_folder_holds_conf() {
     QCOMPARE(probe.value(QStringLiteral("writable")), QStringLiteral("1"));
 }
 
-void ConfFileTest::unwritable_program_folder_moves_conf_to_the_user() {
+void TestConfFile::unwritable_program_folder_moves_conf_to_the_user() {
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -432,7 +432,7 @@ void ConfFileTest::unwritable_program_folder_moves_conf_to_the_user() {
     QCOMPARE(second.value(QStringLiteral("index")), QStringLiteral("3"));
 }
 
-void ConfFileTest::locked_conf_in_a_writable_program_folder_moves_to_the_user() {
+void TestConfFile::locked_conf_in_a_writable_program_folder_moves_to_the_user() {
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -456,7 +456,7 @@ void ConfFileTest::locked_conf_in_a_writable_program_folder_moves_to_the_user() 
     QCOMPARE(second.value(QStringLiteral("index")), QStringLiteral("2"));
 }
 
-void ConfFileTest::user_conf_wins_over_program_conf() {
+void TestConfFile::user_conf_wins_over_program_conf() {
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -480,7 +480,7 @@ void ConfFileTest::user_conf_wins_over_program_conf() {
              QFileInfo(empty.user() + QStringLiteral("/conf")).absoluteFilePath());
 }
 
-void ConfFileTest::folder_named_conf_sends_conf_to_the_user() {
+void TestConfFile::folder_named_conf_sends_conf_to_the_user() {
     QTemporaryDir program;
     QTemporaryDir user_parent;
     QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("conf"))));
@@ -496,7 +496,7 @@ void ConfFileTest::folder_named_conf_sends_conf_to_the_user() {
     QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
 }
 
-void ConfFileTest::nowhere_writable_is_told_once() {
+void TestConfFile::nowhere_writable_is_told_once() {
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -517,14 +517,14 @@ void ConfFileTest::nowhere_writable_is_told_once() {
     QVERIFY2(messages.first().contains(tree.program()), qPrintable(messages.first()));
 }
 
-void ConfFileTest::conf_that_is_no_file_is_never_waited_for_data() {
+void TestConfFile::conf_that_is_no_file_is_never_waited_for_data() {
     QTest::addColumn<bool>("in_program_folder");
     QTest::newRow("named pipe in the program folder") << true;
     QTest::newRow("named pipe in the user's folder") << false;
 }
 
 // A named pipe would make reading wait until some other program writes into it.
-void ConfFileTest::conf_that_is_no_file_is_never_waited_for() {
+void TestConfFile::conf_that_is_no_file_is_never_waited_for() {
     QFETCH(bool, in_program_folder);
     QTemporaryDir program;
     QTemporaryDir user_parent;
@@ -553,7 +553,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--as-child") == 0)
         return run_as_child(app.arguments().mid(2));
-    ConfFileTest test;
+    TestConfFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -204,7 +204,7 @@ void apply_file(const ProgramFolder& folder, int index, FakeWindow& window, Lang
 
 } // namespace
 
-class LanguageFilesTest : public QObject {
+class TestLanguageFiles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -232,7 +232,7 @@ private:
     static void shipped_files();
 };
 
-void LanguageFilesTest::key_table_is_the_documented_one() {
+void TestLanguageFiles::key_table_is_the_documented_one() {
     QCOMPARE(static_cast<int>(language_keys().size()), expected_keys().size());
     QSet<QString> seen;
     for (const LanguageKey& key : language_keys())
@@ -242,7 +242,7 @@ void LanguageFilesTest::key_table_is_the_documented_one() {
         QVERIFY2(seen.contains(QLatin1String(expected.key)), expected.key);
 }
 
-void LanguageFilesTest::each_key_reaches_its_targets_data() {
+void TestLanguageFiles::each_key_reaches_its_targets_data() {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QStringList>("targets");
     QTest::addColumn<bool>("colon");
@@ -251,7 +251,7 @@ void LanguageFilesTest::each_key_reaches_its_targets_data() {
             << QByteArray(expected.key) << expected.targets << expected.colon;
 }
 
-void LanguageFilesTest::each_key_reaches_its_targets() {
+void TestLanguageFiles::each_key_reaches_its_targets() {
     QFETCH(QByteArray, key);
     QFETCH(QStringList, targets);
     QFETCH(bool, colon);
@@ -270,7 +270,7 @@ void LanguageFilesTest::each_key_reaches_its_targets() {
     QCOMPARE(everything_set(window, state), expected);
 }
 
-void LanguageFilesTest::file_bytes_set_texts_data() {
+void TestLanguageFiles::file_bytes_set_texts_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("set"); // sorted
 
@@ -343,7 +343,7 @@ void LanguageFilesTest::file_bytes_set_texts_data() {
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void LanguageFilesTest::file_bytes_set_texts() {
+void TestLanguageFiles::file_bytes_set_texts() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, set);
 
@@ -356,7 +356,7 @@ void LanguageFilesTest::file_bytes_set_texts() {
     QCOMPARE(everything_set(window, state), set);
 }
 
-void LanguageFilesTest::later_file_keeps_texts_it_lacks() {
+void TestLanguageFiles::later_file_keeps_texts_it_lacks() {
     ProgramFolder folder;
     folder.add(QStringLiteral("a.lng"),
                crlf({"[menu_file]", "Datei", "[menu_file_save]", "Speichern", "[weight_limit]",
@@ -379,7 +379,7 @@ void LanguageFilesTest::later_file_keeps_texts_it_lacks() {
                           "message=Falsch", "status/1=geladen: "}));
 }
 
-void LanguageFilesTest::discovery_lists_language_files_data() {
+void TestLanguageFiles::discovery_lists_language_files_data() {
     QTest::addColumn<QStringList>("files"); // created in this order; "name/" is a folder
     QTest::addColumn<QStringList>("listed");
 
@@ -401,7 +401,7 @@ void LanguageFilesTest::discovery_lists_language_files_data() {
         << QStringList{"deutsch.lng", "Deutsch.lng"} << QStringList{"Deutsch.lng", "deutsch.lng"};
 }
 
-void LanguageFilesTest::discovery_lists_language_files() {
+void TestLanguageFiles::discovery_lists_language_files() {
     QFETCH(QStringList, files);
     QFETCH(QStringList, listed);
 
@@ -419,7 +419,7 @@ void LanguageFilesTest::discovery_lists_language_files() {
     QCOMPARE(languages.language_count(), listed.size());
 }
 
-void LanguageFilesTest::discovery_without_languages_folder() {
+void TestLanguageFiles::discovery_without_languages_folder() {
     ProgramFolder folder;
     LanguageFiles languages(folder.dir.path());
     languages.discover();
@@ -429,7 +429,7 @@ void LanguageFilesTest::discovery_without_languages_folder() {
     QVERIFY(!texts.error().isEmpty());
 }
 
-void LanguageFilesTest::discovery_keeps_at_most_32767_files() {
+void TestLanguageFiles::discovery_keeps_at_most_32767_files() {
     ProgramFolder folder;
     QVERIFY(QDir().mkpath(folder.languages()));
     for (int i = 0; i < 32768; ++i) {
@@ -443,7 +443,7 @@ void LanguageFilesTest::discovery_keeps_at_most_32767_files() {
     QCOMPARE(languages.language_files().last(), QStringLiteral("32766.lng"));
 }
 
-void LanguageFilesTest::unreadable_file_is_refused_data() {
+void TestLanguageFiles::unreadable_file_is_refused_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("readable");
 
@@ -456,7 +456,7 @@ void LanguageFilesTest::unreadable_file_is_refused_data() {
     QTest::newRow("larger than 1 MiB") << "large" << false;
 }
 
-void LanguageFilesTest::unreadable_file_is_refused() {
+void TestLanguageFiles::unreadable_file_is_refused() {
     QFETCH(QString, how);
     QFETCH(bool, readable);
 
@@ -493,7 +493,7 @@ void LanguageFilesTest::unreadable_file_is_refused() {
     }
 }
 
-void LanguageFilesTest::long_texts_are_cut() {
+void TestLanguageFiles::long_texts_are_cut() {
     const QByteArray caption(250, 'W');
     const std::vector<LanguageText> texts =
         language_texts(QStringList{"[menu_file]", QString::fromLatin1(caption), "[tab_name1]",
@@ -509,14 +509,14 @@ void LanguageFilesTest::long_texts_are_cut() {
     QVERIFY(texts[2].cut);
 }
 
-void LanguageFilesTest::shipped_files() {
+void TestLanguageFiles::shipped_files() {
     QTest::addColumn<QString>("path");
     for (const char* name : {"Deutsch.lng", "English.lng"})
         QTest::newRow(name) << source_dir() + QStringLiteral("/data/languages/") +
                                    QLatin1String(name);
 }
 
-void LanguageFilesTest::shipped_file_sets_every_key_once() {
+void TestLanguageFiles::shipped_file_sets_every_key_once() {
     QFETCH(QString, path);
     const QStringList lines = decode_lines(read_bytes(path));
     QVERIFY2(!lines.isEmpty(), qPrintable(path));
@@ -546,7 +546,7 @@ void LanguageFilesTest::shipped_file_sets_every_key_once() {
     QVERIFY(state.wrong_path_message.contains(QLatin1String("XR_3DA.exe")));
 }
 
-void LanguageFilesTest::shipped_file_is_windows_1252_with_crlf() {
+void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf() {
     QFETCH(QString, path);
     const QByteArray bytes = read_bytes(path);
     QVERIFY(bytes.endsWith("\r\n"));
@@ -563,7 +563,7 @@ void LanguageFilesTest::shipped_file_is_windows_1252_with_crlf() {
     QVERIFY(!bytes.startsWith("\xef\xbb\xbf"));
 }
 
-void LanguageFilesTest::shipped_german_repeats_window_defaults() {
+void TestLanguageFiles::shipped_german_repeats_window_defaults() {
     const QStringList lines =
         decode_lines(read_bytes(source_dir() + QStringLiteral("/data/languages/Deutsch.lng")));
     QHash<QString, QString> texts;
@@ -580,7 +580,7 @@ void LanguageFilesTest::shipped_german_repeats_window_defaults() {
                             QStringLiteral("\" instead of \"") + it.value() + '"'));
 }
 
-void LanguageFilesTest::shipped_files_order_german_first() {
+void TestLanguageFiles::shipped_files_order_german_first() {
     ProgramFolder folder;
     copy_languages(folder.dir.path());
     LanguageFiles languages(folder.dir.path());
@@ -588,5 +588,5 @@ void LanguageFilesTest::shipped_files_order_german_first() {
     QCOMPARE(languages.language_files(), (QStringList{"Deutsch.lng", "English.lng"}));
 }
 
-QTEST_GUILESS_MAIN(LanguageFilesTest)
+QTEST_GUILESS_MAIN(TestLanguageFiles)
 #include "test_language_files.moc"

@@ -64,7 +64,7 @@ Snapshot snapshot(const FakeWindow& window, const Editor& editor, const QString&
 
 } // namespace
 
-class LanguageStepTest : public QObject {
+class TestLanguageStep : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,7 +81,7 @@ private slots:
     void overlong_conf_is_refused_at_start_up();
 };
 
-void LanguageStepTest::start_up_applies_recorded_language_data() {
+void TestLanguageStep::start_up_applies_recorded_language_data() {
     QTest::addColumn<bool>("conf_exists");
     QTest::addColumn<QByteArray>("language_line"); // the line after "[language]"; "-" for none
     QTest::addColumn<int>("applied");
@@ -96,7 +96,7 @@ void LanguageStepTest::start_up_applies_recorded_language_data() {
     QTest::newRow("not a number") << true << QByteArray("abc") << 0;
 }
 
-void LanguageStepTest::start_up_applies_recorded_language() {
+void TestLanguageStep::start_up_applies_recorded_language() {
     QFETCH(bool, conf_exists);
     QFETCH(QByteArray, language_line);
     QFETCH(int, applied);
@@ -130,7 +130,7 @@ void LanguageStepTest::start_up_applies_recorded_language() {
     }
 }
 
-void LanguageStepTest::menu_choice_is_recorded_for_the_next_start() {
+void TestLanguageStep::menu_choice_is_recorded_for_the_next_start() {
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with("0"));
     {
@@ -153,14 +153,14 @@ void LanguageStepTest::menu_choice_is_recorded_for_the_next_start() {
     QCOMPARE(window.messages, QStringList());
 }
 
-void LanguageStepTest::menu_index_outside_the_list_applies_the_first_data() {
+void TestLanguageStep::menu_index_outside_the_list_applies_the_first_data() {
     QTest::addColumn<int>("index");
     QTest::newRow("-1") << -1;
     QTest::newRow("count") << 3;
     QTest::newRow("far past") << 32767;
 }
 
-void LanguageStepTest::menu_index_outside_the_list_applies_the_first() {
+void TestLanguageStep::menu_index_outside_the_list_applies_the_first() {
     QFETCH(int, index);
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with(" 2 "));
@@ -174,13 +174,13 @@ void LanguageStepTest::menu_index_outside_the_list_applies_the_first() {
     QCOMPARE(window.messages, QStringList());
 }
 
-void LanguageStepTest::without_language_files_conf_is_still_written_data() {
+void TestLanguageStep::without_language_files_conf_is_still_written_data() {
     QTest::addColumn<bool>("folder_exists");
     QTest::newRow("no languages folder") << false;
     QTest::newRow("empty languages folder") << true;
 }
 
-void LanguageStepTest::without_language_files_conf_is_still_written() {
+void TestLanguageStep::without_language_files_conf_is_still_written() {
     QFETCH(bool, folder_exists);
     Setup setup;
     QVERIFY(QDir(setup.program.path() + "/languages").removeRecursively());
@@ -204,14 +204,14 @@ void LanguageStepTest::without_language_files_conf_is_still_written() {
     QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 2 "));
 }
 
-void LanguageStepTest::failing_language_changes_nothing_data() {
+void TestLanguageStep::failing_language_changes_nothing_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("removed after start-up") << "removed";
     QTest::newRow("grown past 32767 lines") << "too long";
     QTest::newRow("replaced by a folder") << "folder";
 }
 
-void LanguageStepTest::failing_language_changes_nothing() {
+void TestLanguageStep::failing_language_changes_nothing() {
     QFETCH(QString, how);
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with(" 1 "));
@@ -243,7 +243,7 @@ void LanguageStepTest::failing_language_changes_nothing() {
     QCOMPARE(after.index, before.index);
 }
 
-void LanguageStepTest::failing_language_at_start_up_keeps_conf() {
+void TestLanguageStep::failing_language_at_start_up_keeps_conf() {
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with(" 1 "));
     write_bytes(setup.language(QStringLiteral("b.lng")), many_lines(40000, "[menu_file]\r\nB\r\n"));
@@ -259,7 +259,7 @@ void LanguageStepTest::failing_language_at_start_up_keeps_conf() {
     QCOMPARE(editor.game_folder(), setup.game.path());
 }
 
-void LanguageStepTest::overlong_conf_is_refused_at_start_up() {
+void TestLanguageStep::overlong_conf_is_refused_at_start_up() {
     Setup setup;
     write_bytes(setup.conf(), many_lines(32768, setup.conf_with(" 1 ")));
     FakeWindow window;
@@ -276,5 +276,5 @@ void LanguageStepTest::overlong_conf_is_refused_at_start_up() {
              QByteArray("{general options}\r\n[game_folder]\r\n\r\n[language]\r\n 0 \r\n"));
 }
 
-QTEST_GUILESS_MAIN(LanguageStepTest)
+QTEST_GUILESS_MAIN(TestLanguageStep)
 #include "test_language_step.moc"

@@ -58,14 +58,23 @@ struct Program {
             found = window->game_path_dialog()->findChild<T*>(name);
         return found;
     }
-    QString field(const QString& name) const { return find<QLineEdit>(name)->text(); }
-    void trigger(const char* action) const { find<QAction>(QLatin1String(action))->trigger(); }
+    // A control the test goes on to use: a missing one stops the test with its name, rather
+    // than with a crash somewhere inside.
+    template <typename T> T* control(const QString& name) const
+    {
+        T* found = find<T>(name);
+        if (!found)
+            qFatal("the window has no control named %s", qPrintable(name));
+        return found;
+    }
+    QString field(const QString& name) const { return control<QLineEdit>(name)->text(); }
+    void trigger(const char* action) const { control<QAction>(QLatin1String(action))->trigger(); }
 };
 
 // Nothing is cut off: on both pages every label gets the room its text needs.
 void verify_labels_fit(const Program& p)
 {
-    auto* tabs = p.find<QTabWidget>("SSTab1");
+    auto* tabs = p.control<QTabWidget>("SSTab1");
     for (int page = 0; page < 2; ++page) {
         tabs->setCurrentIndex(page);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -148,7 +157,7 @@ void TestMainWindow::every_control_has_its_name()
     }
     QVERIFY(!p.find<QLineEdit>("textbox_35"));
     for (int i = 36; i <= 56; ++i) {
-        auto* field = p.find<QLineEdit>(QStringLiteral("textbox_%1").arg(i));
+        auto* field = p.control<QLineEdit>(QStringLiteral("textbox_%1").arg(i));
         QVERIFY(field);
         QCOMPARE(field->toolTip(),
                  (i >= 45 && i <= 47) ? QStringLiteral("a negative value") : QString());
@@ -159,19 +168,19 @@ void TestMainWindow::every_control_has_its_name()
                               "Frame10", "Frame11", "Frame13", "Frame14"})
         QVERIFY2(p.find<QGroupBox>(frame), frame);
     for (const char* box : {"Text1", "Text3", "Text27"})
-        QVERIFY(p.find<QPlainTextEdit>(box)->isReadOnly());
+        QVERIFY(p.control<QPlainTextEdit>(box)->isReadOnly());
     for (const char* menu : {"file_data", "options", "language_cap", "showas"})
         QVERIFY2(p.find<QMenu>(menu), menu);
     for (const char* action : {"load", "save", "load_default_values", "cap1", "end", "set_gamepath",
                                "show_as_percent", "show_as_multiplicator", "about", "language_0"})
         QVERIFY2(p.find<QAction>(action), action);
-    QVERIFY(p.find<QAction>("cap1")->isSeparator());
+    QVERIFY(p.control<QAction>("cap1")->isSeparator());
     QVERIFY(p.find<QTabWidget>("SSTab1"));
     QVERIFY(p.find<QStatusBar>("StatusBar"));
-    QVERIFY(!p.find<QAction>("show_as_percent")->isChecked());
-    QVERIFY(!p.find<QAction>("show_as_multiplicator")->isChecked());
+    QVERIFY(!p.control<QAction>("show_as_percent")->isChecked());
+    QVERIFY(!p.control<QAction>("show_as_multiplicator")->isChecked());
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Ferrowin v.2.1.0 by Halbrook"));
-    QVERIFY(p.find<QPlainTextEdit>("Text27")->toPlainText().startsWith(
+    QVERIFY(p.control<QPlainTextEdit>("Text27")->toPlainText().startsWith(
         "This Area is still under construction."));
 }
 
@@ -224,7 +233,7 @@ void TestMainWindow::default_texts()
     else if (auto* action = qobject_cast<QAction*>(object))
         shown = action->text();
     else if (auto* page = qobject_cast<QWidget*>(object)) {
-        auto* tabs = p.find<QTabWidget>("SSTab1");
+        auto* tabs = p.control<QTabWidget>("SSTab1");
         shown = tabs->tabText(tabs->indexOf(page));
     }
     QCOMPARE(shown, text);
@@ -244,25 +253,25 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     for (const auto& [key, box] : help_boxes) {
         const qsizetype at = german.indexOf(key);
         QVERIFY2(at >= 0, key);
-        QCOMPARE(p.find<QPlainTextEdit>(box)->toPlainText().trimmed().size(),
+        QCOMPARE(p.control<QPlainTextEdit>(box)->toPlainText().trimmed().size(),
                  german.value(at + 1).trimmed().size());
     }
     const auto told = MessageSeam::take_recorded();
     QVERIFY2(told.isEmpty(), qPrintable(told.value(0).text));
     QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
     QCOMPARE(p.field("textbox_56"), QStringLiteral("5"));
-    QCOMPARE(p.find<QLabel>("Label1_0")->text(), QStringLiteral("Feuer: "));
-    QCOMPARE(p.find<QMenu>("file_data")->title(), QStringLiteral("Datei"));
-    QCOMPARE(p.find<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
-    QCOMPARE(p.find<QGroupBox>("Frame14")->title(), QStringLiteral("Ausdauer (Kosten)"));
-    QCOMPARE(p.find<QAction>("about")->text(), QStringLiteral("About"));
-    QVERIFY(p.find<QAction>("show_as_multiplicator")->isChecked());
-    QVERIFY(p.find<QAction>("language_0")->isChecked());
-    QVERIFY(!p.find<QAction>("language_1")->isChecked());
+    QCOMPARE(p.control<QLabel>("Label1_0")->text(), QStringLiteral("Feuer: "));
+    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("Datei"));
+    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
+    QCOMPARE(p.control<QGroupBox>("Frame14")->title(), QStringLiteral("Ausdauer (Kosten)"));
+    QCOMPARE(p.control<QAction>("about")->text(), QStringLiteral("About"));
+    QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
+    QVERIFY(p.control<QAction>("language_0")->isChecked());
+    QVERIFY(!p.control<QAction>("language_1")->isChecked());
     QVERIFY(p.window->status_text().endsWith("system.ltx geladen: "));
     // Loaded, nothing changed: only the three regeneration fields carry a tooltip, none is marked.
     for (int slot = 0; slot < field_count; ++slot) {
-        auto* field = p.find<QLineEdit>(field_object_name(field_at(slot)));
+        auto* field = p.control<QLineEdit>(field_object_name(field_at(slot)));
         QCOMPARE(field->toolTip(),
                  (slot >= 45 && slot <= 47) ? QStringLiteral("a negative value") : QString());
         QVERIFY(field->isEnabled() && !field->isReadOnly());
@@ -275,8 +284,8 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
 {
     Program p;
     p.window->start();
-    auto* percent = p.find<QAction>("show_as_percent");
-    auto* multiplier = p.find<QAction>("show_as_multiplicator");
+    auto* percent = p.control<QAction>("show_as_percent");
+    auto* multiplier = p.control<QAction>("show_as_multiplicator");
     p.trigger("show_as_percent");
     QVERIFY(percent->isChecked());
     QVERIFY(!multiplier->isChecked());
@@ -292,7 +301,7 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
     QVERIFY(multiplier->isChecked());
 
     // A value that is no number is shown as it is, read-only, and comes back unchanged.
-    auto* master = p.find<QLineEdit>("master_4");
+    auto* master = p.control<QLineEdit>("master_4");
     master->setText("viel");
     p.trigger("show_as_percent");
     QVERIFY(percent->isChecked());
@@ -308,7 +317,7 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
 
     // An edited percent field that is no number stops the way back and says where.
     p.trigger("show_as_percent");
-    auto* burn = p.find<QLineEdit>("novice_0");
+    auto* burn = p.control<QLineEdit>("novice_0");
     burn->selectAll();
     QTest::keyClicks(burn, "viel");
     p.trigger("show_as_multiplicator");
@@ -325,20 +334,20 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     Program p;
     p.window->start();
     p.trigger("language_1");
-    QVERIFY(p.find<QAction>("language_1")->isChecked());
-    QVERIFY(!p.find<QAction>("language_0")->isChecked());
-    QCOMPARE(p.find<QLabel>("Label1_9")->text(), QStringLiteral("Fire: "));
-    QCOMPARE(p.find<QMenu>("file_data")->title(), QStringLiteral("File"));
-    QCOMPARE(p.find<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
+    QVERIFY(p.control<QAction>("language_1")->isChecked());
+    QVERIFY(!p.control<QAction>("language_0")->isChecked());
+    QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Fire: "));
+    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("File"));
+    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 1 "));
     verify_labels_fit(p);
     // The folder dialog, made only now, carries the language's texts.
     p.trigger("set_gamepath");
     QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Game Folder"));
-    QCOMPARE(p.find<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(p.control<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
     p.trigger("language_0");
     QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Gamedata Path"));
-    QCOMPARE(p.find<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
+    QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 0 "));
 }
 
@@ -347,7 +356,7 @@ void TestMainWindow::closing_with_edits_ends_without_saving()
     Program p;
     p.window->start();
     const QByteArray actor = read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx");
-    p.find<QLineEdit>("novice_0")->setText("0.01");
+    p.control<QLineEdit>("novice_0")->setText("0.01");
     p.window->close();
     QVERIFY(p.ended);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
@@ -364,7 +373,7 @@ void TestMainWindow::save_from_the_menu_writes_the_files()
     Program p;
     p.window->start();
     // The window shows the start of every value; the user puts the cursor at the end first.
-    auto* walk_weight = p.find<QLineEdit>("textbox_37");
+    auto* walk_weight = p.control<QLineEdit>("textbox_37");
     walk_weight->end(false);
     QTest::keyClicks(walk_weight, "5");
     QCOMPARE(p.field("textbox_37"), QStringLiteral("605"));
@@ -382,14 +391,14 @@ void TestMainWindow::file_menu_in_percent_mode()
     const QString actor_path = p.game.path() + "/gamedata/config/creatures/actor.ltx";
     const QString system_path = p.game.path() + "/gamedata/config/system.ltx";
     p.trigger("show_as_percent");
-    auto* burn = p.find<QLineEdit>("novice_0");
+    auto* burn = p.control<QLineEdit>("novice_0");
     QCOMPARE(burn->text(), QStringLiteral("60"));
 
     // Load while percent is shown: the mark goes back, the edits are gone.
     burn->setText("10");
-    p.find<QLineEdit>("textbox_36")->setText("1");
+    p.control<QLineEdit>("textbox_36")->setText("1");
     p.trigger("load");
-    QVERIFY(p.find<QAction>("show_as_multiplicator")->isChecked());
+    QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
     QCOMPARE(burn->text(), QStringLiteral("0.4"));
     QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
 
@@ -399,8 +408,8 @@ void TestMainWindow::file_menu_in_percent_mode()
     QTest::keyClicks(burn, "25");
     p.trigger("save");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QVERIFY(p.find<QAction>("show_as_multiplicator")->isChecked());
-    QVERIFY(!p.find<QAction>("show_as_percent")->isChecked());
+    QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
+    QVERIFY(!p.control<QAction>("show_as_percent")->isChecked());
     QCOMPARE(burn->text(), QStringLiteral("0.75"));
     QVERIFY(read_bytes(actor_path).contains("\r\nburn_immunity          = 0.75\r\n"));
 
@@ -429,7 +438,7 @@ void TestMainWindow::typing_a_non_number_marks_the_field()
     p.window->start();
     if (percent)
         p.trigger("show_as_percent");
-    auto* field = p.find<QLineEdit>("zoziruv_3");
+    auto* field = p.control<QLineEdit>("zoziruv_3");
     const QString shown = field->text();
     QVERIFY(!field->property("invalid").toBool());
     QVERIFY(field->styleSheet().isEmpty());
@@ -487,7 +496,7 @@ void TestMainWindow::percent_switch_through_the_menu_keeps_unedited_texts()
     for (int slot = 0; slot < field_count; ++slot) {
         const QString name = field_object_name(field_at(slot));
         QCOMPARE(p.field(name), after[slot]);
-        QCOMPARE(p.find<QLineEdit>(name)->property("changed").toBool(), slot == 28);
+        QCOMPARE(p.control<QLineEdit>(name)->property("changed").toBool(), slot == 28);
     }
 
     // Only the edited value reaches the file.
@@ -510,7 +519,7 @@ void TestMainWindow::save_through_the_menu_asks_before_overwriting()
     QFETCH(bool, overwrite);
     Program p;
     p.window->start();
-    auto* sprint = p.find<QLineEdit>("textbox_38");
+    auto* sprint = p.control<QLineEdit>("textbox_38");
     type_over(sprint, "3");
     // Meanwhile a text editor changes the same line.
     QByteArray theirs = read_bytes(actor_path(p));
@@ -549,7 +558,7 @@ void TestMainWindow::save_through_the_menu_refuses_a_field_that_is_no_number()
     QVERIFY2(told[0].text.contains(QString::fromUtf8("Veteran – Schlag")),
              qPrintable(told[0].text));
     QCOMPARE(read_bytes(actor_path(p)), actor);
-    QVERIFY(p.find<QAction>("show_as_percent")->isChecked());
+    QVERIFY(p.control<QAction>("show_as_percent")->isChecked());
     QCOMPARE(p.field("veteran_1"), QStringLiteral("abc"));
     QCOMPARE(p.field("textbox_38"), QStringLiteral("3"));
 }
@@ -588,14 +597,14 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Gamedata Path"));
     QVERIFY(!dialog->isModal());
-    auto* select = p.find<QPushButton>("command1");
-    QVERIFY(!select->isDefault() && !p.find<QPushButton>("Command2")->isDefault());
+    auto* select = p.control<QPushButton>("command1");
+    QVERIFY(!select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
     QCOMPARE(dialog->current_folder(),
              QDir::toNativeSeparators(QFileInfo(p.game.path()).absolutePath()));
-    QVERIFY(p.find<QComboBox>("Drive1")->count() > 0);
+    QVERIFY(p.control<QComboBox>("Drive1")->count() > 0);
 
     // A single click only highlights the game folder; Select takes the opened folder.
-    auto* folders = p.find<QListWidget>("Dir1");
+    auto* folders = p.control<QListWidget>("Dir1");
     const QString game_name = QDir(p.game.path()).dirName();
     QList<QListWidgetItem*> items = folders->findItems(game_name, Qt::MatchEndsWith);
     QCOMPARE(items.size(), 1);

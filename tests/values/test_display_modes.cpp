@@ -33,7 +33,7 @@ QString without_trailing_zeros(QString text)
 
 } // namespace
 
-class DisplayModesTest : public QObject {
+class TestDisplayModes : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,7 +51,7 @@ private slots:
 };
 
 // Each step's text comes from the number text functions; the shown text from the conversion.
-void DisplayModesTest::multiplier_to_percent_data()
+void TestDisplayModes::multiplier_to_percent_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("step_one");
@@ -133,7 +133,7 @@ void DisplayModesTest::multiplier_to_percent_data()
                             << "99.97";
 }
 
-void DisplayModesTest::multiplier_to_percent()
+void TestDisplayModes::multiplier_to_percent()
 {
     QFETCH(QString, before);
     QFETCH(QString, step_one);
@@ -145,7 +145,7 @@ void DisplayModesTest::multiplier_to_percent()
     QCOMPARE(percent_text(before), std::optional<QString>(shown));
 }
 
-void DisplayModesTest::percent_to_multiplier_data()
+void TestDisplayModes::percent_to_multiplier_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("step_one");
@@ -200,7 +200,7 @@ void DisplayModesTest::percent_to_multiplier_data()
                                                    << "0.000300000000000011";
 }
 
-void DisplayModesTest::percent_to_multiplier()
+void TestDisplayModes::percent_to_multiplier()
 {
     QFETCH(QString, before);
     QFETCH(QString, step_one);
@@ -212,7 +212,7 @@ void DisplayModesTest::percent_to_multiplier()
     QCOMPARE(multiplier_text(before), std::optional<QString>(shown));
 }
 
-void DisplayModesTest::no_number_is_not_converted_data()
+void TestDisplayModes::no_number_is_not_converted_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -227,7 +227,7 @@ void DisplayModesTest::no_number_is_not_converted_data()
     QTest::newRow("too large after x 100") << "1e307";
 }
 
-void DisplayModesTest::no_number_is_not_converted()
+void TestDisplayModes::no_number_is_not_converted()
 {
     QFETCH(QString, text);
     QCOMPARE(percent_text(text), std::nullopt);
@@ -237,7 +237,7 @@ void DisplayModesTest::no_number_is_not_converted()
 
 // Every multiplier with at most two decimals from 0 to 2, as typed with and without trailing
 // zeros and with either separator, returns as the same number; only trailing zeros are lost.
-void DisplayModesTest::multipliers_come_back_after_a_round_trip()
+void TestDisplayModes::multipliers_come_back_after_a_round_trip()
 {
     for (int hundredths = 0; hundredths <= 200; ++hundredths) {
         const QString typed = QStringLiteral("%1.%2")
@@ -256,5 +256,5 @@ void DisplayModesTest::multipliers_come_back_after_a_round_trip()
     }
 }
 
-QTEST_GUILESS_MAIN(DisplayModesTest)
+QTEST_GUILESS_MAIN(TestDisplayModes)
 #include "test_display_modes.moc"

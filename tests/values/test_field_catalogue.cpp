@@ -7,7 +7,7 @@
 
 using namespace ferrowin;
 
-class FieldCatalogueTest : public QObject {
+class TestFieldCatalogue : public QObject {
     Q_OBJECT
 
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void keys_and_headers_can_be_found();
 };
 
-void FieldCatalogueTest::fields_data()
+void TestFieldCatalogue::fields_data()
 {
     QTest::addColumn<int>("slot");
     QTest::addColumn<QString>("object_name");
@@ -56,7 +56,7 @@ void FieldCatalogueTest::fields_data()
                                 << "Gehen - (außerhalb des max. Laufgewichts)";
 }
 
-void FieldCatalogueTest::fields()
+void TestFieldCatalogue::fields()
 {
     QFETCH(int, slot);
     QFETCH(QString, object_name);
@@ -71,7 +71,7 @@ void FieldCatalogueTest::fields()
 }
 
 // Slots, fields and catalogue rows map one to one, in the window's order.
-void FieldCatalogueTest::every_slot_is_one_field()
+void TestFieldCatalogue::every_slot_is_one_field()
 {
     QCOMPARE(field_count, 57);
     QSet<QString> names;
@@ -94,7 +94,7 @@ void FieldCatalogueTest::every_slot_is_one_field()
 
 // The lookups compare against keys and headers in lower case, and a stand-in section is told by
 // the shared start of the headers: a catalogue entry that breaks this could never be found.
-void FieldCatalogueTest::keys_and_headers_can_be_found()
+void TestFieldCatalogue::keys_and_headers_can_be_found()
 {
     QSet<QString> keys;
     for (int slot = 0; slot < field_count; ++slot) {
@@ -117,5 +117,5 @@ void FieldCatalogueTest::keys_and_headers_can_be_found()
     }
 }
 
-QTEST_GUILESS_MAIN(FieldCatalogueTest)
+QTEST_GUILESS_MAIN(TestFieldCatalogue)
 #include "test_field_catalogue.moc"

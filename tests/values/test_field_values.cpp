@@ -181,7 +181,7 @@ QString new_text(int slot)
 
 } // namespace
 
-class FieldValuesTest : public QObject {
+class TestFieldValues : public QObject {
     Q_OBJECT
 
 private slots:
@@ -197,7 +197,7 @@ private slots:
     void files_without_values();
 };
 
-void FieldValuesTest::reads_every_field_in_every_line_end_form_data()
+void TestFieldValues::reads_every_field_in_every_line_end_form_data()
 {
     QTest::addColumn<QString>("form");
     for (const char* form :
@@ -208,7 +208,7 @@ void FieldValuesTest::reads_every_field_in_every_line_end_form_data()
 // All 57 values and max_weight are read, each found where it stands in the bytes; writing a new
 // text into every value span and reading again finds the new texts, with every other byte and
 // every line end as before.
-void FieldValuesTest::reads_every_field_in_every_line_end_form()
+void TestFieldValues::reads_every_field_in_every_line_end_form()
 {
     QFETCH(QString, form);
 
@@ -264,7 +264,7 @@ void FieldValuesTest::reads_every_field_in_every_line_end_form()
     }
 }
 
-void FieldValuesTest::immunity_sections_data()
+void TestFieldValues::immunity_sections_data()
 {
     QTest::addColumn<QByteArray>("actor");
     QTest::addColumn<int>("difficulty");
@@ -391,7 +391,7 @@ void FieldValuesTest::immunity_sections_data()
 }
 
 // One difficulty's section as found, its nine fields, and why a field has no line.
-void FieldValuesTest::immunity_sections()
+void TestFieldValues::immunity_sections()
 {
     QFETCH(QByteArray, actor);
     QFETCH(int, difficulty);
@@ -426,7 +426,7 @@ void FieldValuesTest::immunity_sections()
     check_places(values, lines, nullptr);
 }
 
-void FieldValuesTest::character_values_data()
+void TestFieldValues::character_values_data()
 {
     QTest::addColumn<QByteArray>("actor");
     QTest::addColumn<int>("slot");
@@ -480,7 +480,7 @@ void FieldValuesTest::character_values_data()
         << replaced("overweight_walk_k = 56.5\r\n", "") + "overweight_walk_k = 7" << 56 << "7";
 }
 
-void FieldValuesTest::character_values()
+void TestFieldValues::character_values()
 {
     QFETCH(QByteArray, actor);
     QFETCH(int, slot);
@@ -503,7 +503,7 @@ void FieldValuesTest::character_values()
     }
 }
 
-void FieldValuesTest::carry_limit_data()
+void TestFieldValues::carry_limit_data()
 {
     QTest::addColumn<QByteArray>("actor");
     QTest::addColumn<bool>("with_system");
@@ -543,7 +543,7 @@ void FieldValuesTest::carry_limit_data()
     QTest::newRow("no system.ltx given") << base << false << QByteArray() << "36.5" << missing;
 }
 
-void FieldValuesTest::carry_limit()
+void TestFieldValues::carry_limit()
 {
     QFETCH(QByteArray, actor);
     QFETCH(bool, with_system);
@@ -559,7 +559,7 @@ void FieldValuesTest::carry_limit()
     check_places(values, actor_lines, &system_lines);
 }
 
-void FieldValuesTest::files_without_values_data()
+void TestFieldValues::files_without_values_data()
 {
     QTest::addColumn<QByteArray>("actor");
     QTest::newRow("empty file") << QByteArray();
@@ -571,7 +571,7 @@ void FieldValuesTest::files_without_values_data()
 }
 
 // Every field missing, every section missing and named, and nothing read from system.ltx's lack.
-void FieldValuesTest::files_without_values()
+void TestFieldValues::files_without_values()
 {
     QFETCH(QByteArray, actor);
 
@@ -592,5 +592,5 @@ void FieldValuesTest::files_without_values()
     QCOMPARE(values.max_weight.has_value(), false);
 }
 
-QTEST_GUILESS_MAIN(FieldValuesTest)
+QTEST_GUILESS_MAIN(TestFieldValues)
 #include "test_field_values.moc"

@@ -68,7 +68,7 @@ std::vector<int> section_lines(const LineArray& lines)
 
 } // namespace
 
-class KeyLookupTest : public QObject {
+class TestKeyLookup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,7 +83,7 @@ private slots:
     void scan_finds_sections_and_their_ends();
 };
 
-void KeyLookupTest::key_lines_data()
+void TestKeyLookup::key_lines_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("key");
@@ -130,7 +130,7 @@ void KeyLookupTest::key_lines_data()
 
 // The rule for one line, and the same line found (or not) by the scan of a file in every line-end
 // form, after a section header and a comment that names the key.
-void KeyLookupTest::key_lines()
+void TestKeyLookup::key_lines()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, key);
@@ -146,7 +146,7 @@ void KeyLookupTest::key_lines()
     }
 }
 
-void KeyLookupTest::section_starts_data()
+void TestKeyLookup::section_starts_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("starts_section");
@@ -172,7 +172,7 @@ void KeyLookupTest::section_starts_data()
     QTest::newRow("blanks only") << QByteArray(" \t") << false << false;
 }
 
-void KeyLookupTest::section_starts()
+void TestKeyLookup::section_starts()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, starts_section);
@@ -182,7 +182,7 @@ void KeyLookupTest::section_starts()
     QCOMPARE(starts_with_after_blanks(line, "[actor_immunities_gd_novice]"), novice_header);
 }
 
-void KeyLookupTest::value_spans_data()
+void TestKeyLookup::value_spans_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QByteArray>("value");
@@ -235,7 +235,7 @@ void KeyLookupTest::value_spans_data()
 }
 
 // What the field shows, where a Save writes, and that the written value reads back as written.
-void KeyLookupTest::value_spans()
+void TestKeyLookup::value_spans()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, value);
@@ -252,7 +252,7 @@ void KeyLookupTest::value_spans()
         QCOMPARE(with_value(rewritten, value), line);
 }
 
-void KeyLookupTest::scan_finds_the_first_key_line_in_a_range_data()
+void TestKeyLookup::scan_finds_the_first_key_line_in_a_range_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("from");
@@ -273,7 +273,7 @@ void KeyLookupTest::scan_finds_the_first_key_line_in_a_range_data()
     QTest::newRow("range beyond the file") << 0 << 10 << whole << -1;
 }
 
-void KeyLookupTest::scan_finds_the_first_key_line_in_a_range()
+void TestKeyLookup::scan_finds_the_first_key_line_in_a_range()
 {
     QFETCH(int, key);
     QFETCH(int, from);
@@ -287,7 +287,7 @@ void KeyLookupTest::scan_finds_the_first_key_line_in_a_range()
         QVERIFY(is_key_line(lines.line(line), scanned_keys[static_cast<std::size_t>(key)]));
 }
 
-void KeyLookupTest::scan_finds_sections_and_their_ends()
+void TestKeyLookup::scan_finds_sections_and_their_ends()
 {
     const LineArray lines = lines_of(scanned_file);
     QCOMPARE(section_lines(lines), (std::vector<int>{1, 5, 8}));
@@ -310,5 +310,5 @@ void KeyLookupTest::scan_finds_sections_and_their_ends()
     QCOMPARE(key_line(empty, scanned_keys, 0), -1);
 }
 
-QTEST_GUILESS_MAIN(KeyLookupTest)
+QTEST_GUILESS_MAIN(TestKeyLookup)
 #include "test_key_lookup.moc"
