@@ -45,7 +45,8 @@ Editor::Editor(EditorFolders folders, EditorWindow& window, ReplacementFactory r
     , window_(window)
     , conf_(folders_.program_folder, folders_.user_config_folder, replacement_factory)
     , languages_(folders_.program_folder)
-    , store_(default_folders(folders_), folders_.user_data_folder, std::move(replacement_factory))
+    , store_(default_folders(folders_), folders_.user_data_folder, replacement_factory)
+    , backups_(folders_.user_data_folder, std::move(replacement_factory))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "core/editor_window.h"
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
+#include "store/backups.h"
 #include "store/game_files.h"
 #include "values/field_values.h"
 
@@ -17,6 +18,13 @@ namespace ferrowin {
 // Every text a language file can set: the windows' own and the captions of the value catalogue's
 // rows.
 const std::vector<LanguageKey>& language_keys();
+
+// How many of the latest backups of a game folder are kept, besides its first one.
+inline constexpr int kept_backup_count = 20;
+
+// What the user is told of a Save (or a restore) that was not done: why, and exactly what each
+// file holds.
+QString save_failure_message(const SaveFailure& failure);
 
 // The folders the editor works with besides the game folder.
 struct EditorFolders {
@@ -47,6 +55,8 @@ public:
     void load();
     void save();
     void load_default_values();
+    void restore_backup();                // lists the backups of the game folder
+    void restore_chosen_backup(int index); // the restore dialog's choice, in its list's order
 
     // The Options menu.
     void show_as_percent();
@@ -84,6 +94,7 @@ private:
         QStringList status_texts; // what the status bar said while they were read; the last stands
     };
     Result<LoadedFiles> read_game_files(const QString& folder) const;
+    QString first_backup_folder(const QString& game_folder) const;
     void show_loaded(const LoadedFiles& files);
     void show_values(const FileValues& values);
 
@@ -111,6 +122,8 @@ private:
     ConfFile conf_;
     LanguageFiles languages_;
     GameFileStore store_;
+    Backups backups_;
+    std::vector<Backup> listed_backups_; // as the restore dialog shows them
 
     QString game_folder_;
     int language_index_ = 0;

@@ -21,6 +21,15 @@ QString names(const QStringList& paths)
     return names.join(QStringLiteral(" and "));
 }
 
+QString shown(const std::optional<ValueLine>& value)
+{
+    if (!value)
+        return QStringLiteral("(no line)");
+    return value->text.isEmpty() ? QStringLiteral("(empty)") : value->text;
+}
+
+} // namespace
+
 // What the user is told of a Save that was not done: why, and exactly what each file holds.
 QString save_failure_message(const SaveFailure& failure)
 {
@@ -45,15 +54,6 @@ QString save_failure_message(const SaveFailure& failure)
              one ? QStringLiteral("was") : QStringLiteral("were"),
              one ? QStringLiteral("holds") : QStringLiteral("hold"));
 }
-
-QString shown(const std::optional<ValueLine>& value)
-{
-    if (!value)
-        return QStringLiteral("(no line)");
-    return value->text.isEmpty() ? QStringLiteral("(empty)") : value->text;
-}
-
-} // namespace
 
 void Editor::save()
 {
@@ -158,11 +158,23 @@ void Editor::save()
                                   "beside the game files was removed: %1.")
                        .arg(leftovers.join(QStringLiteral(", "))),
                    MessageIcon::information);
+        // The files as this Save found them, both of them, before either is replaced.
+        const Result<Backup> backup =
+            backups_.make(loaded_folder_, {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
+        if (!backup) {
+            report(in_context(QStringLiteral("Nothing was saved: the backup of the game files could not "
+                                             "be written, and the editor never saves without one."),
+                              backup.error())
+                       .message,
+                   MessageIcon::critical);
+            return;
+        }
         const Result<SavedFiles, SaveFailure> saved = store_.save_game_files(loaded_folder_, files);
         if (!saved) {
             report(save_failure_message(saved.error()), MessageIcon::critical);
             return;
         }
+        backups_.prune(loaded_folder_, kept_backup_count);
         window_.set_status_text(game_file_path(loaded_folder_, GameFile::actor) + QLatin1Char(' ') +
                                 language_state_.status_texts.saved);
         if (!saved->owner_not_kept.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "core/editor.h"
 
+#include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "values/display_modes.h"
 
@@ -22,8 +23,10 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     const QString not_loaded = QStringLiteral("The game files were not loaded. %1");
     // A file that would have to be restored without a default copy stops the load before the
     // other file is restored into the folder.
+    // Where there are no default copies, the folder's own first backup stands in for them.
+    const QString fallback = first_backup_folder(folder);
     for (GameFile file : edited_files) {
-        Outcome loadable = store_.check_game_file(folder, file);
+        Outcome loadable = store_.check_game_file(folder, file, fallback);
         if (!loadable)
             return Failure{not_loaded.arg(loadable.error())};
     }
@@ -34,7 +37,7 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     QStringList restored;
     const StatusTexts& texts = language_state_.status_texts;
     for (GameFile file : edited_files) {
-        Result<LoadedFile> loaded = store_.load_game_file(folder, file);
+        Result<LoadedFile> loaded = store_.load_game_file(folder, file, fallback);
         if (!loaded) {
             QString message = not_loaded.arg(loaded.error());
             if (!restored.isEmpty())
@@ -253,14 +256,28 @@ void Editor::load_default_values()
         return;
     }
     // Only actor.ltx holds values the window shows; the carry limit comes from its max_item_mass.
-    Result<LoadedFile> copy = store_.load_default_file(GameFile::actor);
+    // Without default copies, the game folder's first backup holds its values as they were before
+    // the editor first changed them.
+    const std::optional<Backup> first = store_.has_default_copy(GameFile::actor)
+                                            ? std::nullopt
+                                            : backups_.first(loaded_folder_);
+    Result<LineArray> copy = Failure{};
+    if (first) {
+        Result<QByteArray> bytes = read_whole_file(Backups::file_path(*first, GameFile::actor), game_file_limit);
+        copy = bytes ? LineArray::from_bytes(bytes.value(), Backups::file_path(*first, GameFile::actor))
+                     : Result<LineArray>(Failure{bytes.error()});
+    } else {
+        Result<LoadedFile> loaded = store_.load_default_file(GameFile::actor);
+        copy = loaded ? Result<LineArray>(loaded->lines) : Result<LineArray>(Failure{loaded.error()});
+    }
     if (!copy) {
-        report(QStringLiteral("The default values were not loaded; the values shown have not "
-                              "changed. %1")
-                   .arg(copy.error()));
+        report(in_context(QStringLiteral("The default values were not loaded; the values shown have "
+                                         "not changed."),
+                          copy.error())
+                   .message);
         return;
     }
-    const FileValues defaults = read_file_values(copy->lines);
+    const FileValues defaults = read_file_values(copy.value());
     // The fields come back as multipliers: those the copy has take its value, the others keep
     // theirs, which in the percent view must be a number to be turned back.
     std::array<QString, field_count> texts;
@@ -291,7 +308,11 @@ void Editor::load_default_values()
     window_.set_checked(ferrowin::show_as_multiplicator, true);
     window_.set_checked(ferrowin::show_as_percent, false);
     refresh_states();
-    window_.set_status_text(language_state_.status_texts.default_values);
+    window_.set_status_text(
+        first ? QStringLiteral("Default values from the first backup of this game folder (%1), as it was "
+                               "before the editor first saved it.")
+                    .arg(first->made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+              : language_state_.status_texts.default_values);
     if (!lacking.isEmpty())
         report(QStringLiteral("The default copy has no value for these fields, which keep theirs: "
                               "%1.")

@@ -3,11 +3,21 @@
 #include "settings/language_files.h"
 #include "values/value_fields.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 namespace ferrowin {
 
 enum class MessageIcon { information, warning, critical };
+
+// A backup as the restore dialog lists it.
+struct BackupEntry {
+    QDateTime made;       // in local time
+    int differing = 0;    // how many of the window's values differ from the game files now
+    bool first = false;   // the game as it was before the editor first changed it
+};
 
 // Everything the editor asks of its windows. The Qt main window implements it; tests do too.
 class EditorWindow : public ValueFields, public DisplayMarks, public LanguageTarget {
@@ -21,6 +31,9 @@ public:
     virtual void set_control_tooltip(const QString& control, const QString& text) = 0;
     virtual bool is_main_visible() const = 0;
     virtual void set_main_visible(bool visible) = 0;
+    // Opens the dialog that lists the backups, newest first, without waiting for it; its choice
+    // reaches the editor as restore_chosen_backup().
+    virtual void show_backups(const std::vector<BackupEntry>& backups) = 0;
     // Opens the game folder dialog without waiting for it.
     virtual void show_game_folder_dialog() = 0;
     virtual void close_game_folder_dialog() = 0;

@@ -136,11 +136,18 @@ Outcome ConfFile::write_lines(const QStringList& lines)
                                       "with the settings of this run.")
                            .arg(where)};
     }
-    Result<QByteArray> bytes = join_ansi_lines(lines);
-    if (!bytes)
-        return Failure{QStringLiteral("The settings file \"%1\" was not written: %2")
-                           .arg(path, bytes.error())};
-    Outcome written = write_file_atomically(path, bytes.value(), replacement_factory_);
+    // In the code page as always, unless it cannot hold a line (a Cyrillic game folder, a
+    // localised desktop folder): then in UTF-8 after a byte order mark, which tells the reader.
+    Result<QByteArray> ansi = join_ansi_lines(lines);
+    QByteArray bytes;
+    if (ansi) {
+        bytes = ansi.value();
+    } else {
+        bytes = "\xEF\xBB\xBF";
+        for (const QString& line : lines)
+            bytes += line.toUtf8() + "\r\n";
+    }
+    Outcome written = write_file_atomically(path, bytes, replacement_factory_);
     if (!written)
         return Failure{QStringLiteral("The settings file was not written. %1").arg(written.error())};
     return {};

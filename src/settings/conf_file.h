@@ -11,7 +11,8 @@
 namespace ferrowin {
 
 // The settings file `conf`: the game folder and the index of the chosen language, kept from one
-// run to the next in five lines:
+// run to the next in five lines, in the Windows-1252 code page (or, when that cannot hold the
+// game folder, in UTF-8 after a byte order mark):
 //   {general options}
 //   [game_folder]
 //   <the game folder>

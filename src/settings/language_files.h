@@ -33,11 +33,12 @@ struct LanguageKey {
 // The texts of the windows that a language file can set, but for the labels of the value fields,
 // whose keys stand in the rows of the value catalogue. The odd spellings are the ones the
 // language files use.
-inline constexpr std::array<LanguageKey, 26> window_language_keys{{
+inline constexpr std::array<LanguageKey, 27> window_language_keys{{
     {"[menu_file]", LanguageTargetKind::main_control, "file_data"},
     {"[menu_file_load]", LanguageTargetKind::main_control, "load"},
     {"[menu_file_save]", LanguageTargetKind::main_control, "save"},
     {"[menu_file_default]", LanguageTargetKind::main_control, "load_default_values"},
+    {"[menu_file_restore_backup]", LanguageTargetKind::main_control, "restore_backup"},
     {"[menu_file_end]", LanguageTargetKind::main_control, "end"},
     {"[menu_options]", LanguageTargetKind::main_control, "options"},
     {"[menu_options_gamepath]", LanguageTargetKind::main_control, "set_gamepath"},

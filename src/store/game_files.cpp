@@ -57,11 +57,12 @@ QString GameFileStore::default_copy_path(GameFile file) const
                                       : native_path(default_folders_.first() + default_copy_name(file));
 }
 
-Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, GameFile file) const
+Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, GameFile file,
+                                                 const QString& fallback_folder) const
 {
     LoadedFile loaded;
     if (!path_exists(game_file_path(game_folder, file))) {
-        Result<QString> restored = restore_game_file(game_folder, file);
+        Result<QString> restored = restore_game_file(game_folder, file, fallback_folder);
         if (!restored)
             return Failure{restored.error()};
         loaded.restored_from = restored.value();
@@ -97,28 +98,33 @@ Outcome GameFileStore::check_separate_files(const QString& game_folder) const
     return {};
 }
 
-Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file) const
+bool GameFileStore::has_default_copy(GameFile file) const
 {
-    const QString target = game_file_path(game_folder, file);
-    if (path_exists(target))
-        return {};
-    const QString source = default_copy_path(file);
-    if (!QFileInfo(source).isFile())
-        return Failure{missing_copy_message(target, source)};
+    return QFileInfo(default_copy_path(file)).isFile();
+}
+
+QString GameFileStore::restore_source(GameFile file, const QString& fallback_folder) const
+{
+    if (has_default_copy(file))
+        return default_copy_path(file);
+    if (!fallback_folder.isEmpty()) {
+        const QString copy = QDir(fallback_folder).filePath(file_name(file));
+        if (QFileInfo(copy).isFile())
+            return copy;
+    }
     return {};
 }
 
-Result<QString> GameFileStore::restore_game_file(const QString& game_folder, GameFile file) const
+Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file, const QString& fallback_folder) const
 {
-    const QString source = default_copy_path(file);
     const QString target = game_file_path(game_folder, file);
-    if (!QFileInfo(source).isFile())
-        return Failure{missing_copy_message(target, source)};
-    // Read the copy first: a default copy that cannot be read must not leave folders behind.
-    Result<QByteArray> bytes = read_whole_file(source, game_file_limit);
-    if (!bytes)
-        return in_context(QStringLiteral("\"%1\" is missing and cannot be restored.").arg(target), bytes.error());
+    if (path_exists(target) || !restore_source(file, fallback_folder).isEmpty())
+        return {};
+    return Failure{missing_copy_message(target, default_copy_path(file))};
+}
 
+Outcome GameFileStore::make_game_folders(const QString& game_folder, const QString& target) const
+{
     for (const char* sub : game_subfolders) {
         const QString folder = native_path(game_folder + QLatin1String(sub));
         if (QFileInfo(folder).isDir())
@@ -136,6 +142,23 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, Gam
                                .arg(target, folder, reason)};
         }
     }
+    return {};
+}
+
+Result<QString> GameFileStore::restore_game_file(const QString& game_folder, GameFile file,
+                                                 const QString& fallback_folder) const
+{
+    const QString source = restore_source(file, fallback_folder);
+    const QString target = game_file_path(game_folder, file);
+    if (source.isEmpty())
+        return Failure{missing_copy_message(target, default_copy_path(file))};
+    // Read the copy first: a default copy that cannot be read must not leave folders behind.
+    Result<QByteArray> bytes = read_whole_file(source, game_file_limit);
+    if (!bytes)
+        return in_context(QStringLiteral("\"%1\" is missing and cannot be restored.").arg(target), bytes.error());
+
+    if (Outcome folders = make_game_folders(game_folder, target); !folders)
+        return Failure{folders.error()};
     const QString written = game_file_path(game_folder, file);
     Outcome copied = write_file_atomically(written, bytes.value(), replacement_factory_);
     if (!copied)
@@ -184,10 +207,18 @@ Result<SavedFiles, SaveFailure> GameFileStore::save_game_files(const QString& ga
     } finish{notes_, game_folder};
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
-        if (QFileInfo(path).isDir())
+        const FileToSave& file = files[static_cast<size_t>(i)];
+        const QFileInfo info(path);
+        if (info.isDir())
             return nothing_saved(path, QStringLiteral("it is a folder"));
-        if (!path_exists(path))
-            return nothing_saved(path, QStringLiteral("it no longer exists, and a Save does not create game files"));
+        if (path_exists(path) && !info.isFile())
+            return nothing_saved(path, QStringLiteral("it is no regular file"));
+        if (!path_exists(path)) {
+            if (!file.may_create)
+                return nothing_saved(path, QStringLiteral("it no longer exists, and a Save does not create game files"));
+            if (Outcome folders = make_game_folders(game_folder, path); !folders)
+                return nothing_saved(path, folders.error());
+        }
         Outcome staged = write.stage(path, files[static_cast<size_t>(i)].bytes, files[static_cast<size_t>(i)].previous);
         if (!staged)
             return nothing_saved(path, staged.error());

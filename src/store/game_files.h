@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace ferrowin {
@@ -61,7 +62,8 @@ struct LoadedFile {
 struct FileToSave {
     GameFile file;
     QByteArray bytes;
-    QByteArray previous;
+    std::optional<QByteArray> previous; // nothing: the file did not exist
+    bool may_create = false; // a restore from a backup recreates a missing file; a Save never does
 };
 
 // A Save that was done.
@@ -91,8 +93,10 @@ public:
     explicit GameFileStore(QStringList default_folders, QString note_folder = {},
                            ReplacementFactory replacement_factory = make_save_file);
 
-    // A game file read into a line array. A missing file is first restored from its default copy.
-    Result<LoadedFile> load_game_file(const QString& game_folder, GameFile file) const;
+    // A game file read into a line array. A missing file is first restored from its default copy,
+    // or where there is none from `fallback_folder` (the game folder's first backup), if given.
+    Result<LoadedFile> load_game_file(const QString& game_folder, GameFile file,
+                                      const QString& fallback_folder = {}) const;
 
     // A game file as it is on disk now, never restored: a Save reads the files again right before
     // it writes them.
@@ -101,15 +105,24 @@ public:
     // Whether load_game_file can be expected to find the file or its default copy: refused, with
     // the message a load would give, when the file is missing and so is its default copy. Lets a
     // caller that needs several files find out before any of them is restored.
-    Outcome check_game_file(const QString& game_folder, GameFile file) const;
+    Outcome check_game_file(const QString& game_folder, GameFile file, const QString& fallback_folder = {}) const;
 
     // Refused when actor.ltx and system.ltx of the folder are one file under two names (a link):
     // a Save would write one file's values over the other's.
     Outcome check_separate_files(const QString& game_folder) const;
 
-    // Puts the default copy of a missing game file in place, creating the game folders that are
-    // missing. Yields the path of the default copy used.
-    Result<QString> restore_game_file(const QString& game_folder, GameFile file) const;
+    // Puts the default copy of a missing game file in place (or its copy in `fallback_folder` where
+    // there is no default copy), creating the game folders that are missing. Yields the path of the
+    // copy used.
+    Result<QString> restore_game_file(const QString& game_folder, GameFile file,
+                                      const QString& fallback_folder = {}) const;
+
+    // The copy a missing game file would be restored from: its default copy, else its copy in
+    // `fallback_folder`; empty when there is neither.
+    QString restore_source(GameFile file, const QString& fallback_folder = {}) const;
+
+    // Whether there is a default copy of the file beside the program or in the user's data folder.
+    bool has_default_copy(GameFile file) const;
 
     // The default copy of a game file read into a new line array.
     Result<LoadedFile> load_default_file(GameFile file) const;
@@ -121,7 +134,8 @@ public:
     // Writes the files into the game folder all or nothing: every file is written to a temporary
     // file beside it first, and the originals are replaced, in the given order, only when all
     // were written. When a file cannot be replaced after an earlier one was, the earlier ones are
-    // put back as they were read. A file must exist: a Save never creates one.
+    // put back as they were read. A file must exist unless the file allows it to be created; a path
+    // that holds something other than a regular file is never written.
     Result<SavedFiles, SaveFailure> save_game_files(const QString& game_folder,
                                                     const std::vector<FileToSave>& files) const;
 
@@ -130,6 +144,8 @@ public:
     QString default_copy_path(GameFile file) const;
 
 private:
+    Outcome make_game_folders(const QString& game_folder, const QString& target) const;
+
     QStringList default_folders_;
     SaveNotes notes_;
     ReplacementFactory replacement_factory_;

@@ -2,7 +2,9 @@
 
 #include "ferrowin_version.h"
 
+#include <QDir>
 #include <QFrame>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,8 +57,11 @@ AboutBox::AboutBox(QWidget* parent)
 
     QLabel* disclaimer = make_label(
         "lblDisclaimer",
-        QStringLiteral("Free to pass on unchanged. Keep a copy of your game files before you "
-                       "save; please report any fault with the steps that led to it."),
+        QStringLiteral("Free to pass on unchanged. Before every Save the game files are backed up "
+                       "in %1; File > Restore backup brings them back. Please report any fault with "
+                       "the steps that led to it.")
+            .arg(QDir::toNativeSeparators(
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups"))),
         this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));

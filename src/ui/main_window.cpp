@@ -3,6 +3,7 @@
 #include "ui/about_box.h"
 #include "ui/game_path_dialog.h"
 #include "ui/message_seam.h"
+#include "ui/restore_dialog.h"
 
 #include "ferrowin_version.h"
 
@@ -95,6 +96,8 @@ void MainWindow::build_menus()
     add_command(file, "save", QStringLiteral("Speichern"), &Editor::save);
     add_command(file, "load_default_values", QStringLiteral("Standardwerte laden"),
                 &Editor::load_default_values);
+    add_command(file, "restore_backup", QString::fromUtf8("Sicherung wiederherstellen…"),
+                &Editor::restore_backup);
     file->addSeparator()->setObjectName(QStringLiteral("cap1"));
     QAction* end = file->addAction(QStringLiteral("Close Program"));
     end->setObjectName(QStringLiteral("end"));
@@ -336,6 +339,12 @@ GamePathDialog& MainWindow::dialog()
         dialog_texts_.clear();
     }
     return *dialog_;
+}
+
+void MainWindow::show_backups(const std::vector<BackupEntry>& backups)
+{
+    auto* dialog = new RestoreDialog(*editor_, backups, this);
+    dialog->show(); // application-modal: the main window waits until it closes
 }
 
 void MainWindow::show_game_folder_dialog()

@@ -58,6 +58,7 @@ public:
     void set_control_tooltip(const QString& control, const QString& text) override;
     bool is_main_visible() const override;
     void set_main_visible(bool visible) override;
+    void show_backups(const std::vector<BackupEntry>& backups) override;
     void show_game_folder_dialog() override;
     void close_game_folder_dialog() override;
     void end_program() override;

@@ -156,7 +156,7 @@ private slots:
     void reads_folder_and_index();
     void writers_leave_exact_bytes_data();
     void writers_leave_exact_bytes();
-    void writer_refuses_a_folder_the_code_page_cannot_hold();
+    void writer_keeps_a_folder_the_code_page_cannot_hold();
     void line_limit_data();
     void line_limit();
     void folder_is_writable_is_tried_data();
@@ -303,19 +303,28 @@ void TestConfFile::writers_leave_exact_bytes() {
     QCOMPARE(read_language_index(lines.value()), index);
 }
 
-void TestConfFile::writer_refuses_a_folder_the_code_page_cannot_hold() {
+// A folder the code page cannot hold is kept all the same: conf is then written in UTF-8 after a
+// byte order mark, and read back as such.
+void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold() {
     QTemporaryDir program;
     const QString path = program.filePath(QStringLiteral("conf"));
-    const QByteArray before = header + "C:\\Old\r\n[language]\r\n 1 \r\n";
-    write_bytes(path, before);
     ConfFile conf(program.path(), QString());
     const QString folder = QString::fromUtf8("C:\\Игры\\Сталкер");
     for (Outcome written :
-         {conf.write_language(folder, 0), conf.write_game_folder(folder, 0), conf.create(folder)}) {
-        QVERIFY(!written.ok());
-        QVERIFY2(written.error().contains(folder), qPrintable(written.error()));
+         {conf.write_language(folder, 2), conf.write_game_folder(folder, 2), conf.create(folder)}) {
+        QVERIFY2(written.ok(), qPrintable(written.error()));
+        const QByteArray bytes = read_bytes(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF{general options}\r\n[game_folder]\r\n" + folder.toUtf8() + "\r\n"));
+        const Result<QStringList> lines = conf.read();
+        QVERIFY2(lines.ok(), qPrintable(lines.error()));
+        QCOMPARE(read_game_folder(lines.value(), QString()), folder);
     }
-    QCOMPARE(read_bytes(path), before);
+    QCOMPARE(read_language_index(conf.read().value()), 0); // create() writes no index
+    QVERIFY(conf.write_language(folder, 2).ok());
+    QCOMPARE(read_language_index(conf.read().value()), 2);
+    // A folder the code page holds is written in it, as always.
+    QVERIFY(conf.write_language(QStringLiteral("C:\\Spiele\\M\u00fcll"), 1).ok());
+    QCOMPARE(read_bytes(path), header + "C:\\Spiele\\M\xfcll\r\n[language]\r\n 1 \r\n");
 }
 
 void TestConfFile::line_limit_data() {

@@ -30,6 +30,7 @@ public:
     void set_control_tooltip(const QString& control, const QString& text) override;
     bool is_main_visible() const override { return main_visible; }
     void set_main_visible(bool visible) override { main_visible = visible; }
+    void show_backups(const std::vector<BackupEntry>& shown) override { backups = shown; }
     void show_game_folder_dialog() override { dialog_open = true; }
     void close_game_folder_dialog() override { dialog_open = false; }
     void end_program() override { ended = true; }
@@ -51,6 +52,7 @@ public:
     QHash<QString, QString> tooltips;        // control name -> tooltip
     bool main_visible = true;
     bool dialog_open = false;
+    std::vector<BackupEntry> backups; // as the restore dialog last listed them
     bool ended = false;
 
     QString status() const { return status_history.value(status_history.size() - 1); }
