@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and prints three ratios against baselines measured in the same
-# run, and the peak memory of the editor's start-up and of its baseline:
+# Builds the benchmarks in Release (the preset bench) and prints three ratios against baselines
+# measured in the same run, and the peak memory of the editor's start-up and of its baseline:
 #   1. save round trip on 32,767-line game files   against reading and atomically writing them
 #   2. start-up file work on the same files         against reading them into memory
 #   3. whole-process start-up to the filled window  against a plain window of 57 line edits
 #   scripts/bench.sh [start-up runs, default 15]
+# FERROWIN_BENCH_BUILD names another build folder than build-bench.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FERROWIN_BENCH_BUILD:-$root/build-bench}"
+configure=(--preset bench)
+[ -n "${FERROWIN_BENCH_BUILD:-}" ] && configure+=(-B "$FERROWIN_BENCH_BUILD")
 runs="${1:-15}"
 
 "$root/scripts/install-deps.sh" --bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFERROWIN_BUILD_TESTS=OFF \
-    -DFERROWIN_BUILD_BENCH=ON -DFERROWIN_SANITIZE=OFF -DFERROWIN_BUILD_FUZZ=OFF >/dev/null
+cmake -S "$root" "${configure[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target file_work_bench startup_ferrowin startup_baseline startup_runner
 
 log="$build/bench-file-work.txt"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer and runs each one for a number of seconds
-# (default 10) from its seed corpus in fuzz/corpus/<target>. The seeds are copied to a working
-# corpus first, so the repository is never changed. Fails when any target finds a crash.
+# Builds the fuzz targets with clang's libFuzzer (the preset fuzz) and runs each one for a number
+# of seconds (default 10) from its seed corpus in fuzz/corpus/<target>. The seeds are copied to a
+# working corpus first, so the repository is never changed. Fails when any target finds a crash.
 #   scripts/fuzz.sh [seconds] [target...]
+# FERROWIN_FUZZ_BUILD names another build folder than build-fuzz.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FERROWIN_FUZZ_BUILD:-$root/build-fuzz}"
+configure=(--preset fuzz)
+[ -n "${FERROWIN_FUZZ_BUILD:-}" ] && configure+=(-B "$FERROWIN_FUZZ_BUILD")
 seconds="${1:-10}"
 shift || true
 all_targets=(line_reader conf_reader language_file number_text key_value immunity_sections)
@@ -13,9 +16,7 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
 "$root/scripts/install-deps.sh" --fuzz
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DFERROWIN_BUILD_TESTS=OFF -DFERROWIN_BUILD_FUZZ=ON >/dev/null
+cmake -S "$root" "${configure[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/ferrowin-fuzz.XXXXXX")"

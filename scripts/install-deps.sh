@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh --run      also what a desktop session without X needs (Xvfb)
 #   scripts/install-deps.sh --bench    also Google Benchmark
 #   scripts/install-deps.sh --fuzz     also clang with libFuzzer and its sanitizer runtimes
+#   scripts/install-deps.sh --format   also clang-format
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core locales)
@@ -12,6 +13,7 @@ for option in "$@"; do
         --run) packages+=(xvfb xauth imagemagick) ;;
         --bench) packages+=(libbenchmark-dev) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        --format) packages+=(clang-format) ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds Ferrowin and starts it on the bundled demo game folder.
-# The demo folder is copied into the build tree once, so saving never touches the repository;
-# scripts/run.sh --fresh starts again from a clean copy.
+# Builds Ferrowin (the preset release, in the folder build) and starts it on the bundled demo
+# game folder. The demo folder is copied into the build tree once, so saving never touches the
+# repository; scripts/run.sh --fresh starts again from a clean copy.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
 
 "$root/scripts/install-deps.sh" --run
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DFERROWIN_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" --preset release -B "$build" >/dev/null
 cmake --build "$build" --target ferrowin -j"$(nproc)"
 
 program="$build/program"
