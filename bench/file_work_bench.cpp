@@ -10,6 +10,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "store/backups.h"
 #include "store/game_files.h"
 #include "values/field_values.h"
 #include "values/save_plan.h"
@@ -38,9 +39,8 @@ struct Setup {
     QString game_folder;
     QString actor_path;
     QString system_path;
-    StatusTexts texts{QStringLiteral("created: "), QStringLiteral("loaded: "),
-                      QStringLiteral("saved: "), QStringLiteral("default: ")};
     GameFileStore store{QStringList{QStringLiteral("/nonexistent-default-files/")}};
+    Backups backups{folder.path() + QStringLiteral("/data")};
 
     Setup()
     {
@@ -49,10 +49,8 @@ struct Setup {
             std::fprintf(stderr, "cannot write the generated game files\n");
             std::exit(1);
         }
-        actor_path = native_path(game_file_path(game_folder, QLatin1String(actor_file.subfolder),
-                                                QLatin1String(actor_file.file_name)));
-        system_path = native_path(game_file_path(game_folder, QLatin1String(system_file.subfolder),
-                                                 QLatin1String(system_file.file_name)));
+        actor_path = game_file_path(game_folder, GameFile::actor);
+        system_path = game_file_path(game_folder, GameFile::system);
     }
 };
 
@@ -87,9 +85,7 @@ std::optional<FileValues> load_and_show(benchmark::State& state, FieldTexts& fie
     Setup& s = setup();
     LineArray files[2];
     for (int i = 0; i < 2; ++i) {
-        const GameFileKind& kind = i == 0 ? actor_file : system_file;
-        Result<LoadedFile> loaded = s.store.load_game_file(
-            s.game_folder, QLatin1String(kind.file_name), QLatin1String(kind.subfolder), s.texts);
+        Result<LoadedFile> loaded = s.store.load_game_file(s.game_folder, edited_files[static_cast<size_t>(i)]);
         if (!loaded) {
             fail(state, loaded.error());
             return std::nullopt;
@@ -126,7 +122,7 @@ void startup_baseline_read(benchmark::State& state)
 // Load, every one of the 57 fields changed, and a Save as the editor makes it: both files read
 // again, every value found again in them, the edits made and both files replaced. The values
 // alternate between two texts, so that every round writes.
-void save_round_trip(benchmark::State& state)
+void save(benchmark::State& state, bool with_backup)
 {
     Setup& s = setup();
     int round = 0;
@@ -140,10 +136,8 @@ void save_round_trip(benchmark::State& state)
             changed.emplace_back(slot, round % 2 == 0 ? QStringLiteral("0.125") : QStringLiteral("2.5"));
         ++round;
 
-        Result<LineArray> actor = s.store.read_game_file(s.game_folder, QLatin1String(actor_file.file_name),
-                                                         QLatin1String(actor_file.subfolder));
-        Result<LineArray> system = s.store.read_game_file(s.game_folder, QLatin1String(system_file.file_name),
-                                                          QLatin1String(system_file.subfolder));
+        Result<LineArray> actor = s.store.read_game_file(s.game_folder, GameFile::actor);
+        Result<LineArray> system = s.store.read_game_file(s.game_folder, GameFile::system);
         if (!actor || !system) {
             fail(state, actor ? system.error() : actor.error());
             break;
@@ -151,17 +145,37 @@ void save_round_trip(benchmark::State& state)
         const FileValues now = read_file_values(actor.value(), &system.value());
         const SavePlan plan = plan_save(*loaded, now, changed);
         const std::vector<FileToSave> files{
-            {QLatin1String(actor_file.file_name), QLatin1String(actor_file.subfolder),
-             apply_edits(actor->bytes(), plan.edits(false)), actor->bytes()},
-            {QLatin1String(system_file.file_name), QLatin1String(system_file.subfolder),
-             apply_edits(system->bytes(), plan.edits(true)), system->bytes()}};
-        const SaveReport report = s.store.save_game_files(s.game_folder, files, s.texts);
-        if (!report.ok) {
-            fail(state, report.message);
+            {GameFile::actor, apply_edits(actor->bytes(), plan.edits(false)), actor->bytes()},
+            {GameFile::system, apply_edits(system->bytes(), plan.edits(true)), system->bytes()}};
+        if (with_backup) {
+            // As the editor does: both files as this Save read them, kept before either is replaced.
+            const Result<Backup> backup = s.backups.make(
+                s.game_folder, {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
+            if (!backup) {
+                fail(state, backup.error());
+                return;
+            }
+        }
+        const Result<SavedFiles, SaveFailure> saved = s.store.save_game_files(s.game_folder, files);
+        if (!saved) {
+            fail(state, saved.error().failed_path + QStringLiteral(": ") + saved.error().reason);
             return;
         }
+        if (with_backup)
+            s.backups.prune(s.game_folder, 20);
         benchmark::DoNotOptimize(values_after(now, plan).at(0));
     }
+}
+
+void save_round_trip(benchmark::State& state)
+{
+    save(state, false);
+}
+
+// The same Save with the backup the editor makes before it.
+void save_round_trip_with_backup(benchmark::State& state)
+{
+    save(state, true);
 }
 
 void save_baseline_copy(benchmark::State& state)
@@ -230,6 +244,7 @@ void print_ratio(const RatioReporter& reporter, const char* what, const char* su
 BENCHMARK(startup_file_work)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(startup_baseline_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(save_round_trip_with_backup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_baseline_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -247,5 +262,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     print_ratio(reporter, "save round trip", "save_round_trip", "save_baseline_copy", 1.5);
     print_ratio(reporter, "start-up file work", "startup_file_work", "startup_baseline_read", 3.0);
+    print_ratio(reporter, "save with its backup", "save_round_trip_with_backup", "save_round_trip", 2.0);
     return reporter.errors() ? 1 : 0;
 }

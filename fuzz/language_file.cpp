@@ -2,6 +2,7 @@
 
 #include "fuzz_support.h"
 #include "platform/text_lines.h"
+#include "core/editor.h"
 #include "settings/language_files.h"
 
 #include <QSet>
@@ -19,6 +20,10 @@ public:
         FUZZ_CHECK(!control.isEmpty());
         texts.insert(window + QLatin1Char('/') + control, text);
     }
+    void set_label_text(int index, const QString& text) override
+    {
+        texts.insert(QStringLiteral("label/") + QString::number(index), text);
+    }
     void set_language_items(const QStringList& names) override { items = names; }
     void set_language_checked(int index, bool checked) override { (void)index, (void)checked; }
     void language_applied() override { ++applied; }
@@ -30,7 +35,8 @@ public:
 
 bool is_catalogue_key(const LanguageKey* key)
 {
-    return key >= language_keys.data() && key < language_keys.data() + language_keys.size();
+    const std::vector<LanguageKey>& keys = language_keys();
+    return key >= keys.data() && key < keys.data() + keys.size();
 }
 
 } // namespace
@@ -38,7 +44,7 @@ bool is_catalogue_key(const LanguageKey* key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QStringList lines = decode_lines(fuzz::bytes_of(data, size));
-    const std::vector<LanguageText> texts = language_texts(lines);
+    const std::vector<LanguageText> texts = language_texts(lines, language_keys());
     FUZZ_CHECK(texts.size() <= static_cast<size_t>(lines.size()));
     for (const LanguageText& text : texts) {
         FUZZ_CHECK(is_catalogue_key(text.key));

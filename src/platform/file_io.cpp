@@ -152,6 +152,42 @@ Result<QStringList> read_text_lines(const QString& path, qint64 limit)
     return lines;
 }
 
+Outcome write_new_file(const QString& path, QByteArrayView bytes)
+{
+    const QString cannot_write = QStringLiteral("Cannot write \"%1\": %2.");
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Failure{cannot_write.arg(path, system_reason(errno))};
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return Failure{cannot_write.arg(path, system_reason(error))};
+        }
+        done += written;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        const int error = errno;
+        ::close(fd);
+        return Failure{cannot_write.arg(path, system_reason(error))};
+    }
+    if (::close(fd) != 0)
+        return Failure{cannot_write.arg(path, system_reason(errno))};
+    return {};
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !write_all(file, bytes))
+        return Failure{cannot_write.arg(path, describe_error(file.errorString()))};
+    file.close();
+    return {};
+#endif
+}
+
 bool write_all(QFileDevice& file, QByteArrayView bytes)
 {
     qsizetype done = 0;

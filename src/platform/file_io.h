@@ -27,6 +27,11 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit = game_file
 // the file is no regular file of at most `limit` bytes or holds more than max_line_count lines.
 Result<QStringList> read_text_lines(const QString& path, qint64 limit = settings_file_limit);
 
+// Makes a new file that must not exist yet, writes all of `bytes` into it and syncs it to the disk;
+// a failure names the file and the system's reason. For files in a folder of their own that is
+// moved into place when complete, where replacing one in one step would only cost time.
+Outcome write_new_file(const QString& path, QByteArrayView bytes);
+
 // Writes all of `bytes` and flushes them. A disk that fills up midway accepts only part of a write
 // without saying why; writing on until the system refuses gives the reason (errorString()).
 bool write_all(QFileDevice& file, QByteArrayView bytes);

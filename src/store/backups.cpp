@@ -100,14 +100,14 @@ Result<Backup> Backups::make(const QString& game_folder,
         return Failure{message};
     };
     for (const auto& [file, bytes] : files) {
-        Outcome written = write_file_atomically(QDir(partial).filePath(file_name(file)), bytes, replacement_factory_);
+        Outcome written = write_new_file(QDir(partial).filePath(file_name(file)), bytes);
         if (!written)
             return give_up(written.error());
     }
     const QByteArray about = QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
                                  .arg(game_folder, now.toLocalTime().toString(Qt::ISODate))
                                  .toUtf8();
-    Outcome noted = write_file_atomically(QDir(partial).filePath(about_file), about, replacement_factory_);
+    Outcome noted = write_new_file(QDir(partial).filePath(about_file), about);
     if (!noted)
         return give_up(noted.error());
     const QString done = QDir(folder).filePath(name);

@@ -1,9 +1,14 @@
 #include "store/key_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ferrowin {
 
@@ -37,6 +42,41 @@ void for_each_case(char first, char second, Visit visit)
     }
 }
 
+// Where one key (of at least two bytes) first occurs: sixteen places at a time are tested for the
+// key's first and last byte, and only where both fit is the whole key compared. A letter is
+// compared in both cases at once: its lower case differs from its upper case only in 0x20.
+qsizetype find_one(QByteArrayView text, qsizetype from, const QByteArray& key)
+{
+    const char* const bytes = text.data();
+    const qsizetype size = text.size();
+    const qsizetype last = key.size() - 1;
+    auto is_letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i first_byte = _mm_set1_epi8(key.front());
+    const __m128i last_byte = _mm_set1_epi8(key.back());
+    const __m128i first_fold = _mm_set1_epi8(is_letter(key.front()) ? 0x20 : 0);
+    const __m128i last_fold = _mm_set1_epi8(is_letter(key.back()) ? 0x20 : 0);
+    for (; i + last + 16 <= size; i += 16) {
+        const __m128i starts = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), first_fold);
+        const __m128i ends = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + last)), last_fold);
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(starts, first_byte), _mm_cmpeq_epi8(ends, last_byte))));
+        while (mask != 0) {
+            const qsizetype at = i + std::countr_zero(mask);
+            if (equal_ignoring_case(QByteArrayView(bytes + at, key.size()), key))
+                return at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i + last < size; ++i) {
+        if (equal_ignoring_case(QByteArrayView(bytes + i, key.size()), key))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace
 
 KeySearch::KeySearch(std::vector<QByteArray> keys)
@@ -47,6 +87,10 @@ KeySearch::KeySearch(std::vector<QByteArray> keys)
 std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from) const
 {
     std::vector<qsizetype> found(keys_.size(), -1);
+    if (keys_.size() == 1 && keys_.front().size() >= 2) {
+        found.front() = find_one(text, std::max<qsizetype>(from, 0), keys_.front());
+        return found;
+    }
     auto same = [](char text_byte, char key_byte) { return ascii_lower_byte(text_byte) == key_byte; };
     const char* const bytes = text.data();
     const qsizetype size = text.size();
