@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 using namespace ferrowin;
 
@@ -45,7 +45,8 @@ struct Setup {
     Setup()
     {
         game_folder = folder.path() + QStringLiteral("/game");
-        if (!folder.isValid() || !bench::write_game_folder(game_folder, bench::generate_game_files())) {
+        if (!folder.isValid() ||
+            !bench::write_game_folder(game_folder, bench::generate_game_files())) {
             std::fprintf(stderr, "cannot write the generated game files\n");
             std::exit(1);
         }
@@ -85,7 +86,8 @@ std::optional<FileValues> load_and_show(benchmark::State& state, FieldTexts& fie
     Setup& s = setup();
     LineArray files[2];
     for (int i = 0; i < 2; ++i) {
-        Result<LoadedFile> loaded = s.store.load_game_file(s.game_folder, edited_files[static_cast<size_t>(i)]);
+        Result<LoadedFile> loaded =
+            s.store.load_game_file(s.game_folder, edited_files[static_cast<size_t>(i)]);
         if (!loaded) {
             fail(state, loaded.error());
             return std::nullopt;
@@ -133,7 +135,8 @@ void save(benchmark::State& state, bool with_backup)
             break;
         std::vector<std::pair<int, QString>> changed;
         for (int slot = 0; slot < field_count; ++slot)
-            changed.emplace_back(slot, round % 2 == 0 ? QStringLiteral("0.125") : QStringLiteral("2.5"));
+            changed.emplace_back(slot,
+                                 round % 2 == 0 ? QStringLiteral("0.125") : QStringLiteral("2.5"));
         ++round;
 
         Result<LineArray> actor = s.store.read_game_file(s.game_folder, GameFile::actor);
@@ -148,9 +151,11 @@ void save(benchmark::State& state, bool with_backup)
             {GameFile::actor, apply_edits(actor->bytes(), plan.edits(false)), actor->bytes()},
             {GameFile::system, apply_edits(system->bytes(), plan.edits(true)), system->bytes()}};
         if (with_backup) {
-            // As the editor does: both files as this Save read them, kept before either is replaced.
-            const Result<Backup> backup = s.backups.make(
-                s.game_folder, {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
+            // As the editor does: both files as this Save read them, kept before either is
+            // replaced.
+            const Result<Backup> backup =
+                s.backups.make(s.game_folder, {{GameFile::actor, actor->bytes()},
+                                               {GameFile::system, system->bytes()}});
             if (!backup) {
                 fail(state, backup.error());
                 return;
@@ -207,7 +212,8 @@ public:
                 continue;
             // With repetitions the median aggregate wins over the single runs.
             const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate || !medians_.count(name) || !has_aggregate_[name]) {
+            if (run.run_type == Run::RT_Aggregate || !medians_.count(name) ||
+                !has_aggregate_[name]) {
                 medians_[name] = run.GetAdjustedRealTime();
                 has_aggregate_[name] = has_aggregate_[name] || run.run_type == Run::RT_Aggregate;
             }
@@ -251,7 +257,10 @@ int main(int argc, char** argv)
 {
     // "--write-game-folder DIR" only writes the generated files, for profiling by hand.
     if (argc == 3 && std::string(argv[1]) == "--write-game-folder")
-        return bench::write_game_folder(QString::fromLocal8Bit(argv[2]), bench::generate_game_files()) ? 0 : 1;
+        return bench::write_game_folder(QString::fromLocal8Bit(argv[2]),
+                                        bench::generate_game_files())
+                   ? 0
+                   : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -262,6 +271,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     print_ratio(reporter, "save round trip", "save_round_trip", "save_baseline_copy", 1.5);
     print_ratio(reporter, "start-up file work", "startup_file_work", "startup_baseline_read", 3.0);
-    print_ratio(reporter, "save with its backup", "save_round_trip_with_backup", "save_round_trip", 2.0);
+    print_ratio(reporter, "save with its backup", "save_round_trip_with_backup", "save_round_trip",
+                2.0);
     return reporter.errors() ? 1 : 0;
 }

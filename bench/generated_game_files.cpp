@@ -30,7 +30,10 @@ std::vector<QByteArray> searched_texts()
 
 class FileBuilder {
 public:
-    explicit FileBuilder(const char* what) : what_(what) {}
+    explicit FileBuilder(const char* what)
+        : what_(what)
+    {
+    }
 
     void add(const QByteArray& line)
     {
@@ -125,7 +128,8 @@ GeneratedGameFiles generate_game_files()
 bool write_game_folder(const QString& game_folder, const GeneratedGameFiles& files)
 {
     const QDir root(game_folder);
-    if (!root.mkpath(QStringLiteral("gamedata/config/creatures")) || !root.mkpath(QStringLiteral("bin")))
+    if (!root.mkpath(QStringLiteral("gamedata/config/creatures")) ||
+        !root.mkpath(QStringLiteral("bin")))
         return false;
     auto write = [&](const QString& relative, const QByteArray& bytes) {
         QFile file(root.filePath(relative));

@@ -11,8 +11,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const auto window = ferrowin::start_program(arguments.size() > 1 ? arguments[1]
-                                                                     : QCoreApplication::applicationDirPath());
+    const auto window = ferrowin::start_program(
+        arguments.size() > 1 ? arguments[1] : QCoreApplication::applicationDirPath());
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return QApplication::exec();
 }

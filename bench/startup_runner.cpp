@@ -43,7 +43,8 @@ bool run_once(const std::vector<char*>& command, Sample& sample)
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child)
         return false;
-    sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sample.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sample.peak_kb = usage.ru_maxrss; // kilobytes on Linux
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s ended with status %d\n", command[0], status);
@@ -64,7 +65,8 @@ template <typename T> T median(std::vector<T> values)
 int main(int argc, char** argv)
 {
     if (argc < 6 || std::strcmp(argv[2], "--") != 0) {
-        std::fprintf(stderr, "usage: %s RUNS -- SUBJECT [ARGS...] -- BASELINE [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS -- SUBJECT [ARGS...] -- BASELINE [ARGS...]\n",
+                     argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
@@ -108,13 +110,16 @@ int main(int argc, char** argv)
     const long subject_peak = median(subject_peaks);
     const long baseline_peak = median(baseline_peaks);
     std::printf("start-up: %d runs each, alternately\n", runs);
-    std::printf("  editor   median %.1f ms, peak memory %.1f MB\n", subject_median * 1000, subject_peak / 1024.0);
-    std::printf("  baseline median %.1f ms, peak memory %.1f MB\n", baseline_median * 1000, baseline_peak / 1024.0);
+    std::printf("  editor   median %.1f ms, peak memory %.1f MB\n", subject_median * 1000,
+                subject_peak / 1024.0);
+    std::printf("  baseline median %.1f ms, peak memory %.1f MB\n", baseline_median * 1000,
+                baseline_peak / 1024.0);
     const double ratio = median(ratios);
     const double extra_mb = (subject_peak - baseline_peak) / 1024.0;
     std::printf("RATIO %-26s %6.2fx  (median of the pairwise ratios; goal at most 1.3x: %s)\n",
                 "whole-process start-up", ratio, ratio <= 1.3 ? "met" : "NOT met");
     std::printf("PEAK  editor %.1f MB, baseline %.1f MB, %+.1f MB  (goal at most +5 MB: %s)\n",
-                subject_peak / 1024.0, baseline_peak / 1024.0, extra_mb, extra_mb <= 5 ? "met" : "NOT met");
+                subject_peak / 1024.0, baseline_peak / 1024.0, extra_mb,
+                extra_mb <= 5 ? "met" : "NOT met");
     return 0;
 }

@@ -102,9 +102,11 @@ void check_values(const LineArray& actor, const LineArray& system, const FileVal
                     !fuzz::reference::starts_with(actor.line(actor.line_at(place.header_offset)),
                                                   lower(difficulties[d].header))));
         if (place.found())
-            FUZZ_CHECK(place.header == (actor.is_utf8() ? QString::fromUtf8(actor.line(actor.line_at(place.header_offset)))
-                                                        : decode_ansi(actor.line(actor.line_at(place.header_offset))))
-                                           .trimmed());
+            FUZZ_CHECK(place.header ==
+                       (actor.is_utf8()
+                            ? QString::fromUtf8(actor.line(actor.line_at(place.header_offset)))
+                            : decode_ansi(actor.line(actor.line_at(place.header_offset))))
+                           .trimmed());
     }
     for (int slot = 0; slot < field_count; ++slot) {
         const QByteArray key = field_key(slot).toLatin1();
@@ -220,7 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int slot = 0; slot < field_count; ++slot) {
         FUZZ_CHECK(reread.at(slot).has_value() == values.at(slot).has_value());
         if (values.at(slot)) {
-            FUZZ_CHECK(new_actor->line_at(reread.at(slot)->offset) == actor.line_at(values.at(slot)->offset));
+            FUZZ_CHECK(new_actor->line_at(reread.at(slot)->offset) ==
+                       actor.line_at(values.at(slot)->offset));
             FUZZ_CHECK(reread.at(slot)->text == texts[static_cast<size_t>(slot)]);
         }
     }
@@ -228,10 +231,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (values.max_weight)
         FUZZ_CHECK(reread.max_weight->text == texts.back());
     for (size_t d = 0; d < difficulties.size(); ++d)
-        FUZZ_CHECK(reread.sections[d].found() == values.sections[d].found() &&
-                   (!values.sections[d].found() ||
-                    new_actor->line_at(reread.sections[d].header_offset) ==
-                        actor.line_at(values.sections[d].header_offset)));
+        FUZZ_CHECK(
+            reread.sections[d].found() == values.sections[d].found() &&
+            (!values.sections[d].found() || new_actor->line_at(reread.sections[d].header_offset) ==
+                                                actor.line_at(values.sections[d].header_offset)));
     FUZZ_CHECK(without(new_actor->bytes(), places(reread, false)) ==
                without(actor.bytes(), places(values, false)));
     FUZZ_CHECK(without(new_system->bytes(), places(reread, true)) ==

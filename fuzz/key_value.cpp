@@ -91,10 +91,12 @@ void check_scan(const LineArray& lines, const std::vector<QByteArray>& keys, int
         found_sections.push_back(lines.line_at(start));
     FUZZ_CHECK(found_sections == sections);
     for (size_t i = 0; i < sections.size(); ++i)
-        FUZZ_CHECK(finder.section_end(lines.line_offset(sections[i])) ==
-                   (i + 1 < sections.size() ? lines.line_offset(sections[i + 1]) : lines.view().size()));
+        FUZZ_CHECK(
+            finder.section_end(lines.line_offset(sections[i])) ==
+            (i + 1 < sections.size() ? lines.line_offset(sections[i + 1]) : lines.view().size()));
     const std::vector<qsizetype> firsts = finder.first(keys);
-    const std::vector<qsizetype> in_ranges = finder.first(keys, offset_of(lines, from), offset_of(lines, to));
+    const std::vector<qsizetype> in_ranges =
+        finder.first(keys, offset_of(lines, from), offset_of(lines, to));
     for (size_t k = 0; k < keys.size(); ++k) {
         int first = -1;
         int in_range = -1;

@@ -1,8 +1,8 @@
 // Applying a language file: any bytes as its lines, every text given to the windows and kept.
 
+#include "core/editor.h"
 #include "fuzz_support.h"
 #include "platform/text_lines.h"
-#include "core/editor.h"
 #include "settings/language_files.h"
 
 #include <QSet>
@@ -14,7 +14,8 @@ namespace {
 // Takes what a language sets and checks that each text goes to a window and a control it has.
 class TextSink : public LanguageTarget {
 public:
-    void set_control_text(const QString& window, const QString& control, const QString& text) override
+    void set_control_text(const QString& window, const QString& control,
+                          const QString& text) override
     {
         FUZZ_CHECK(window == main_window_name || window == game_path_window_name);
         FUZZ_CHECK(!control.isEmpty());

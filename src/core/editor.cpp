@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-
 namespace ferrowin {
 
 namespace {
@@ -31,8 +30,9 @@ const std::vector<LanguageKey>& language_keys()
         std::vector<LanguageKey> all(window_language_keys.begin(), window_language_keys.end());
         // An immunity row's caption names the row in all four difficulty frames.
         for (int row = 0; row < immunity_row_count; ++row)
-            all.push_back({immunity_rows[static_cast<size_t>(row)].language_key, LanguageTargetKind::labels,
-                           nullptr, row, true, static_cast<int>(difficulties.size()), immunity_row_count});
+            all.push_back({immunity_rows[static_cast<size_t>(row)].language_key,
+                           LanguageTargetKind::labels, nullptr, row, true,
+                           static_cast<int>(difficulties.size()), immunity_row_count});
         for (const CharacterRow& row : character_rows)
             all.push_back({row.language_key, LanguageTargetKind::labels, nullptr, row.field, true});
         return all;
@@ -139,7 +139,8 @@ void Editor::apply_language(int index)
         window_.set_language_checked(i, i == index);
     apply_language_texts(texts.value(), window_, language_state_);
     const QString name = languages_.language_files().value(index);
-    const bool cut = std::any_of(texts->begin(), texts->end(), [](const LanguageText& text) { return text.cut; });
+    const bool cut = std::any_of(texts->begin(), texts->end(),
+                                 [](const LanguageText& text) { return text.cut; });
     if (cut && !cut_languages_.contains(name)) {
         cut_languages_ << name;
         report(QStringLiteral("The language file \"%1\" has texts longer than a window can show "

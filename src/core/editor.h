@@ -55,7 +55,7 @@ public:
     void load();
     void save();
     void load_default_values();
-    void restore_backup();                // lists the backups of the game folder
+    void restore_backup();                 // lists the backups of the game folder
     void restore_chosen_backup(int index); // the restore dialog's choice, in its list's order
 
     // The Options menu.

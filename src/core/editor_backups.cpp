@@ -15,37 +15,45 @@ QString Editor::first_backup_folder(const QString& game_folder) const
 void Editor::restore_backup()
 {
     if (!loaded_ || loaded_folder_.isEmpty()) {
-        report(QStringLiteral("No game files have been loaded, so there are no backups to restore."));
+        report(
+            QStringLiteral("No game files have been loaded, so there are no backups to restore."));
         return;
     }
     listed_backups_ = backups_.list(loaded_folder_);
     if (listed_backups_.empty()) {
-        report(QStringLiteral("There is no backup of the game files of \"%1\" yet: the editor makes "
-                              "one before every Save.")
-                   .arg(loaded_folder_),
-               MessageIcon::information);
+        report(
+            QStringLiteral("There is no backup of the game files of \"%1\" yet: the editor makes "
+                           "one before every Save.")
+                .arg(loaded_folder_),
+            MessageIcon::information);
         return;
     }
     // How each backup differs from the files as they are now, value by value.
     const Result<LineArray> actor = store_.read_game_file(loaded_folder_, GameFile::actor);
     const Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
     const std::optional<FileValues> now =
-        actor && system ? std::optional(read_file_values(actor.value(), &system.value())) : std::nullopt;
+        actor && system ? std::optional(read_file_values(actor.value(), &system.value()))
+                        : std::nullopt;
     std::vector<BackupEntry> entries;
     for (const Backup& backup : listed_backups_) {
         BackupEntry entry{backup.made.toLocalTime(), 0, backup.first};
-        Result<QByteArray> actor_bytes = read_whole_file(Backups::file_path(backup, GameFile::actor), game_file_limit);
-        Result<QByteArray> system_bytes = read_whole_file(Backups::file_path(backup, GameFile::system), game_file_limit);
-        Result<LineArray> backup_actor = actor_bytes ? LineArray::from_bytes(actor_bytes.value(), {}) : Failure{};
-        Result<LineArray> backup_system = system_bytes ? LineArray::from_bytes(system_bytes.value(), {}) : Failure{};
+        Result<QByteArray> actor_bytes =
+            read_whole_file(Backups::file_path(backup, GameFile::actor), game_file_limit);
+        Result<QByteArray> system_bytes =
+            read_whole_file(Backups::file_path(backup, GameFile::system), game_file_limit);
+        Result<LineArray> backup_actor =
+            actor_bytes ? LineArray::from_bytes(actor_bytes.value(), {}) : Failure{};
+        Result<LineArray> backup_system =
+            system_bytes ? LineArray::from_bytes(system_bytes.value(), {}) : Failure{};
         if (backup_actor && backup_system && now) {
             const FileValues then = read_file_values(backup_actor.value(), &backup_system.value());
             for (int slot = 0; slot < field_count; ++slot) {
-                const bool differs = then.at(slot).has_value() != now->at(slot).has_value() ||
-                                     (then.at(slot) && then.at(slot)->text != now->at(slot)->text) ||
-                                     (slot == carry_limit_field &&
-                                      (then.max_weight.has_value() != now->max_weight.has_value() ||
-                                       (then.max_weight && then.max_weight->text != now->max_weight->text)));
+                const bool differs =
+                    then.at(slot).has_value() != now->at(slot).has_value() ||
+                    (then.at(slot) && then.at(slot)->text != now->at(slot)->text) ||
+                    (slot == carry_limit_field &&
+                     (then.max_weight.has_value() != now->max_weight.has_value() ||
+                      (then.max_weight && then.max_weight->text != now->max_weight->text)));
                 entry.differing += differs ? 1 : 0;
             }
         } else {
@@ -64,11 +72,12 @@ void Editor::restore_chosen_backup(int index)
     const QString when = chosen.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString nothing = QStringLiteral("The backup of %1 was not restored.").arg(when);
     if (changed_count() > 0 &&
-        !window_.ask(QStringLiteral("%1 changed value(s) have not been saved; restoring the backup of "
-                                    "%2 discards them.")
-                         .arg(changed_count())
-                         .arg(when),
-                     QStringLiteral("Discard changes"), QStringLiteral("Cancel")))
+        !window_.ask(
+            QStringLiteral("%1 changed value(s) have not been saved; restoring the backup of "
+                           "%2 discards them.")
+                .arg(changed_count())
+                .arg(when),
+            QStringLiteral("Discard changes"), QStringLiteral("Cancel")))
         return;
     if (Outcome separate = store_.check_separate_files(loaded_folder_); !separate) {
         report(in_context(nothing, separate.error()).message, MessageIcon::critical);
@@ -79,7 +88,8 @@ void Editor::restore_chosen_backup(int index)
     std::vector<FileToSave> files;
     std::vector<std::pair<GameFile, QByteArray>> current;
     for (GameFile file : edited_files) {
-        Result<QByteArray> restored = read_whole_file(Backups::file_path(chosen, file), game_file_limit);
+        Result<QByteArray> restored =
+            read_whole_file(Backups::file_path(chosen, file), game_file_limit);
         if (!restored) {
             report(in_context(nothing, restored.error()).message, MessageIcon::critical);
             return;
@@ -103,8 +113,9 @@ void Editor::restore_chosen_backup(int index)
         // What the restore replaces is itself kept, so that it can be undone.
         const Result<Backup> backup = backups_.make(loaded_folder_, current);
         if (!backup) {
-            report(in_context(nothing + QStringLiteral(" The backup of the files it would replace could "
-                                                       "not be written."),
+            report(in_context(nothing +
+                                  QStringLiteral(" The backup of the files it would replace could "
+                                                 "not be written."),
                               backup.error())
                        .message,
                    MessageIcon::critical);
@@ -123,8 +134,10 @@ void Editor::restore_chosen_backup(int index)
         return;
     }
     show_loaded(loaded.value());
-    window_.set_status_text(files.empty() ? QStringLiteral("The game files already are as in the backup of %1.").arg(when)
-                                          : QStringLiteral("The game files were restored from the backup of %1.").arg(when));
+    window_.set_status_text(
+        files.empty()
+            ? QStringLiteral("The game files already are as in the backup of %1.").arg(when)
+            : QStringLiteral("The game files were restored from the backup of %1.").arg(when));
 }
 
 } // namespace ferrowin

@@ -33,7 +33,8 @@ QString shown(const std::optional<ValueLine>& value)
 // What the user is told of a Save that was not done: why, and exactly what each file holds.
 QString save_failure_message(const SaveFailure& failure)
 {
-    const QString cause = QStringLiteral("\"%1\" could not be written: %2.").arg(failure.failed_path, failure.reason);
+    const QString cause =
+        QStringLiteral("\"%1\" could not be written: %2.").arg(failure.failed_path, failure.reason);
     QStringList as_before = failure.unchanged + failure.put_back;
     if (failure.left_new.isEmpty()) {
         QString message = QStringLiteral("Nothing was saved. %1").arg(cause);
@@ -49,7 +50,8 @@ QString save_failure_message(const SaveFailure& failure)
         left_new << QStringLiteral("\"%1\" holds the new values and could not be put back (%2).")
                         .arg(failure.left_new[i], failure.left_new_reasons.value(i));
     const bool one = as_before.size() == 1;
-    return QStringLiteral("Only part of the save was done. %1 %2 %3 %4 NOT saved and still %5 the old values.")
+    return QStringLiteral(
+               "Only part of the save was done. %1 %2 %3 %4 NOT saved and still %5 the old values.")
         .arg(cause, left_new.join(QLatin1Char(' ')), names(as_before),
              one ? QStringLiteral("was") : QStringLiteral("were"),
              one ? QStringLiteral("holds") : QStringLiteral("hold"));
@@ -102,10 +104,11 @@ void Editor::save()
     Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
     for (const Result<LineArray>* file : {&actor, &system}) {
         if (!file->ok()) {
-            report(nothing_saved.arg(file->error() +
-                                     QStringLiteral(" A Save does not recreate game files; Load "
-                                                    "restores a missing one from its default copy.")),
-                   MessageIcon::critical);
+            report(
+                nothing_saved.arg(file->error() +
+                                  QStringLiteral(" A Save does not recreate game files; Load "
+                                                 "restores a missing one from its default copy.")),
+                MessageIcon::critical);
             return;
         }
     }
@@ -115,8 +118,9 @@ void Editor::save()
     QStringList gone;
     QStringList conflicts;
     for (const ValueWrite& write : plan.writes) {
-        const QString where = write.system ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
-                                           : QStringLiteral("actor.ltx: %1").arg(field_key(write.slot));
+        const QString where = write.system
+                                  ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
+                                  : QStringLiteral("actor.ltx: %1").arg(field_key(write.slot));
         if (write.gone())
             gone << QStringLiteral("%1 (%2)").arg(field_name(write.slot), where);
         else if (write.conflicts())
@@ -132,11 +136,12 @@ void Editor::save()
         return;
     }
     if (!conflicts.isEmpty() &&
-        !window_.ask(QStringLiteral("Another program has changed these values in the game files "
-                                    "since they were loaded:\n\n%1\n\nOverwrite them with the values "
-                                    "in the window?")
-                         .arg(conflicts.join(QLatin1Char('\n'))),
-                     QStringLiteral("Overwrite"), QStringLiteral("Cancel"))) {
+        !window_.ask(
+            QStringLiteral("Another program has changed these values in the game files "
+                           "since they were loaded:\n\n%1\n\nOverwrite them with the values "
+                           "in the window?")
+                .arg(conflicts.join(QLatin1Char('\n'))),
+            QStringLiteral("Overwrite"), QStringLiteral("Cancel"))) {
         window_.set_status_text(QStringLiteral("Save cancelled; nothing was written."));
         return;
     }
@@ -145,26 +150,31 @@ void Editor::save()
     const std::vector<ByteEdit> system_edits = plan.edits(true);
     std::vector<FileToSave> files;
     if (!actor_edits.empty())
-        files.push_back({GameFile::actor, apply_edits(actor->bytes(), actor_edits), actor->bytes()});
+        files.push_back(
+            {GameFile::actor, apply_edits(actor->bytes(), actor_edits), actor->bytes()});
     if (!system_edits.empty())
-        files.push_back({GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
+        files.push_back(
+            {GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
     if (files.empty()) {
         window_.set_status_text(QStringLiteral("The game files already hold these values; nothing "
                                                "was written."));
     } else {
         const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
         if (!leftovers.isEmpty())
-            report(QStringLiteral("An earlier Save into this folder was interrupted. What it had left "
-                                  "beside the game files was removed: %1.")
-                       .arg(leftovers.join(QStringLiteral(", "))),
-                   MessageIcon::information);
+            report(
+                QStringLiteral("An earlier Save into this folder was interrupted. What it had left "
+                               "beside the game files was removed: %1.")
+                    .arg(leftovers.join(QStringLiteral(", "))),
+                MessageIcon::information);
         // The files as this Save found them, both of them, before either is replaced.
         const Result<Backup> backup =
-            backups_.make(loaded_folder_, {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
+            backups_.make(loaded_folder_,
+                          {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
         if (!backup) {
-            report(in_context(QStringLiteral("Nothing was saved: the backup of the game files could not "
-                                             "be written, and the editor never saves without one."),
-                              backup.error())
+            report(in_context(
+                       QStringLiteral("Nothing was saved: the backup of the game files could not "
+                                      "be written, and the editor never saves without one."),
+                       backup.error())
                        .message,
                    MessageIcon::critical);
             return;

@@ -70,9 +70,10 @@ void Editor::show_loaded(const LoadedFiles& files)
             missing << QLatin1String(difficulties[d].header);
     }
     if (!missing.isEmpty()) {
-        const QString note = QStringLiteral("actor.ltx has no section %1, so those immunities cannot "
-                                            "be edited.")
-                                 .arg(missing.join(QStringLiteral(", ")));
+        const QString note =
+            QStringLiteral("actor.ltx has no section %1, so those immunities cannot "
+                           "be edited.")
+                .arg(missing.join(QStringLiteral(", ")));
         window_.set_status_text(files.status_texts.value(files.status_texts.size() - 1) +
                                 QStringLiteral(" – ") + note);
         report(note, MessageIcon::information);
@@ -90,12 +91,12 @@ void Editor::show_values(const FileValues& values)
         window_.set_field_text(field_at(slot), loaded_text(slot));
     for (size_t d = 0; d < difficulties.size(); ++d) {
         const SectionPlace& section = values.sections[d];
-        window_.set_control_tooltip(difficulty_frame_name(static_cast<int>(d)),
-                                    section.stand_in
-                                        ? QStringLiteral("Read from the section %1 of actor.ltx, "
-                                                         "which stands in for %2.")
-                                              .arg(section.header, QLatin1String(difficulties[d].header))
-                                        : QString());
+        window_.set_control_tooltip(
+            difficulty_frame_name(static_cast<int>(d)),
+            section.stand_in ? QStringLiteral("Read from the section %1 of actor.ltx, "
+                                              "which stands in for %2.")
+                                   .arg(section.header, QLatin1String(difficulties[d].header))
+                             : QString());
     }
     refresh_states();
 }
@@ -138,7 +139,8 @@ QString Editor::multiplier_or_refused(int slot, QStringList& refused) const
 {
     const std::optional<QString> multiplier = multiplier_of(slot);
     if (!multiplier)
-        refused << QStringLiteral("%1 (\"%2\")").arg(field_name(slot), window_.field_text(field_at(slot)));
+        refused << QStringLiteral("%1 (\"%2\")")
+                       .arg(field_name(slot), window_.field_text(field_at(slot)));
     return multiplier.value_or(QString());
 }
 
@@ -177,8 +179,9 @@ FieldState Editor::state_of(int slot) const
         tips << QStringLiteral("a negative value");
     if (slot == carry_limit_field && loaded_->max_weight &&
         loaded_->max_weight->text != loaded_text(slot))
-        tips << QStringLiteral("The files disagree: actor.ltx has max_item_mass = %1, system.ltx has "
-                               "max_weight = %2. A Save writes this field's value to both.")
+        tips << QStringLiteral(
+                    "The files disagree: actor.ltx has max_item_mass = %1, system.ltx has "
+                    "max_weight = %2. A Save writes this field's value to both.")
                     .arg(loaded_text(slot), loaded_->max_weight->text);
     const bool percent_field = percent_view() && is_immunity(slot);
     if (percent_field && !percent_fields_[static_cast<size_t>(slot)].converted) {
@@ -194,8 +197,9 @@ FieldState Editor::state_of(int slot) const
     if (state.changed && !normalized_number(text)) {
         state.invalid = true;
         tips << (text.trimmed().isEmpty()
-                     ? QStringLiteral("The field is empty. A changed value must be a number, such as "
-                                      "0.5, -2 or 1e-3.")
+                     ? QStringLiteral(
+                           "The field is empty. A changed value must be a number, such as "
+                           "0.5, -2 or 1e-3.")
                      : QStringLiteral("\"%1\" is not a number. A changed value must be a number, "
                                       "such as 0.5, -2 or 1e-3.")
                            .arg(text));
@@ -258,23 +262,26 @@ void Editor::load_default_values()
     // Only actor.ltx holds values the window shows; the carry limit comes from its max_item_mass.
     // Without default copies, the game folder's first backup holds its values as they were before
     // the editor first changed them.
-    const std::optional<Backup> first = store_.has_default_copy(GameFile::actor)
-                                            ? std::nullopt
-                                            : backups_.first(loaded_folder_);
+    const std::optional<Backup> first =
+        store_.has_default_copy(GameFile::actor) ? std::nullopt : backups_.first(loaded_folder_);
     Result<LineArray> copy = Failure{};
     if (first) {
-        Result<QByteArray> bytes = read_whole_file(Backups::file_path(*first, GameFile::actor), game_file_limit);
-        copy = bytes ? LineArray::from_bytes(bytes.value(), Backups::file_path(*first, GameFile::actor))
+        Result<QByteArray> bytes =
+            read_whole_file(Backups::file_path(*first, GameFile::actor), game_file_limit);
+        copy = bytes ? LineArray::from_bytes(bytes.value(),
+                                             Backups::file_path(*first, GameFile::actor))
                      : Result<LineArray>(Failure{bytes.error()});
     } else {
         Result<LoadedFile> loaded = store_.load_default_file(GameFile::actor);
-        copy = loaded ? Result<LineArray>(loaded->lines) : Result<LineArray>(Failure{loaded.error()});
+        copy =
+            loaded ? Result<LineArray>(loaded->lines) : Result<LineArray>(Failure{loaded.error()});
     }
     if (!copy) {
-        report(in_context(QStringLiteral("The default values were not loaded; the values shown have "
-                                         "not changed."),
-                          copy.error())
-                   .message);
+        report(
+            in_context(QStringLiteral("The default values were not loaded; the values shown have "
+                                      "not changed."),
+                       copy.error())
+                .message);
         return;
     }
     const FileValues defaults = read_file_values(copy.value());
@@ -309,8 +316,9 @@ void Editor::load_default_values()
     window_.set_checked(ferrowin::show_as_percent, false);
     refresh_states();
     window_.set_status_text(
-        first ? QStringLiteral("Default values from the first backup of this game folder (%1), as it was "
-                               "before the editor first saved it.")
+        first ? QStringLiteral(
+                    "Default values from the first backup of this game folder (%1), as it was "
+                    "before the editor first saved it.")
                     .arg(first->made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
               : language_state_.status_texts.default_values);
     if (!lacking.isEmpty())

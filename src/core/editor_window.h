@@ -14,9 +14,9 @@ enum class MessageIcon { information, warning, critical };
 
 // A backup as the restore dialog lists it.
 struct BackupEntry {
-    QDateTime made;       // in local time
-    int differing = 0;    // how many of the window's values differ from the game files now
-    bool first = false;   // the game as it was before the editor first changed it
+    QDateTime made;     // in local time
+    int differing = 0;  // how many of the window's values differ from the game files now
+    bool first = false; // the game as it was before the editor first changed it
 };
 
 // Everything the editor asks of its windows. The Qt main window implements it; tests do too.

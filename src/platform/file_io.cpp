@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
@@ -41,7 +41,8 @@ QString describe_error(const QString& qt_error)
     QString reason = qt_error.trimmed();
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
-    if (reason.isEmpty() || reason.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
+    if (reason.isEmpty() ||
+        reason.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("the system gave no reason");
     return reason;
 }
@@ -79,8 +80,9 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        const QString what = S_ISDIR(info.st_mode)    ? QStringLiteral("it is a folder, not a file")
-                             : S_ISFIFO(info.st_mode) ? QStringLiteral("it is a named pipe, not a file")
+        const QString what = S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder, not a file")
+                             : S_ISFIFO(info.st_mode)
+                                 ? QStringLiteral("it is a named pipe, not a file")
                              : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
                                  ? QStringLiteral("it is a device, not a file")
                                  : QStringLiteral("it is no regular file");
@@ -104,7 +106,8 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
             }
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
         }
-        const ssize_t got = ::read(fd, bytes.data() + got_total, static_cast<size_t>(bytes.size() - got_total));
+        const ssize_t got =
+            ::read(fd, bytes.data() + got_total, static_cast<size_t>(bytes.size() - got_total));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -146,9 +149,9 @@ Result<QStringList> read_text_lines(const QString& path, qint64 limit)
         return Failure{bytes.error()};
     QStringList lines = decode_lines(bytes.value());
     if (lines.size() > max_line_count)
-        return Failure{QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
-                           .arg(path, QString::number(lines.size()),
-                                QString::number(max_line_count))};
+        return Failure{
+            QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
+                .arg(path, QString::number(lines.size()), QString::number(max_line_count))};
     return lines;
 }
 
@@ -156,12 +159,14 @@ Outcome write_new_file(const QString& path, QByteArrayView bytes)
 {
     const QString cannot_write = QStringLiteral("Cannot write \"%1\": %2.");
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return Failure{cannot_write.arg(path, system_reason(errno))};
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t written =
+            ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -232,7 +237,8 @@ bool same_file(const QString& a, const QString& b)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 #else
     const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() && first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+    return !first.isEmpty() &&
+           first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
 #endif
 }
 

@@ -56,7 +56,8 @@ long long decimal_magnitude(const std::string& number)
     const std::size_t first_whole = whole.find_first_not_of('0');
     if (first_whole != std::string::npos)
         return static_cast<long long>(whole.size() - first_whole) - 1 + exponent;
-    const std::string fraction = point == std::string::npos ? std::string() : mantissa.substr(point + 1);
+    const std::string fraction =
+        point == std::string::npos ? std::string() : mantissa.substr(point + 1);
     const std::size_t first_fraction = fraction.find_first_not_of('0');
     if (first_fraction == std::string::npos)
         return -1'000'000'000; // zero
@@ -177,7 +178,7 @@ std::optional<double> parse_decimal_comma(QStringView text)
 QString format_general(double value)
 {
     if (value == 0 || !std::isfinite(value))
-        return std::isnan(value) ? QStringLiteral("NaN")
+        return std::isnan(value)   ? QStringLiteral("NaN")
                : std::isinf(value) ? (value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf"))
                                    : QStringLiteral("0");
 
@@ -198,8 +199,9 @@ QString format_general(double value)
         out = mantissa + 'E' + (exponent < 0 ? '-' : '+') + (magnitude < 10 ? "0" : "") +
               std::to_string(magnitude);
     } else {
-        const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                         std::chars_format::fixed, significant_digits - 1 - exponent);
+        const auto fixed =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                          significant_digits - 1 - exponent);
         out.assign(buffer, fixed.ptr);
         strip_trailing_zeros(out);
     }

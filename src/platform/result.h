@@ -30,8 +30,14 @@ inline Failure in_context(const QString& what_failed, const QString& message)
 // caller what happened so that it can word it.
 template <typename T, typename E = Failure> class [[nodiscard]] Result {
 public:
-    Result(T value) : value_(std::move(value)) {}
-    Result(E failure) : error_(std::move(failure)) {}
+    Result(T value)
+        : value_(std::move(value))
+    {
+    }
+    Result(E failure)
+        : error_(std::move(failure))
+    {
+    }
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -63,7 +69,11 @@ private:
 template <typename E> class [[nodiscard]] Result<void, E> {
 public:
     Result() = default;
-    Result(E failure) : failed_(true), error_(std::move(failure)) {}
+    Result(E failure)
+        : failed_(true)
+        , error_(std::move(failure))
+    {
+    }
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }

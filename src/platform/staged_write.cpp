@@ -36,7 +36,8 @@ public:
         const int fd = file_.handle();
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t written = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+            const ssize_t written =
+                ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0) {
@@ -69,9 +70,18 @@ public:
         return true;
     }
 
-    void cancel() override { file_.cancelWriting(); }
-    QString error() const override { return describe_error(error_); }
-    int handle() const override { return file_.handle(); }
+    void cancel() override
+    {
+        file_.cancelWriting();
+    }
+    QString error() const override
+    {
+        return describe_error(error_);
+    }
+    int handle() const override
+    {
+        return file_.handle();
+    }
 
 private:
     QSaveFile file_;
@@ -120,7 +130,8 @@ StagedWrite::~StagedWrite()
     }
 }
 
-Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes, std::optional<QByteArray> previous)
+Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
+                           std::optional<QByteArray> previous)
 {
     auto staged = std::make_unique<Staged>(Staged{path, factory_(), std::move(previous)});
     ReplacementFile& file = *staged->file;
@@ -202,7 +213,8 @@ CommitReport StagedWrite::commit()
     return report;
 }
 
-Outcome write_file_atomically(const QString& path, QByteArrayView bytes, const ReplacementFactory& factory)
+Outcome write_file_atomically(const QString& path, QByteArrayView bytes,
+                              const ReplacementFactory& factory)
 {
     StagedWrite write(factory);
     Outcome staged = write.stage(path, bytes);

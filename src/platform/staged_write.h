@@ -42,11 +42,11 @@ std::unique_ptr<ReplacementFile> make_save_file();
 // What became of the files of one staged write when it was committed.
 struct CommitReport {
     bool ok = false;
-    QString failed_path;        // the file that could not be replaced
-    QString reason;             // and why
-    QStringList replaced;       // replaced and left so: only when ok
-    QStringList put_back;       // replaced, then given their old bytes back
-    QStringList not_put_back;   // replaced, and could not be put back: they hold the new bytes
+    QString failed_path;          // the file that could not be replaced
+    QString reason;               // and why
+    QStringList replaced;         // replaced and left so: only when ok
+    QStringList put_back;         // replaced, then given their old bytes back
+    QStringList not_put_back;     // replaced, and could not be put back: they hold the new bytes
     QStringList put_back_reasons; // why, one per entry of not_put_back
 };
 
@@ -65,7 +65,8 @@ public:
 
     // Writes `bytes` to a temporary file for `path`. `previous`: what the file held, which is put
     // back when a file staged later cannot be replaced. Refused with the system's reason.
-    Outcome stage(const QString& path, QByteArrayView bytes, std::optional<QByteArray> previous = {});
+    Outcome stage(const QString& path, QByteArrayView bytes,
+                  std::optional<QByteArray> previous = {});
 
     // Replaces the staged files, in the order they were staged.
     CommitReport commit();

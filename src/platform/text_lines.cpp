@@ -80,7 +80,8 @@ inline bool is_line_end(const char* bytes, qsizetype at)
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FERROWIN_AVX2 1
 // Thirty-two bytes at a time where the processor can, as nearly all made since 2013 can.
-__attribute__((target("avx2"))) qsizetype count_line_ends_avx2(const char* bytes, qsizetype& i, qsizetype to)
+__attribute__((target("avx2"))) qsizetype count_line_ends_avx2(const char* bytes, qsizetype& i,
+                                                               qsizetype to)
 {
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
@@ -90,7 +91,8 @@ __attribute__((target("avx2"))) qsizetype count_line_ends_avx2(const char* bytes
         __m256i counters = zero;
         for (int round = 0; round < 255 && i + 32 <= to; ++round, i += 32) {
             const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i - 1));
+            const __m256i before =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i - 1));
             const __m256i ends = _mm256_or_si256(
                 _mm256_cmpeq_epi8(chunk, cr),
                 _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(chunk, lf)));

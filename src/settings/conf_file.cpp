@@ -75,7 +75,8 @@ bool folder_is_writable(const QString& folder)
     return probe.open();
 }
 
-ConfFile::ConfFile(QString program_folder, QString user_config_folder, ReplacementFactory replacement_factory)
+ConfFile::ConfFile(QString program_folder, QString user_config_folder,
+                   ReplacementFactory replacement_factory)
     : program_conf_(native_path(program_folder + QStringLiteral("\\conf")))
     , user_folder_(std::move(user_config_folder))
     , program_holds_conf_(program_folder_holds_conf(native_path(program_folder), program_conf_))
@@ -149,7 +150,8 @@ Outcome ConfFile::write_lines(const QStringList& lines)
     }
     Outcome written = write_file_atomically(path, bytes, replacement_factory_);
     if (!written)
-        return Failure{QStringLiteral("The settings file was not written. %1").arg(written.error())};
+        return Failure{
+            QStringLiteral("The settings file was not written. %1").arg(written.error())};
     return {};
 }
 

@@ -45,9 +45,10 @@ public:
     bool exists() const;
 
     // The writers. Each replaces the whole file in one step.
-    Outcome create(const QString& game_folder);                         // the first four lines
+    Outcome create(const QString& game_folder);                             // the first four lines
     Outcome write_language(const QString& game_folder, int language_index); // all five lines
-    Outcome write_game_folder(const QString& game_folder, int language_index); // the folder dialog's
+    Outcome write_game_folder(const QString& game_folder,
+                              int language_index); // the folder dialog's
 
     // The path `conf` is read from and the one it is written to (empty when no folder can take it).
     QString read_path() const;

@@ -11,7 +11,8 @@
 
 namespace ferrowin {
 
-std::vector<LanguageText> language_texts(const QStringList& lines, const std::vector<LanguageKey>& keys)
+std::vector<LanguageText> language_texts(const QStringList& lines,
+                                         const std::vector<LanguageKey>& keys)
 {
     QHash<QString, const LanguageKey*> by_text;
     for (const LanguageKey& key : keys)
@@ -23,7 +24,8 @@ std::vector<LanguageText> language_texts(const QStringList& lines, const std::ve
             continue;
         const LanguageKey& key = *found.value();
         QString text = i + 1 < lines.size() ? lines[i + 1] : QString();
-        const qsizetype longest = key.kind == LanguageTargetKind::help_text ? max_help_text : max_language_text;
+        const qsizetype longest =
+            key.kind == LanguageTargetKind::help_text ? max_help_text : max_language_text;
         const bool cut = text.size() > longest;
         if (cut)
             text.truncate(longest);
@@ -88,8 +90,8 @@ QString LanguageFiles::path_of(int index) const
     return native_path(program_folder_ + languages_dir() + language_files_[index]);
 }
 
-Result<std::vector<LanguageText>> LanguageFiles::read_language(int index,
-                                                                const std::vector<LanguageKey>& keys) const
+Result<std::vector<LanguageText>>
+LanguageFiles::read_language(int index, const std::vector<LanguageKey>& keys) const
 {
     if (index < 0 || index >= language_count())
         return Failure{QStringLiteral("There is no language file number %1.").arg(index)};

@@ -45,7 +45,8 @@ inline constexpr std::array<LanguageKey, 27> window_language_keys{{
     {"[menu_options_language]", LanguageTargetKind::main_control, "language_cap"},
     {"[menu_options_display_as]", LanguageTargetKind::main_control, "showas"},
     {"[menu_options_display_as_percent]", LanguageTargetKind::main_control, "show_as_percent"},
-    {"[menu_options_display_as_multiplicator]", LanguageTargetKind::main_control, "show_as_multiplicator"},
+    {"[menu_options_display_as_multiplicator]", LanguageTargetKind::main_control,
+     "show_as_multiplicator"},
     {"[tab_name1]", LanguageTargetKind::main_control, "SSTab1_0", 0, true},
     {"[tab_name2]", LanguageTargetKind::main_control, "SSTab1_1", 0, true},
     {"[frame_name1]", LanguageTargetKind::main_control, "Frame5", 0, true},
@@ -68,7 +69,8 @@ inline constexpr std::array<LanguageKey, 27> window_language_keys{{
 class LanguageTarget {
 public:
     virtual ~LanguageTarget() = default;
-    virtual void set_control_text(const QString& window, const QString& control, const QString& text) = 0;
+    virtual void set_control_text(const QString& window, const QString& control,
+                                  const QString& text) = 0;
     // The label of the value field in slot `index`.
     virtual void set_label_text(int index, const QString& text) = 0;
     // Builds the language menu: one item per name, in this order.
@@ -95,7 +97,8 @@ inline constexpr qsizetype max_help_text = 4000;
 
 // The texts of a language file's lines, in file order: every line that is one of `keys`, with the
 // line after it (the empty text for a key on the last line). The texts point into `keys`.
-std::vector<LanguageText> language_texts(const QStringList& lines, const std::vector<LanguageKey>& keys);
+std::vector<LanguageText> language_texts(const QStringList& lines,
+                                         const std::vector<LanguageKey>& keys);
 
 // The texts that follow a path in the status bar, set by the language step. Each is the
 // language's text followed by ": ", or empty while no language file has set it.
@@ -130,7 +133,8 @@ public:
     QString languages_dir() const { return QStringLiteral("\\languages\\"); }
 
     // The texts of language file `index` for `keys`, or a message naming the file and the reason.
-    Result<std::vector<LanguageText>> read_language(int index, const std::vector<LanguageKey>& keys) const;
+    Result<std::vector<LanguageText>> read_language(int index,
+                                                    const std::vector<LanguageKey>& keys) const;
 
     QString path_of(int index) const;
 

@@ -24,7 +24,8 @@ const QString first_marker = QStringLiteral("first-backup.txt");
 const QString about_file = QStringLiteral("game-folder.txt");
 
 // "2026-12-13T00-40-05-123Z", or with "-2", "-3" ... after it when that is taken.
-const QRegularExpression backup_name(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
+const QRegularExpression
+    backup_name(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
 
 QDateTime made_at(const QString& name)
 {
@@ -40,7 +41,8 @@ QDateTime made_at(const QString& name)
 void sync_folder(const QString& folder)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -53,7 +55,8 @@ void sync_folder(const QString& folder)
 } // namespace
 
 Backups::Backups(QString data_folder, ReplacementFactory replacement_factory)
-    : root_(data_folder.isEmpty() ? QString() : QDir(data_folder).filePath(QStringLiteral("backups")))
+    : root_(data_folder.isEmpty() ? QString()
+                                  : QDir(data_folder).filePath(QStringLiteral("backups")))
     , replacement_factory_(std::move(replacement_factory))
 {
 }
@@ -68,7 +71,8 @@ QString Backups::folder_of(const QString& game_folder) const
     readable.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]+")), QStringLiteral("_"));
     if (readable.isEmpty() || readable.startsWith(QLatin1Char('.')))
         readable.prepend(QStringLiteral("game"));
-    const QByteArray hash = QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
+    const QByteArray hash =
+        QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex().left(10);
     return QDir(root_).filePath(readable.left(40) + QLatin1Char('-') + QString::fromLatin1(hash));
 }
 
@@ -91,7 +95,8 @@ Result<Backup> Backups::make(const QString& game_folder,
     QString name = now.toString(name_format) + QLatin1Char('Z');
     for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++n)
         name = now.toString(name_format) + QStringLiteral("Z-%1").arg(n);
-    const QString partial = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
+    const QString partial =
+        QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
     QDir(partial).removeRecursively();
     if (!QDir().mkpath(partial))
         return Failure{QStringLiteral("The backup folder \"%1\" cannot be created.").arg(partial)};
@@ -104,18 +109,21 @@ Result<Backup> Backups::make(const QString& game_folder,
         if (!written)
             return give_up(written.error());
     }
-    const QByteArray about = QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
-                                 .arg(game_folder, now.toLocalTime().toString(Qt::ISODate))
-                                 .toUtf8();
+    const QByteArray about =
+        QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
+            .arg(game_folder, now.toLocalTime().toString(Qt::ISODate))
+            .toUtf8();
     Outcome noted = write_new_file(QDir(partial).filePath(about_file), about);
     if (!noted)
         return give_up(noted.error());
     const QString done = QDir(folder).filePath(name);
     if (!QDir().rename(partial, done))
-        return give_up(QStringLiteral("The backup folder \"%1\" cannot be renamed to \"%2\".").arg(partial, done));
+        return give_up(QStringLiteral("The backup folder \"%1\" cannot be renamed to \"%2\".")
+                           .arg(partial, done));
     sync_folder(folder);
     if (first) {
-        Outcome marked = write_file_atomically(QDir(folder).filePath(first_marker), name.toUtf8(), replacement_factory_);
+        Outcome marked = write_file_atomically(QDir(folder).filePath(first_marker), name.toUtf8(),
+                                               replacement_factory_);
         Q_UNUSED(marked); // without the mark the oldest backup counts as the first
     }
     return Backup{done, made_at(name), first};
@@ -128,7 +136,8 @@ std::vector<Backup> Backups::list(const QString& game_folder) const
         return found;
     const QDir folder(folder_of(game_folder));
     QString first_name;
-    if (Result<QByteArray> marker = read_whole_file(folder.filePath(first_marker), settings_file_limit))
+    if (Result<QByteArray> marker =
+            read_whole_file(folder.filePath(first_marker), settings_file_limit))
         first_name = QString::fromUtf8(marker->trimmed());
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDateTime made = made_at(name);
@@ -136,7 +145,8 @@ std::vector<Backup> Backups::list(const QString& game_folder) const
             found.push_back({folder.filePath(name), made, name == first_name});
     }
     std::reverse(found.begin(), found.end());
-    if (!found.empty() && std::none_of(found.begin(), found.end(), [](const Backup& b) { return b.first; }))
+    if (!found.empty() &&
+        std::none_of(found.begin(), found.end(), [](const Backup& b) { return b.first; }))
         found.back().first = true;
     return found;
 }

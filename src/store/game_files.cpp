@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 namespace ferrowin {
 
 namespace {
@@ -53,8 +52,9 @@ QString GameFileStore::default_copy_path(GameFile file) const
         if (QFileInfo(path).isFile())
             return path;
     }
-    return default_folders_.isEmpty() ? default_copy_name(file)
-                                      : native_path(default_folders_.first() + default_copy_name(file));
+    return default_folders_.isEmpty()
+               ? default_copy_name(file)
+               : native_path(default_folders_.first() + default_copy_name(file));
 }
 
 Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, GameFile file,
@@ -72,7 +72,8 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, Gam
     Result<LineArray> lines = read_lines(loaded.path);
     if (!lines) {
         if (!loaded.restored_from.isEmpty())
-            return Failure{lines.error() + QStringLiteral(" It had just been restored from its default copy.")};
+            return Failure{lines.error() +
+                           QStringLiteral(" It had just been restored from its default copy.")};
         return Failure{lines.error()};
     }
     loaded.lines = std::move(lines).value();
@@ -115,7 +116,8 @@ QString GameFileStore::restore_source(GameFile file, const QString& fallback_fol
     return {};
 }
 
-Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file, const QString& fallback_folder) const
+Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file,
+                                       const QString& fallback_folder) const
 {
     const QString target = game_file_path(game_folder, file);
     if (path_exists(target) || !restore_source(file, fallback_folder).isEmpty())
@@ -133,10 +135,11 @@ Outcome GameFileStore::make_game_folders(const QString& game_folder, const QStri
             // Without the trailing separator: "gamedata/" names nothing when "gamedata" is a file.
             const QString plain = QDir::cleanPath(folder);
             const QString parent = QFileInfo(plain).absolutePath();
-            const QString reason = !QFileInfo(parent).isDir()
-                                       ? QStringLiteral("\"%1\" does not exist or is no folder").arg(parent)
-                                   : path_exists(plain) ? QStringLiteral("a file of that name is in the way")
-                                                        : QStringLiteral("permission denied or the disk is read-only");
+            const QString reason =
+                !QFileInfo(parent).isDir()
+                    ? QStringLiteral("\"%1\" does not exist or is no folder").arg(parent)
+                : path_exists(plain) ? QStringLiteral("a file of that name is in the way")
+                                     : QStringLiteral("permission denied or the disk is read-only");
             return Failure{QStringLiteral("\"%1\" is missing and cannot be restored: the folder "
                                           "\"%2\" cannot be created (%3).")
                                .arg(target, folder, reason)};
@@ -155,7 +158,8 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, Gam
     // Read the copy first: a default copy that cannot be read must not leave folders behind.
     Result<QByteArray> bytes = read_whole_file(source, game_file_limit);
     if (!bytes)
-        return in_context(QStringLiteral("\"%1\" is missing and cannot be restored.").arg(target), bytes.error());
+        return in_context(QStringLiteral("\"%1\" is missing and cannot be restored.").arg(target),
+                          bytes.error());
 
     if (Outcome folders = make_game_folders(game_folder, target); !folders)
         return Failure{folders.error()};
@@ -187,8 +191,9 @@ QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder)
     return notes_.clean_up(game_folder, paths);
 }
 
-Result<SavedFiles, SaveFailure> GameFileStore::save_game_files(const QString& game_folder,
-                                                               const std::vector<FileToSave>& files) const
+Result<SavedFiles, SaveFailure>
+GameFileStore::save_game_files(const QString& game_folder,
+                               const std::vector<FileToSave>& files) const
 {
     QStringList paths;
     for (const FileToSave& file : files)
@@ -215,19 +220,23 @@ Result<SavedFiles, SaveFailure> GameFileStore::save_game_files(const QString& ga
             return nothing_saved(path, QStringLiteral("it is no regular file"));
         if (!path_exists(path)) {
             if (!file.may_create)
-                return nothing_saved(path, QStringLiteral("it no longer exists, and a Save does not create game files"));
+                return nothing_saved(
+                    path,
+                    QStringLiteral("it no longer exists, and a Save does not create game files"));
             if (Outcome folders = make_game_folders(game_folder, path); !folders)
                 return nothing_saved(path, folders.error());
         }
-        Outcome staged = write.stage(path, files[static_cast<size_t>(i)].bytes, files[static_cast<size_t>(i)].previous);
+        Outcome staged = write.stage(path, files[static_cast<size_t>(i)].bytes,
+                                     files[static_cast<size_t>(i)].previous);
         if (!staged)
             return nothing_saved(path, staged.error());
     }
 
     const CommitReport committed = write.commit();
     if (!committed.ok) {
-        SaveFailure failure{committed.failed_path, committed.reason, {}, committed.put_back,
-                            committed.not_put_back, committed.put_back_reasons};
+        SaveFailure failure{
+            committed.failed_path, committed.reason,       {},
+            committed.put_back,    committed.not_put_back, committed.put_back_reasons};
         for (const QString& path : paths) {
             if (!failure.put_back.contains(path) && !failure.left_new.contains(path))
                 failure.unchanged << path;

@@ -74,11 +74,11 @@ struct SavedFiles {
 
 // Why a Save was not done, and what became of each file.
 struct SaveFailure {
-    QString failed_path;         // the file that could not be written or replaced
-    QString reason;              // the system's reason, or what was wrong with the file
-    QStringList unchanged;       // never replaced: as they were
-    QStringList put_back;        // replaced, then given their old bytes back: as they were
-    QStringList left_new;        // replaced and could not be put back: they hold the new values
+    QString failed_path;          // the file that could not be written or replaced
+    QString reason;               // the system's reason, or what was wrong with the file
+    QStringList unchanged;        // never replaced: as they were
+    QStringList put_back;         // replaced, then given their old bytes back: as they were
+    QStringList left_new;         // replaced and could not be put back: they hold the new values
     QStringList left_new_reasons; // why, one per entry of left_new
 };
 
@@ -105,7 +105,8 @@ public:
     // Whether load_game_file can be expected to find the file or its default copy: refused, with
     // the message a load would give, when the file is missing and so is its default copy. Lets a
     // caller that needs several files find out before any of them is restored.
-    Outcome check_game_file(const QString& game_folder, GameFile file, const QString& fallback_folder = {}) const;
+    Outcome check_game_file(const QString& game_folder, GameFile file,
+                            const QString& fallback_folder = {}) const;
 
     // Refused when actor.ltx and system.ltx of the folder are one file under two names (a link):
     // a Save would write one file's values over the other's.

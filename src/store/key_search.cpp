@@ -1,8 +1,8 @@
 #include "store/key_search.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -32,8 +32,7 @@ std::array<char, 2> both_cases(char lower_byte)
 
 // Calls `visit` with the block of the two bytes in every combination of their cases, so that the
 // text can be scanned without lowering it first.
-template <typename Visit>
-void for_each_case(char first, char second, Visit visit)
+template <typename Visit> void for_each_case(char first, char second, Visit visit)
 {
     for (char a : both_cases(first)) {
         for (char b : both_cases(second))
@@ -50,7 +49,9 @@ qsizetype find_one(QByteArrayView text, qsizetype from, const QByteArray& key)
     const char* const bytes = text.data();
     const qsizetype size = text.size();
     const qsizetype last = key.size() - 1;
-    auto is_letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    auto is_letter = [](char c) {
+        return c >= 'a' && c <= 'z';
+    };
     qsizetype i = from;
 #ifdef __SSE2__
     const __m128i first_byte = _mm_set1_epi8(key.front());
@@ -58,8 +59,10 @@ qsizetype find_one(QByteArrayView text, qsizetype from, const QByteArray& key)
     const __m128i first_fold = _mm_set1_epi8(is_letter(key.front()) ? 0x20 : 0);
     const __m128i last_fold = _mm_set1_epi8(is_letter(key.back()) ? 0x20 : 0);
     for (; i + last + 16 <= size; i += 16) {
-        const __m128i starts = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), first_fold);
-        const __m128i ends = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + last)), last_fold);
+        const __m128i starts =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), first_fold);
+        const __m128i ends = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + last)), last_fold);
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(starts, first_byte), _mm_cmpeq_epi8(ends, last_byte))));
         while (mask != 0) {
@@ -91,7 +94,9 @@ std::vector<qsizetype> KeySearch::find_first(QByteArrayView text, qsizetype from
         found.front() = find_one(text, std::max<qsizetype>(from, 0), keys_.front());
         return found;
     }
-    auto same = [](char text_byte, char key_byte) { return ascii_lower_byte(text_byte) == key_byte; };
+    auto same = [](char text_byte, char key_byte) {
+        return ascii_lower_byte(text_byte) == key_byte;
+    };
     const char* const bytes = text.data();
     const qsizetype size = text.size();
     from = std::max<qsizetype>(from, 0);

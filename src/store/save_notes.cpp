@@ -33,8 +33,10 @@ SaveNotes::SaveNotes(QString folder)
 QString SaveNotes::note_path(const QString& game_folder) const
 {
     const QByteArray key =
-        QCryptographicHash::hash(QDir::cleanPath(game_folder).toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QDir(folder_).filePath(QStringLiteral("unfinished-saves/%1.txt").arg(QString::fromLatin1(key.left(16))));
+        QCryptographicHash::hash(QDir::cleanPath(game_folder).toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    return QDir(folder_).filePath(
+        QStringLiteral("unfinished-saves/%1.txt").arg(QString::fromLatin1(key.left(16))));
 }
 
 bool SaveNotes::start(const QString& game_folder) const
@@ -86,7 +88,8 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
         const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
                                               .arg(QRegularExpression::escape(info.fileName())));
         const QDir folder = info.absoluteDir();
-        for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        for (const QFileInfo& entry :
+             folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             if (!leftover.match(entry.fileName()).hasMatch() || made_at(entry) < *started)
                 continue;
             if (QFile::remove(entry.absoluteFilePath()))

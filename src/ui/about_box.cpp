@@ -4,18 +4,21 @@
 
 #include <QDir>
 #include <QFrame>
-#include <QStandardPaths>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace ferrowin {
 
 QString version_text()
 {
-    return QStringLiteral("Version %1.%2.%3").arg(version::major).arg(version::minor).arg(version::revision);
+    return QStringLiteral("Version %1.%2.%3")
+        .arg(version::major)
+        .arg(version::minor)
+        .arg(version::revision);
 }
 
 AboutBox::AboutBox(QWidget* parent)
@@ -35,14 +38,15 @@ AboutBox::AboutBox(QWidget* parent)
         label->setWordWrap(true);
         return label;
     };
-    QLabel* title = make_label("lblTitle",
-                               QStringLiteral("Contact - ferrowin.feedback@example.org (only english and german)"),
-                               frame);
+    QLabel* title = make_label(
+        "lblTitle",
+        QStringLiteral("Contact - ferrowin.feedback@example.org (only english and german)"), frame);
     QLabel* version = make_label("lblVersion", QStringLiteral("Version"), frame);
     QLabel* description = make_label(
         "lblDescription",
-        QString::fromUtf8("Use it to change the immunites, the carry limit and movements of charakter. "
-                          "Use of own risk. But it shouldn´t go anything wrong :)"),
+        QString::fromUtf8(
+            "Use it to change the immunites, the carry limit and movements of charakter. "
+            "Use of own risk. But it shouldn´t go anything wrong :)"),
         frame);
     auto* frame_layout = new QVBoxLayout(frame);
     frame_layout->addWidget(title);
@@ -57,11 +61,13 @@ AboutBox::AboutBox(QWidget* parent)
 
     QLabel* disclaimer = make_label(
         "lblDisclaimer",
-        QStringLiteral("Free to pass on unchanged. Before every Save the game files are backed up "
-                       "in %1; File > Restore backup brings them back. Please report any fault with "
-                       "the steps that led to it.")
+        QStringLiteral(
+            "Free to pass on unchanged. Before every Save the game files are backed up "
+            "in %1; File > Restore backup brings them back. Please report any fault with "
+            "the steps that led to it.")
             .arg(QDir::toNativeSeparators(
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups"))),
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                QStringLiteral("/backups"))),
         this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));

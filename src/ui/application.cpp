@@ -12,7 +12,8 @@ std::unique_ptr<MainWindow> start_program(const QString& program_folder)
 
     EditorFolders folders;
     folders.program_folder = program_folder;
-    folders.user_config_folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    folders.user_config_folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     folders.user_data_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 
     auto window = std::make_unique<MainWindow>(folders);

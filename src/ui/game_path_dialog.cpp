@@ -4,11 +4,11 @@
 #include "ui/message_seam.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -72,9 +72,7 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     // Only a double-click (or Enter) opens a folder, whatever the style does with single clicks.
     connect(folders_, &QListWidget::itemDoubleClicked, this, &GamePathDialog::item_activated);
     folders_->installEventFilter(this);
-    connect(select_, &QPushButton::clicked, this, [this] {
-        editor_.select_game_folder(current_);
-    });
+    connect(select_, &QPushButton::clicked, this, [this] { editor_.select_game_folder(current_); });
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_.cancel_game_folder(); });
 
     fit_to_contents();
@@ -156,9 +154,9 @@ bool GamePathDialog::open_folder(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.isDir() || !QDir(folder).isReadable()) {
-        MessageSeam::show(this,
-                          QStringLiteral("The folder \"%1\" cannot be opened.").arg(display_path(folder)),
-                          MessageIcon::warning);
+        MessageSeam::show(
+            this, QStringLiteral("The folder \"%1\" cannot be opened.").arg(display_path(folder)),
+            MessageIcon::warning);
         return false;
     }
     current_ = display_path(info.absoluteFilePath());
@@ -199,7 +197,8 @@ void GamePathDialog::fill_folders()
     int depth = 0;
     for (const QString& path : chain) {
         const QString name = depth == 0 ? display_path(path) : QDir(path).dirName();
-        auto* item = new QListWidgetItem(open_icon, QString(depth * indent_step, QLatin1Char(' ')) + name);
+        auto* item =
+            new QListWidgetItem(open_icon, QString(depth * indent_step, QLatin1Char(' ')) + name);
         item->setData(path_role, path);
         folders_->addItem(item);
         ++depth;
@@ -208,7 +207,8 @@ void GamePathDialog::fill_folders()
     const QStringList children =
         QDir(current_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& child : children) {
-        auto* item = new QListWidgetItem(closed_icon, QString(depth * indent_step, QLatin1Char(' ')) + child);
+        auto* item = new QListWidgetItem(closed_icon,
+                                         QString(depth * indent_step, QLatin1Char(' ')) + child);
         item->setData(path_role, QDir(current_).filePath(child));
         folders_->addItem(item);
     }

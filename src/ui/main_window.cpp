@@ -43,7 +43,9 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     // Every window of the program takes the application's icon.
     if (QApplication::windowIcon().isNull())
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ferrowin.svg")));
-    end_hook = [] { QCoreApplication::quit(); };
+    end_hook = [] {
+        QCoreApplication::quit();
+    };
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
@@ -105,7 +107,8 @@ void MainWindow::build_menus()
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("Optionen"));
     options->setObjectName(QStringLiteral("options"));
-    add_command(options, "set_gamepath", QString::fromUtf8("Wähle Gamepfad"), &Editor::choose_game_folder);
+    add_command(options, "set_gamepath", QString::fromUtf8("Wähle Gamepfad"),
+                &Editor::choose_game_folder);
     language_menu_ = options->addMenu(QStringLiteral("Sprache"));
     language_menu_->setObjectName(QStringLiteral("language_cap"));
     set_language_items({});
@@ -198,8 +201,8 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
         edit->property("changed").toBool() != state.changed) {
         edit->setProperty("invalid", state.invalid);
         edit->setProperty("changed", state.changed);
-        edit->setStyleSheet(state.invalid ? QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }")
-                                          : QString());
+        edit->setStyleSheet(
+            state.invalid ? QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }") : QString());
     }
 }
 
@@ -221,7 +224,8 @@ void MainWindow::set_checked(const QString& item_name, bool checked)
         item->setChecked(checked);
 }
 
-void MainWindow::set_control_text(const QString& window, const QString& control, const QString& text)
+void MainWindow::set_control_text(const QString& window, const QString& control,
+                                  const QString& text)
 {
     if (window == game_path_window_name) {
         // The dialog is made when it is first shown; until then its texts wait here.

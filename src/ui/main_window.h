@@ -47,7 +47,8 @@ public:
     QString label_text(int index) const override;
     bool is_checked(const QString& item_name) const override;
     void set_checked(const QString& item_name, bool checked) override;
-    void set_control_text(const QString& window, const QString& control, const QString& text) override;
+    void set_control_text(const QString& window, const QString& control,
+                          const QString& text) override;
     void set_label_text(int index, const QString& text) override;
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
@@ -84,7 +85,7 @@ private:
     void add_field(FieldId id, QLineEdit* field);
 
     std::array<QLineEdit*, field_count> fields_{};
-    QHash<QString, QObject*> controls_; // every named control, by its name
+    QHash<QString, QObject*> controls_;    // every named control, by its name
     QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
     QList<QAction*> language_items_;
     GamePathDialog* dialog_ = nullptr;

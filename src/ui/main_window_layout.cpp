@@ -42,7 +42,8 @@ constexpr CharacterFrame character_frames[] = {
     {"Frame11", CharacterGroup::damage_bleeding_radiation, "", nullptr, 800, 1, 1, 1, false},
     {"Frame13", CharacterGroup::movements_speed, "", nullptr, 570, 2, 0, 1, false},
     {"Frame14", CharacterGroup::stamina_costs, "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1, false},
-    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", "a negative value", 800, 3, 0, 2, true},
+    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", "a negative value", 800,
+     3, 0, 2, true},
 };
 
 struct HelpFrame {
@@ -114,10 +115,10 @@ QWidget* MainWindow::build_immunity_page()
         rows->setColumnStretch(0, 1);
         for (int row = 0; row < immunity_row_count; ++row) {
             const int label_index = 9 * static_cast<int>(d) + row;
-            rows->addWidget(make_label(label_index,
-                                       QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label),
-                                       frame),
-                            row, 0);
+            rows->addWidget(
+                make_label(label_index,
+                           QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label), frame),
+                row, 0);
             const FieldId id{static_cast<FieldArray>(d), row};
             QLineEdit* field = make_field(field_object_name(id), immunity_field_width, frame);
             add_field(id, field);
@@ -137,7 +138,8 @@ QWidget* MainWindow::build_character_page()
     make_help_box(help_frames[1], grid, page);
 
     for (const CharacterFrame& entry : character_frames) {
-        QGroupBox* frame = make_frame(QLatin1String(entry.name), QString::fromUtf8(entry.caption), page);
+        QGroupBox* frame =
+            make_frame(QLatin1String(entry.name), QString::fromUtf8(entry.caption), page);
         auto* rows = new QGridLayout(frame);
         rows->setColumnStretch(0, 1);
         int row = 0;
@@ -159,7 +161,8 @@ QWidget* MainWindow::build_character_page()
             note->setReadOnly(true);
             note->setMinimumWidth(pixels(4695));
             // Tall enough for the whole note without a scroll bar.
-            note->setFixedHeight(6 * note->fontMetrics().lineSpacing() + 2 * note->frameWidth() + 8);
+            note->setFixedHeight(6 * note->fontMetrics().lineSpacing() + 2 * note->frameWidth() +
+                                 8);
             rows->addWidget(note, 0, 2, row, 1);
         } else {
             rows->setRowStretch(row, 1);

@@ -35,7 +35,8 @@ void MessageSeam::show(QWidget* parent, const QString& text, MessageIcon icon)
     box.exec();
 }
 
-bool MessageSeam::ask(QWidget* parent, const QString& text, const QString& accept, const QString& reject)
+bool MessageSeam::ask(QWidget* parent, const QString& text, const QString& accept,
+                      const QString& reject)
 {
     if (is_recording) {
         recorded.append({program_title, text, MessageIcon::warning});

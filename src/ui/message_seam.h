@@ -23,7 +23,8 @@ public:
     static void show(QWidget* parent, const QString& text, MessageIcon icon);
 
     // A question with two buttons, `reject` the default; true when the user chose `accept`.
-    static bool ask(QWidget* parent, const QString& text, const QString& accept, const QString& reject);
+    static bool ask(QWidget* parent, const QString& text, const QString& accept,
+                    const QString& reject);
 
     // While recording, messages are kept instead of shown, and questions take the answers given
     // in advance (reject when none is left); the questions are kept like messages.

@@ -16,10 +16,11 @@ namespace {
 QString entry_text(const BackupEntry& backup)
 {
     const QString when = QLocale().toString(backup.made, QLocale::LongFormat);
-    QString differing = backup.differing < 0   ? QStringLiteral("cannot be read")
+    QString differing = backup.differing < 0    ? QStringLiteral("cannot be read")
                         : backup.differing == 0 ? QStringLiteral("same values as now")
-                        : backup.differing == 1 ? QStringLiteral("1 value differs from now")
-                                                : QStringLiteral("%1 values differ from now").arg(backup.differing);
+                        : backup.differing == 1
+                            ? QStringLiteral("1 value differs from now")
+                            : QStringLiteral("%1 values differ from now").arg(backup.differing);
     if (backup.first)
         differing += QStringLiteral(" – the game as it was before the first Save");
     return when + QStringLiteral("  (") + differing + QLatin1Char(')');
@@ -27,7 +28,8 @@ QString entry_text(const BackupEntry& backup)
 
 } // namespace
 
-RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& backups, QWidget* parent)
+RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& backups,
+                             QWidget* parent)
     : QDialog(parent)
     , editor_(editor)
 {
@@ -36,9 +38,10 @@ RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& bac
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* intro = new QLabel(QStringLiteral("Before every Save the editor keeps the game files as they "
-                                            "were. Choose the state to bring back:"),
-                             this);
+    auto* intro =
+        new QLabel(QStringLiteral("Before every Save the editor keeps the game files as they "
+                                  "were. Choose the state to bring back:"),
+                   this);
     intro->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("backup_list"));

@@ -21,7 +21,8 @@ struct FieldId {
     auto operator<=>(const FieldId&) const = default;
 };
 
-inline constexpr int immunity_field_count = static_cast<int>(difficulties.size()) * immunity_row_count;
+inline constexpr int immunity_field_count =
+    static_cast<int>(difficulties.size()) * immunity_row_count;
 inline constexpr int field_count = immunity_field_count + static_cast<int>(character_rows.size());
 
 // Every field has a slot 0..56, which is also the index of its label: 9 x difficulty + row for
@@ -35,9 +36,9 @@ constexpr int slot_of(FieldId field)
 
 constexpr FieldId field_at(int slot)
 {
-    return slot < immunity_field_count
-               ? FieldId{static_cast<FieldArray>(slot / immunity_row_count), slot % immunity_row_count}
-               : FieldId{FieldArray::textbox, slot};
+    return slot < immunity_field_count ? FieldId{static_cast<FieldArray>(slot / immunity_row_count),
+                                                 slot % immunity_row_count}
+                                       : FieldId{FieldArray::textbox, slot};
 }
 
 constexpr bool is_immunity(int slot)

@@ -61,7 +61,8 @@ std::array<std::optional<Header>, difficulties.size()> find_sections(const LineA
         if (!known)
             others.push_back(header);
     }
-    const auto missing = std::count_if(found.begin(), found.end(), [](const auto& h) { return !h; });
+    const auto missing =
+        std::count_if(found.begin(), found.end(), [](const auto& h) { return !h; });
     if (missing == 1 && others.size() == 1) {
         for (auto& header : found) {
             if (!header) {
@@ -92,7 +93,8 @@ FileValues read_file_values(const LineArray& actor, const LineArray* system)
         place.stand_in = sections[d]->stand_in;
         place.header_offset = sections[d]->start;
         const qsizetype body = sections[d]->start + finder.line_from(sections[d]->start).size();
-        const std::vector<qsizetype> starts = finder.first(immunity_keys, body, finder.section_end(sections[d]->start));
+        const std::vector<qsizetype> starts =
+            finder.first(immunity_keys, body, finder.section_end(sections[d]->start));
         for (int row = 0; row < immunity_row_count; ++row)
             found.values[static_cast<size_t>(d * immunity_row_count + row)] =
                 value_line(actor, finder, starts[static_cast<size_t>(row)]);
@@ -103,12 +105,14 @@ FileValues read_file_values(const LineArray& actor, const LineArray* system)
         character_keys.push_back(lower_bytes(row.key));
     const std::vector<qsizetype> starts = finder.first(character_keys);
     for (size_t i = 0; i < character_rows.size(); ++i)
-        found.values[static_cast<size_t>(first_textbox_field) + i] = value_line(actor, finder, starts[i]);
+        found.values[static_cast<size_t>(first_textbox_field) + i] =
+            value_line(actor, finder, starts[i]);
 
     if (system) {
         const KeyLines system_finder(*system);
-        found.max_weight = value_line(*system, system_finder,
-                                      system_finder.first({lower_bytes(carry_limit_system_key)}).front());
+        found.max_weight =
+            value_line(*system, system_finder,
+                       system_finder.first({lower_bytes(carry_limit_system_key)}).front());
     }
     return found;
 }
@@ -119,7 +123,8 @@ QString missing_reason(const FileValues& values, int slot)
     if (is_immunity(slot)) {
         const size_t d = static_cast<size_t>(difficulty_of(slot));
         if (!values.sections[d].found())
-            return QStringLiteral("actor.ltx has no section %1.").arg(QLatin1String(difficulties[d].header));
+            return QStringLiteral("actor.ltx has no section %1.")
+                .arg(QLatin1String(difficulties[d].header));
         return QStringLiteral("The section %1 of actor.ltx has no line %2.")
             .arg(values.sections[d].header, field_key(slot));
     }

@@ -20,7 +20,7 @@ struct ValueLine {
 // Where a difficulty's immunity section was found in actor.ltx.
 struct SectionPlace {
     qsizetype header_offset = -1; // where its header line starts in the file; -1: missing
-    QString header;       // the header line as the file has it, without the blanks around it
+    QString header;        // the header line as the file has it, without the blanks around it
     bool stand_in = false; // a section of another name that stands in for the missing one
     bool found() const { return header_offset >= 0; }
 };
@@ -33,7 +33,7 @@ struct SectionPlace {
 // actor.ltx; the carry limit is also looked up in system.ltx.
 struct FileValues {
     std::array<std::optional<ValueLine>, field_count> values{}; // by slot, all in actor.ltx
-    std::optional<ValueLine> max_weight;                           // system.ltx
+    std::optional<ValueLine> max_weight;                        // system.ltx
     std::array<SectionPlace, difficulties.size()> sections{};
 
     const std::optional<ValueLine>& at(int slot) const { return values[static_cast<size_t>(slot)]; }

@@ -64,7 +64,8 @@ ValueSpan value_span(QByteArrayView line)
     if (end > start)
         return {start, end - start};
     // No value: a new one goes after the "=" and one blank, if there is one.
-    const qsizetype insert = equals + 1 < line.size() && is_blank(line[equals + 1]) ? equals + 2 : equals + 1;
+    const qsizetype insert =
+        equals + 1 < line.size() && is_blank(line[equals + 1]) ? equals + 2 : equals + 1;
     return {insert, 0};
 }
 
@@ -89,7 +90,8 @@ QByteArrayView KeyLines::line_from(qsizetype start) const
     return text_.sliced(start, end - start);
 }
 
-std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsizetype from, qsizetype to) const
+std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsizetype from,
+                                       qsizetype to) const
 {
     std::vector<qsizetype> found(keys.size(), -1);
     from = std::max(from, text_start_);
@@ -99,7 +101,8 @@ std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsiz
     std::vector<qsizetype> hits = KeySearch(keys).find_first(text, from);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         // The key may first stand in a comment or in a longer key; then look further on.
-        for (qsizetype hit = hits[k]; hit >= 0; hit = KeySearch({keys[k]}).find_first(text, hit + 1).front()) {
+        for (qsizetype hit = hits[k]; hit >= 0;
+             hit = KeySearch({keys[k]}).find_first(text, hit + 1).front()) {
             const qsizetype start = line_start(hit);
             if (is_key_line(line_from(start), keys[k])) {
                 found[k] = start;
@@ -117,13 +120,15 @@ std::vector<qsizetype> KeyLines::starting_with(const QByteArray& prefix) const
         return starts;
     auto take = [&](qsizetype hit) {
         const qsizetype start = line_start(hit);
-        if ((starts.empty() || starts.back() != start) && starts_with_after_blanks(line_from(start), prefix))
+        if ((starts.empty() || starts.back() != start) &&
+            starts_with_after_blanks(line_from(start), prefix))
             starts.push_back(start);
     };
     const char first = prefix.front();
     if (first < 'a' || first > 'z') {
         // A section header starts with "[", which the system's own byte search finds fastest.
-        for (qsizetype hit = text_.indexOf(first, text_start_); hit >= 0; hit = text_.indexOf(first, hit + 1))
+        for (qsizetype hit = text_.indexOf(first, text_start_); hit >= 0;
+             hit = text_.indexOf(first, hit + 1))
             take(hit);
         return starts;
     }

@@ -19,7 +19,8 @@ private slots:
     void agrees_with_the_systems_converter();
 };
 
-void TestCodePage::decodes_data() {
+void TestCodePage::decodes_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
@@ -34,13 +35,15 @@ void TestCodePage::decodes_data() {
     QTest::newRow("NUL inside") << QByteArray("a\0b", 3) << QStringView(u"a\0b", 3).toString();
 }
 
-void TestCodePage::decodes() {
+void TestCodePage::decodes()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(decode_ansi(bytes), text);
 }
 
-void TestCodePage::every_byte_decodes_and_encodes_back() {
+void TestCodePage::every_byte_decodes_and_encodes_back()
+{
     // Comments in Windows-1251 or any other code page must survive being shown and written.
     QByteArray all(256, Qt::Uninitialized);
     for (int b = 0; b < 256; ++b)
@@ -53,7 +56,8 @@ void TestCodePage::every_byte_decodes_and_encodes_back() {
     QCOMPARE(*back, all);
 }
 
-void TestCodePage::encodes_what_the_code_page_holds_data() {
+void TestCodePage::encodes_what_the_code_page_holds_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
@@ -66,7 +70,8 @@ void TestCodePage::encodes_what_the_code_page_holds_data() {
     QTest::newRow("one half") << QString(QChar(0xBD)) << QByteArray("\xbd");
 }
 
-void TestCodePage::encodes_what_the_code_page_holds() {
+void TestCodePage::encodes_what_the_code_page_holds()
+{
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     const std::optional<QByteArray> encoded = encode_ansi(text);
@@ -74,7 +79,8 @@ void TestCodePage::encodes_what_the_code_page_holds() {
     QCOMPARE(*encoded, bytes);
 }
 
-void TestCodePage::refuses_what_it_cannot_hold_data() {
+void TestCodePage::refuses_what_it_cannot_hold_data()
+{
     QTest::addColumn<QString>("text");
 
     QTest::newRow("cyrillic") << QString::fromUtf8("иммунитет");
@@ -88,14 +94,16 @@ void TestCodePage::refuses_what_it_cannot_hold_data() {
     QTest::newRow("lone surrogate") << QString(QChar(0xD800));
 }
 
-void TestCodePage::refuses_what_it_cannot_hold() {
+void TestCodePage::refuses_what_it_cannot_hold()
+{
     QFETCH(QString, text);
     QCOMPARE(encode_ansi(text), std::optional<QByteArray>());
 }
 
 // The table against a converter by name, where Qt has one (with ICU): the bytes that the code page
 // defines must decode alike.
-void TestCodePage::agrees_with_the_systems_converter() {
+void TestCodePage::agrees_with_the_systems_converter()
+{
     QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         QSKIP("this Qt has no converter for Windows-1252");

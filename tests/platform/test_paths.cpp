@@ -24,7 +24,8 @@ private:
     QTemporaryDir root_;
 };
 
-void TestPaths::initTestCase() {
+void TestPaths::initTestCase()
+{
 #ifdef Q_OS_WIN
     QSKIP("Windows paths need no case lookup and keep their backslashes");
 #endif
@@ -34,7 +35,8 @@ void TestPaths::initTestCase() {
     test::write_bytes(root_.path() + "/bin/XR_3DA.exe", "");
 }
 
-void TestPaths::resolves_against_the_disk_data() {
+void TestPaths::resolves_against_the_disk_data()
+{
     QTest::addColumn<QString>("written"); // below the temporary folder, as the program builds it
     QTest::addColumn<QString>("expected");
 
@@ -65,13 +67,15 @@ void TestPaths::resolves_against_the_disk_data() {
                                                     << "/gamedat/";
 }
 
-void TestPaths::resolves_against_the_disk() {
+void TestPaths::resolves_against_the_disk()
+{
     QFETCH(QString, written);
     QFETCH(QString, expected);
     QCOMPARE(native_path(root_.path() + written), root_.path() + expected);
 }
 
-void TestPaths::a_segment_spelled_exactly_wins_over_a_case_variant() {
+void TestPaths::a_segment_spelled_exactly_wins_over_a_case_variant()
+{
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("Dup/one"));
     QVERIFY(QDir(dir.path()).mkpath("dup/two"));
@@ -82,7 +86,8 @@ void TestPaths::a_segment_spelled_exactly_wins_over_a_case_variant() {
     QVERIFY2(either == dir.path() + "/Dup/" || either == dir.path() + "/dup/", qPrintable(either));
 }
 
-void TestPaths::a_folder_that_appears_later_is_found() {
+void TestPaths::a_folder_that_appears_later_is_found()
+{
     // The restore creates folders one after another and asks for the path each time: nothing
     // may be remembered from the time the folder was missing.
     QTemporaryDir dir;

@@ -27,7 +27,8 @@ namespace {
 const QByteArray header = "{general options}\r\n[game_folder]\r\n";
 
 // Opens a folder to the unprivileged user: for reading only, or for writing too.
-void open_to_others(const QString& path, bool writable) {
+void open_to_others(const QString& path, bool writable)
+{
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                      QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                      QFile::ExeOther;
@@ -36,7 +37,8 @@ void open_to_others(const QString& path, bool writable) {
     QVERIFY(QFile::setPermissions(path, permissions));
 }
 
-void print(const QString& key, const QString& value) {
+void print(const QString& key, const QString& value)
+{
     const QByteArray line = (key + QLatin1Char('=') + value + QLatin1Char('\n')).toUtf8();
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
 }
@@ -48,7 +50,8 @@ void print(const QString& key, const QString& value) {
 //   writable <folder>             whether the folder takes a new file
 //   start                         an editor's start-up and one more language step; its messages
 //   ping                          nothing; shows that the program can run as that user
-int run_as_child(const QStringList& args) {
+int run_as_child(const QStringList& args)
+{
     const QString program = args.value(0);
     const QString user = args.value(1);
     const QString command = args.value(2);
@@ -94,7 +97,8 @@ struct ChildResult {
     QString value(const QString& key) const { return values.value(key); }
 };
 
-ChildResult run_as_nobody(const QStringList& args) {
+ChildResult run_as_nobody(const QStringList& args)
+{
     QProcess child;
     QStringList setpriv_args{
         QStringLiteral("--reuid"),        QStringLiteral("nobody"),
@@ -121,7 +125,8 @@ ChildResult run_as_nobody(const QStringList& args) {
 
 // Whether this program can run again as the unprivileged user: setpriv must be there and the
 // user must be able to reach the program's own file.
-bool child_runs_as_nobody() {
+bool child_runs_as_nobody()
+{
     static const bool runs =
         can_drop_privileges() && run_as_nobody({QString(), QString(), QStringLiteral("ping")})
                                          .value(QStringLiteral("pong")) == QLatin1String("1");
@@ -136,7 +141,8 @@ struct SharedTree {
     QString user_parent() const { return root.path() + QStringLiteral("/home"); }
     QString user() const { return user_parent() + QStringLiteral("/.config/Ferrowin"); }
 
-    void make(bool program_writable, bool user_writable) {
+    void make(bool program_writable, bool user_writable)
+    {
         QVERIFY(root.isValid());
         open_to_others(root.path(), false);
         QVERIFY(QDir().mkpath(program()));
@@ -171,7 +177,8 @@ private slots:
     void conf_that_is_no_file_is_never_waited_for();
 };
 
-void TestConfFile::reads_folder_and_index_data() {
+void TestConfFile::reads_folder_and_index_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("folder"); // the folder before reading is "C:\Before"
     QTest::addColumn<int>("index");
@@ -231,16 +238,17 @@ void TestConfFile::reads_folder_and_index_data() {
         << QByteArray("{general options}\n[game_folder]\nC:\\G\n[language]\n1\n")
         << QStringLiteral("C:\\G") << 1;
     QTest::newRow("mixed line ends")
-        << QByteArray("[game_folder]\r\nC:\\a\nb\r[language]\r\n2")
-        << QStringLiteral("C:\\a") << 2;
+        << QByteArray("[game_folder]\r\nC:\\a\nb\r[language]\r\n2") << QStringLiteral("C:\\a") << 2;
     QTest::newRow("byte-order mark: read as UTF-8")
-        << QByteArray("\xef\xbb\xbf[game_folder]\r\n/home/\xd0\xb8\xd0\xb3\xd1\x80\xd0\xb0\r\n[language]\r\n1\r\n")
+        << QByteArray("\xef\xbb\xbf[game_folder]\r\n/home/"
+                      "\xd0\xb8\xd0\xb3\xd1\x80\xd0\xb0\r\n[language]\r\n1\r\n")
         << QString::fromUtf8("/home/игра") << 1;
     QTest::newRow("CR CR is an empty line between")
         << QByteArray("[game_folder]\r\rC:\\G\r\n") << QString() << 0;
 }
 
-void TestConfFile::reads_folder_and_index() {
+void TestConfFile::reads_folder_and_index()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QString, folder);
     QFETCH(int, index);
@@ -254,7 +262,8 @@ void TestConfFile::reads_folder_and_index() {
     QCOMPARE(read_language_index(lines.value()), index);
 }
 
-void TestConfFile::writers_leave_exact_bytes_data() {
+void TestConfFile::writers_leave_exact_bytes_data()
+{
     QTest::addColumn<QString>("writer");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("index");
@@ -280,7 +289,8 @@ void TestConfFile::writers_leave_exact_bytes_data() {
         << "dialog" << QStringLiteral("D:\\S") << 3 << header + "D:\\S\r\n[language]\r\n3\r\n";
 }
 
-void TestConfFile::writers_leave_exact_bytes() {
+void TestConfFile::writers_leave_exact_bytes()
+{
     QFETCH(QString, writer);
     QFETCH(QString, folder);
     QFETCH(int, index);
@@ -305,7 +315,8 @@ void TestConfFile::writers_leave_exact_bytes() {
 
 // A folder the code page cannot hold is kept all the same: conf is then written in UTF-8 after a
 // byte order mark, and read back as such.
-void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold() {
+void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold()
+{
     QTemporaryDir program;
     const QString path = program.filePath(QStringLiteral("conf"));
     ConfFile conf(program.path(), QString());
@@ -314,7 +325,8 @@ void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold() {
          {conf.write_language(folder, 2), conf.write_game_folder(folder, 2), conf.create(folder)}) {
         QVERIFY2(written.ok(), qPrintable(written.error()));
         const QByteArray bytes = read_bytes(path);
-        QVERIFY(bytes.startsWith("\xEF\xBB\xBF{general options}\r\n[game_folder]\r\n" + folder.toUtf8() + "\r\n"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF{general options}\r\n[game_folder]\r\n" +
+                                 folder.toUtf8() + "\r\n"));
         const Result<QStringList> lines = conf.read();
         QVERIFY2(lines.ok(), qPrintable(lines.error()));
         QCOMPARE(read_game_folder(lines.value(), QString()), folder);
@@ -327,7 +339,8 @@ void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold() {
     QCOMPARE(read_bytes(path), header + "C:\\Spiele\\M\xfcll\r\n[language]\r\n 1 \r\n");
 }
 
-void TestConfFile::line_limit_data() {
+void TestConfFile::line_limit_data()
+{
     QTest::addColumn<int>("line_count");
     QTest::addColumn<bool>("accepted");
 
@@ -335,7 +348,8 @@ void TestConfFile::line_limit_data() {
     QTest::newRow("32768 lines") << 32768 << false;
 }
 
-void TestConfFile::line_limit() {
+void TestConfFile::line_limit()
+{
     QFETCH(int, line_count);
     QFETCH(bool, accepted);
 
@@ -355,7 +369,8 @@ void TestConfFile::line_limit() {
     }
 }
 
-void TestConfFile::folder_is_writable_is_tried_data() {
+void TestConfFile::folder_is_writable_is_tried_data()
+{
     QTest::addColumn<QString>("relative"); // below a fresh temporary folder
     QTest::addColumn<bool>("writable");
 
@@ -365,7 +380,8 @@ void TestConfFile::folder_is_writable_is_tried_data() {
     QTest::newRow("a path through a regular file") << QStringLiteral("file/sub") << false;
 }
 
-void TestConfFile::folder_is_writable_is_tried() {
+void TestConfFile::folder_is_writable_is_tried()
+{
     QFETCH(QString, relative);
     QFETCH(bool, writable);
 
@@ -378,7 +394,8 @@ void TestConfFile::folder_is_writable_is_tried() {
              QStringList{QStringLiteral("file")});
 }
 
-void TestConfFile::writable_program_folder_holds_conf() {
+void TestConfFile::writable_program_folder_holds_conf()
+{
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -407,7 +424,8 @@ void TestConfFile::writable_program_folder_holds_conf() {
     QCOMPARE(probe.value(QStringLiteral("writable")), QStringLiteral("1"));
 }
 
-void TestConfFile::unwritable_program_folder_moves_conf_to_the_user() {
+void TestConfFile::unwritable_program_folder_moves_conf_to_the_user()
+{
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -441,7 +459,8 @@ void TestConfFile::unwritable_program_folder_moves_conf_to_the_user() {
     QCOMPARE(second.value(QStringLiteral("index")), QStringLiteral("3"));
 }
 
-void TestConfFile::locked_conf_in_a_writable_program_folder_moves_to_the_user() {
+void TestConfFile::locked_conf_in_a_writable_program_folder_moves_to_the_user()
+{
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -465,7 +484,8 @@ void TestConfFile::locked_conf_in_a_writable_program_folder_moves_to_the_user() 
     QCOMPARE(second.value(QStringLiteral("index")), QStringLiteral("2"));
 }
 
-void TestConfFile::user_conf_wins_over_program_conf() {
+void TestConfFile::user_conf_wins_over_program_conf()
+{
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -489,7 +509,8 @@ void TestConfFile::user_conf_wins_over_program_conf() {
              QFileInfo(empty.user() + QStringLiteral("/conf")).absoluteFilePath());
 }
 
-void TestConfFile::folder_named_conf_sends_conf_to_the_user() {
+void TestConfFile::folder_named_conf_sends_conf_to_the_user()
+{
     QTemporaryDir program;
     QTemporaryDir user_parent;
     QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("conf"))));
@@ -505,7 +526,8 @@ void TestConfFile::folder_named_conf_sends_conf_to_the_user() {
     QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
 }
 
-void TestConfFile::nowhere_writable_is_told_once() {
+void TestConfFile::nowhere_writable_is_told_once()
+{
     if (!child_runs_as_nobody())
         QSKIP("this test cannot run as an unprivileged user here");
     SharedTree tree;
@@ -526,14 +548,16 @@ void TestConfFile::nowhere_writable_is_told_once() {
     QVERIFY2(messages.first().contains(tree.program()), qPrintable(messages.first()));
 }
 
-void TestConfFile::conf_that_is_no_file_is_never_waited_for_data() {
+void TestConfFile::conf_that_is_no_file_is_never_waited_for_data()
+{
     QTest::addColumn<bool>("in_program_folder");
     QTest::newRow("named pipe in the program folder") << true;
     QTest::newRow("named pipe in the user's folder") << false;
 }
 
 // A named pipe would make reading wait until some other program writes into it.
-void TestConfFile::conf_that_is_no_file_is_never_waited_for() {
+void TestConfFile::conf_that_is_no_file_is_never_waited_for()
+{
     QFETCH(bool, in_program_folder);
     QTemporaryDir program;
     QTemporaryDir user_parent;
@@ -543,7 +567,8 @@ void TestConfFile::conf_that_is_no_file_is_never_waited_for() {
                                            : user + QStringLiteral("/conf");
     QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
     // A program folder that cannot take conf sends the settings to the user's folder.
-    ConfFile conf(in_program_folder ? program.path() : program.filePath(QStringLiteral("gone")), user);
+    ConfFile conf(in_program_folder ? program.path() : program.filePath(QStringLiteral("gone")),
+                  user);
     const Result<QStringList> lines = conf.read();
     if (in_program_folder) {
         // Not the program's conf at all: the settings live in the user's folder.
@@ -553,12 +578,14 @@ void TestConfFile::conf_that_is_no_file_is_never_waited_for() {
         QCOMPARE(conf.write_path(), user + QStringLiteral("/conf"));
     } else {
         QVERIFY(!lines.ok());
-        QVERIFY2(lines.error().contains(pipe) && lines.error().contains(QStringLiteral("named pipe")),
+        QVERIFY2(lines.error().contains(pipe) &&
+                     lines.error().contains(QStringLiteral("named pipe")),
                  qPrintable(lines.error()));
     }
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--as-child") == 0)
         return run_as_child(app.arguments().mid(2));
@@ -568,4 +595,3 @@ int main(int argc, char** argv) {
 }
 
 #include "test_conf_file.moc"
-

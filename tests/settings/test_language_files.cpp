@@ -29,22 +29,26 @@ struct ExpectedKey {
     bool colon;
 };
 
-QStringList immunity_row(int row) {
+QStringList immunity_row(int row)
+{
     QStringList labels;
     for (int column = 0; column < 4; ++column)
         labels << QStringLiteral("main/Label1_%1").arg(9 * column + row);
     return labels;
 }
 
-QStringList main_control(const char* name) {
+QStringList main_control(const char* name)
+{
     return {QStringLiteral("main/") + QLatin1String(name)};
 }
 
-QStringList label(int index) {
+QStringList label(int index)
+{
     return {QStringLiteral("main/Label1_%1").arg(index)};
 }
 
-const QList<ExpectedKey>& expected_keys() {
+const QList<ExpectedKey>& expected_keys()
+{
     static const QList<ExpectedKey> keys{
         {"[immunities_fire]", immunity_row(0), true},
         {"[immunities_strike]", immunity_row(1), true},
@@ -108,7 +112,8 @@ const QList<ExpectedKey>& expected_keys() {
 }
 
 // The German texts the windows show before any language is applied.
-const QHash<QString, QString>& window_defaults() {
+const QHash<QString, QString>& window_defaults()
+{
     static const QHash<QString, QString> defaults{
         {"[immunities_fire]", "Feuer"},
         {"[immunities_strike]", "Schlag"},
@@ -170,7 +175,8 @@ const QHash<QString, QString>& window_defaults() {
 
 // Everything a language set, as sorted "target=text" lines: the window's texts, the status texts
 // and the dialog's message (only those that are not empty).
-QStringList everything_set(const FakeWindow& window, const LanguageState& state) {
+QStringList everything_set(const FakeWindow& window, const LanguageState& state)
+{
     QStringList set;
     for (auto it = window.texts.cbegin(); it != window.texts.cend(); ++it)
         set << it.key() + QLatin1Char('=') + it.value();
@@ -190,13 +196,15 @@ QStringList everything_set(const FakeWindow& window, const LanguageState& state)
 struct ProgramFolder {
     QTemporaryDir dir;
     QString languages() const { return dir.path() + QStringLiteral("/languages"); }
-    void add(const QString& name, const QByteArray& bytes) {
+    void add(const QString& name, const QByteArray& bytes)
+    {
         write_bytes(languages() + '/' + name, bytes);
     }
 };
 
 // Reads language file `index` of the folder and gives its texts to the window and the state.
-void apply_file(const ProgramFolder& folder, int index, FakeWindow& window, LanguageState& state) {
+void apply_file(const ProgramFolder& folder, int index, FakeWindow& window, LanguageState& state)
+{
     LanguageFiles files(folder.dir.path());
     files.discover();
     Result<std::vector<LanguageText>> texts = files.read_language(index, language_keys());
@@ -234,7 +242,8 @@ private:
     static void shipped_files();
 };
 
-void TestLanguageFiles::key_table_is_the_documented_one() {
+void TestLanguageFiles::key_table_is_the_documented_one()
+{
     QCOMPARE(static_cast<int>(language_keys().size()), expected_keys().size());
     QSet<QString> seen;
     for (const LanguageKey& key : language_keys())
@@ -244,7 +253,8 @@ void TestLanguageFiles::key_table_is_the_documented_one() {
         QVERIFY2(seen.contains(QLatin1String(expected.key)), expected.key);
 }
 
-void TestLanguageFiles::each_key_reaches_its_targets_data() {
+void TestLanguageFiles::each_key_reaches_its_targets_data()
+{
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QStringList>("targets");
     QTest::addColumn<bool>("colon");
@@ -253,7 +263,8 @@ void TestLanguageFiles::each_key_reaches_its_targets_data() {
             << QByteArray(expected.key) << expected.targets << expected.colon;
 }
 
-void TestLanguageFiles::each_key_reaches_its_targets() {
+void TestLanguageFiles::each_key_reaches_its_targets()
+{
     QFETCH(QByteArray, key);
     QFETCH(QStringList, targets);
     QFETCH(bool, colon);
@@ -272,7 +283,8 @@ void TestLanguageFiles::each_key_reaches_its_targets() {
     QCOMPARE(everything_set(window, state), expected);
 }
 
-void TestLanguageFiles::file_bytes_set_texts_data() {
+void TestLanguageFiles::file_bytes_set_texts_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("set"); // sorted
 
@@ -302,9 +314,8 @@ void TestLanguageFiles::file_bytes_set_texts_data() {
     QTest::newRow("byte-order mark: the file is UTF-8")
         << QByteArray("\xef\xbb\xbf[menu_options_gamepath]\r\nW\xc3\xa4hle\r\n")
         << QStringList{QString::fromUtf8("main/set_gamepath=Wähle")};
-    QTest::newRow("LF line ends")
-        << QByteArray("[menu_file]\nDatei\n[menu_file_save]\nSichern\n")
-        << QStringList{"main/file_data=Datei", "main/save=Sichern"};
+    QTest::newRow("LF line ends") << QByteArray("[menu_file]\nDatei\n[menu_file_save]\nSichern\n")
+                                  << QStringList{"main/file_data=Datei", "main/save=Sichern"};
     QTest::newRow("CR alone ends a line")
         << QByteArray("[menu_file]\rDatei\r[menu_file_save]\rSichern")
         << QStringList{"main/file_data=Datei", "main/save=Sichern"};
@@ -345,7 +356,8 @@ void TestLanguageFiles::file_bytes_set_texts_data() {
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void TestLanguageFiles::file_bytes_set_texts() {
+void TestLanguageFiles::file_bytes_set_texts()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, set);
 
@@ -358,7 +370,8 @@ void TestLanguageFiles::file_bytes_set_texts() {
     QCOMPARE(everything_set(window, state), set);
 }
 
-void TestLanguageFiles::later_file_keeps_texts_it_lacks() {
+void TestLanguageFiles::later_file_keeps_texts_it_lacks()
+{
     ProgramFolder folder;
     folder.add(QStringLiteral("a.lng"),
                crlf({"[menu_file]", "Datei", "[menu_file_save]", "Speichern", "[weight_limit]",
@@ -381,7 +394,8 @@ void TestLanguageFiles::later_file_keeps_texts_it_lacks() {
                           "message=Falsch", "status/1=geladen: "}));
 }
 
-void TestLanguageFiles::discovery_lists_language_files_data() {
+void TestLanguageFiles::discovery_lists_language_files_data()
+{
     QTest::addColumn<QStringList>("files"); // created in this order; "name/" is a folder
     QTest::addColumn<QStringList>("listed");
 
@@ -403,7 +417,8 @@ void TestLanguageFiles::discovery_lists_language_files_data() {
         << QStringList{"deutsch.lng", "Deutsch.lng"} << QStringList{"Deutsch.lng", "deutsch.lng"};
 }
 
-void TestLanguageFiles::discovery_lists_language_files() {
+void TestLanguageFiles::discovery_lists_language_files()
+{
     QFETCH(QStringList, files);
     QFETCH(QStringList, listed);
 
@@ -421,7 +436,8 @@ void TestLanguageFiles::discovery_lists_language_files() {
     QCOMPARE(languages.language_count(), listed.size());
 }
 
-void TestLanguageFiles::discovery_without_languages_folder() {
+void TestLanguageFiles::discovery_without_languages_folder()
+{
     ProgramFolder folder;
     LanguageFiles languages(folder.dir.path());
     languages.discover();
@@ -431,7 +447,8 @@ void TestLanguageFiles::discovery_without_languages_folder() {
     QVERIFY(!texts.error().isEmpty());
 }
 
-void TestLanguageFiles::discovery_keeps_at_most_32767_files() {
+void TestLanguageFiles::discovery_keeps_at_most_32767_files()
+{
     ProgramFolder folder;
     QVERIFY(QDir().mkpath(folder.languages()));
     for (int i = 0; i < 32768; ++i) {
@@ -445,7 +462,8 @@ void TestLanguageFiles::discovery_keeps_at_most_32767_files() {
     QCOMPARE(languages.language_files().last(), QStringLiteral("32766.lng"));
 }
 
-void TestLanguageFiles::unreadable_file_is_refused_data() {
+void TestLanguageFiles::unreadable_file_is_refused_data()
+{
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("readable");
 
@@ -458,7 +476,8 @@ void TestLanguageFiles::unreadable_file_is_refused_data() {
     QTest::newRow("larger than 1 MiB") << "large" << false;
 }
 
-void TestLanguageFiles::unreadable_file_is_refused() {
+void TestLanguageFiles::unreadable_file_is_refused()
+{
     QFETCH(QString, how);
     QFETCH(bool, readable);
 
@@ -495,12 +514,13 @@ void TestLanguageFiles::unreadable_file_is_refused() {
     }
 }
 
-void TestLanguageFiles::long_texts_are_cut() {
+void TestLanguageFiles::long_texts_are_cut()
+{
     const QByteArray caption(250, 'W');
     const std::vector<LanguageText> texts =
         language_texts(QStringList{"[menu_file]", QString::fromLatin1(caption), "[tab_name1]",
-                        QString::fromLatin1(caption.left(200)), "[run_speed]",
-                        QString::fromLatin1(caption.left(201))},
+                                   QString::fromLatin1(caption.left(200)), "[run_speed]",
+                                   QString::fromLatin1(caption.left(201))},
                        language_keys());
     QCOMPARE(texts.size(), size_t{3});
     QCOMPARE(texts[0].text, QString::fromLatin1(caption.left(200)));
@@ -511,14 +531,16 @@ void TestLanguageFiles::long_texts_are_cut() {
     QVERIFY(texts[2].cut);
 }
 
-void TestLanguageFiles::shipped_files() {
+void TestLanguageFiles::shipped_files()
+{
     QTest::addColumn<QString>("path");
     for (const char* name : {"Deutsch.lng", "English.lng"})
         QTest::newRow(name) << source_dir() + QStringLiteral("/data/languages/") +
                                    QLatin1String(name);
 }
 
-void TestLanguageFiles::shipped_file_sets_every_key_once() {
+void TestLanguageFiles::shipped_file_sets_every_key_once()
+{
     QFETCH(QString, path);
     const QStringList lines = decode_lines(read_bytes(path));
     QVERIFY2(!lines.isEmpty(), qPrintable(path));
@@ -548,7 +570,8 @@ void TestLanguageFiles::shipped_file_sets_every_key_once() {
     QVERIFY(state.wrong_path_message.contains(QLatin1String("XR_3DA.exe")));
 }
 
-void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf() {
+void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf()
+{
     QFETCH(QString, path);
     const QByteArray bytes = read_bytes(path);
     QVERIFY(bytes.endsWith("\r\n"));
@@ -565,7 +588,8 @@ void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf() {
     QVERIFY(!bytes.startsWith("\xef\xbb\xbf"));
 }
 
-void TestLanguageFiles::shipped_german_repeats_window_defaults() {
+void TestLanguageFiles::shipped_german_repeats_window_defaults()
+{
     const QStringList lines =
         decode_lines(read_bytes(source_dir() + QStringLiteral("/data/languages/Deutsch.lng")));
     QHash<QString, QString> texts;
@@ -582,7 +606,8 @@ void TestLanguageFiles::shipped_german_repeats_window_defaults() {
                             QStringLiteral("\" instead of \"") + it.value() + '"'));
 }
 
-void TestLanguageFiles::shipped_files_order_german_first() {
+void TestLanguageFiles::shipped_files_order_german_first()
+{
     ProgramFolder folder;
     copy_languages(folder.dir.path());
     LanguageFiles languages(folder.dir.path());

@@ -23,7 +23,8 @@ struct Setup {
     QTemporaryDir user;
     GameFolder game;
 
-    Setup() {
+    Setup()
+    {
         copy_demo_game(game.path());
         for (const char* name : {"a", "b", "c"}) {
             const QByteArray letter(name);
@@ -35,13 +36,15 @@ struct Setup {
     QString language(const QString& name) const { return program.path() + "/languages/" + name; }
     QString conf() const { return program.filePath(QStringLiteral("conf")); }
     EditorFolders folders() const { return {program.path(), user.path(), QString()}; }
-    QByteArray conf_with(const QByteArray& language_line) const {
+    QByteArray conf_with(const QByteArray& language_line) const
+    {
         return "{general options}\r\n[game_folder]\r\n" + game.path().toLocal8Bit() +
                "\r\n[language]\r\n" + language_line + "\r\n";
     }
 };
 
-QMap<int, bool> only_checked(int index, int count) {
+QMap<int, bool> only_checked(int index, int count)
+{
     QMap<int, bool> checks;
     for (int i = 0; i < count; ++i)
         checks.insert(i, i == index);
@@ -57,7 +60,8 @@ struct Snapshot {
     int index = -1;
 };
 
-Snapshot snapshot(const FakeWindow& window, const Editor& editor, const QString& conf) {
+Snapshot snapshot(const FakeWindow& window, const Editor& editor, const QString& conf)
+{
     return {window.texts, window.language_checks, editor.language_state().status_texts.loaded,
             read_bytes(conf), editor.language_index()};
 }
@@ -81,7 +85,8 @@ private slots:
     void overlong_conf_is_refused_at_start_up();
 };
 
-void TestLanguageStep::start_up_applies_recorded_language_data() {
+void TestLanguageStep::start_up_applies_recorded_language_data()
+{
     QTest::addColumn<bool>("conf_exists");
     QTest::addColumn<QByteArray>("language_line"); // the line after "[language]"; "-" for none
     QTest::addColumn<int>("applied");
@@ -96,7 +101,8 @@ void TestLanguageStep::start_up_applies_recorded_language_data() {
     QTest::newRow("not a number") << true << QByteArray("abc") << 0;
 }
 
-void TestLanguageStep::start_up_applies_recorded_language() {
+void TestLanguageStep::start_up_applies_recorded_language()
+{
     QFETCH(bool, conf_exists);
     QFETCH(QByteArray, language_line);
     QFETCH(int, applied);
@@ -130,7 +136,8 @@ void TestLanguageStep::start_up_applies_recorded_language() {
     }
 }
 
-void TestLanguageStep::menu_choice_is_recorded_for_the_next_start() {
+void TestLanguageStep::menu_choice_is_recorded_for_the_next_start()
+{
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with("0"));
     {
@@ -153,14 +160,16 @@ void TestLanguageStep::menu_choice_is_recorded_for_the_next_start() {
     QCOMPARE(window.messages, QStringList());
 }
 
-void TestLanguageStep::menu_index_outside_the_list_applies_the_first_data() {
+void TestLanguageStep::menu_index_outside_the_list_applies_the_first_data()
+{
     QTest::addColumn<int>("index");
     QTest::newRow("-1") << -1;
     QTest::newRow("count") << 3;
     QTest::newRow("far past") << 32767;
 }
 
-void TestLanguageStep::menu_index_outside_the_list_applies_the_first() {
+void TestLanguageStep::menu_index_outside_the_list_applies_the_first()
+{
     QFETCH(int, index);
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with(" 2 "));
@@ -174,13 +183,15 @@ void TestLanguageStep::menu_index_outside_the_list_applies_the_first() {
     QCOMPARE(window.messages, QStringList());
 }
 
-void TestLanguageStep::without_language_files_conf_is_still_written_data() {
+void TestLanguageStep::without_language_files_conf_is_still_written_data()
+{
     QTest::addColumn<bool>("folder_exists");
     QTest::newRow("no languages folder") << false;
     QTest::newRow("empty languages folder") << true;
 }
 
-void TestLanguageStep::without_language_files_conf_is_still_written() {
+void TestLanguageStep::without_language_files_conf_is_still_written()
+{
     QFETCH(bool, folder_exists);
     Setup setup;
     QVERIFY(QDir(setup.program.path() + "/languages").removeRecursively());
@@ -204,14 +215,16 @@ void TestLanguageStep::without_language_files_conf_is_still_written() {
     QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 2 "));
 }
 
-void TestLanguageStep::failing_language_changes_nothing_data() {
+void TestLanguageStep::failing_language_changes_nothing_data()
+{
     QTest::addColumn<QString>("how");
     QTest::newRow("removed after start-up") << "removed";
     QTest::newRow("grown past 32767 lines") << "too long";
     QTest::newRow("replaced by a folder") << "folder";
 }
 
-void TestLanguageStep::failing_language_changes_nothing() {
+void TestLanguageStep::failing_language_changes_nothing()
+{
     QFETCH(QString, how);
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with(" 1 "));
@@ -243,7 +256,8 @@ void TestLanguageStep::failing_language_changes_nothing() {
     QCOMPARE(after.index, before.index);
 }
 
-void TestLanguageStep::failing_language_at_start_up_keeps_conf() {
+void TestLanguageStep::failing_language_at_start_up_keeps_conf()
+{
     Setup setup;
     write_bytes(setup.conf(), setup.conf_with(" 1 "));
     write_bytes(setup.language(QStringLiteral("b.lng")), many_lines(40000, "[menu_file]\r\nB\r\n"));
@@ -259,7 +273,8 @@ void TestLanguageStep::failing_language_at_start_up_keeps_conf() {
     QCOMPARE(editor.game_folder(), setup.game.path());
 }
 
-void TestLanguageStep::overlong_conf_is_refused_at_start_up() {
+void TestLanguageStep::overlong_conf_is_refused_at_start_up()
+{
     Setup setup;
     write_bytes(setup.conf(), many_lines(32768, setup.conf_with(" 1 ")));
     FakeWindow window;

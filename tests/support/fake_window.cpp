@@ -33,7 +33,8 @@ void FakeWindow::set_checked(const QString& item_name, bool value)
     checked.insert(item_name, value);
 }
 
-void FakeWindow::set_control_text(const QString& window, const QString& control, const QString& text)
+void FakeWindow::set_control_text(const QString& window, const QString& control,
+                                  const QString& text)
 {
     texts.insert(window + QLatin1Char('/') + control, text);
 }

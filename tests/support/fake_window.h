@@ -18,7 +18,8 @@ public:
     QString label_text(int index) const override;
     bool is_checked(const QString& item_name) const override;
     void set_checked(const QString& item_name, bool checked) override;
-    void set_control_text(const QString& window, const QString& control, const QString& text) override;
+    void set_control_text(const QString& window, const QString& control,
+                          const QString& text) override;
     void set_label_text(int index, const QString& text) override;
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
@@ -39,17 +40,17 @@ public:
     QString field(const QString& name) const { return fields.value(name); }
     void set_field(const QString& name, const QString& text) { fields.insert(name, text); }
 
-    QHash<QString, QString> fields;          // "novice_0" -> text
-    QHash<QString, FieldState> states;       // "novice_0" -> state
-    QHash<QString, bool> checked;            // item name -> mark
-    QHash<QString, QString> texts;           // "main/Label1_0" -> text
+    QHash<QString, QString> fields;    // "novice_0" -> text
+    QHash<QString, FieldState> states; // "novice_0" -> state
+    QHash<QString, bool> checked;      // item name -> mark
+    QHash<QString, QString> texts;     // "main/Label1_0" -> text
     QStringList language_items;
     QMap<int, bool> language_checks;
-    QStringList status_history;              // every status text, in order
+    QStringList status_history; // every status text, in order
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
-    QHash<QString, QString> tooltips;        // control name -> tooltip
+    QHash<QString, QString> tooltips; // control name -> tooltip
     bool main_visible = true;
     bool dialog_open = false;
     std::vector<BackupEntry> backups; // as the restore dialog last listed them

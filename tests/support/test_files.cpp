@@ -82,8 +82,10 @@ void copy_languages(const QString& program_folder)
 bool can_drop_privileges()
 {
     QProcess probe;
-    probe.start(QStringLiteral("setpriv"), {"--reuid", "nobody", "--regid", "nogroup", "--clear-groups", "true"});
-    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    probe.start(QStringLiteral("setpriv"),
+                {"--reuid", "nobody", "--regid", "nogroup", "--clear-groups", "true"});
+    return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
 }
 
 } // namespace ferrowin::test

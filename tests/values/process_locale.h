@@ -12,7 +12,8 @@ namespace ferrowin::test {
 // Number text must not depend on the process locale: Qt sets it from the environment, and a
 // German or Russian user writes "," where C writes ".". A test class that adds these rows in
 // initTestCase_data() runs each of its functions once per locale.
-inline void add_process_locale_rows() {
+inline void add_process_locale_rows()
+{
     QTest::addColumn<QByteArray>("process_locale");
     QTest::newRow("C") << QByteArray("C");
     QTest::newRow("German") << QByteArray("de_DE");
@@ -21,7 +22,8 @@ inline void add_process_locale_rows() {
 
 // Sets the C library's locale and Qt's default locale for a row; false when the machine has no
 // such locale (glibc systems make one with `localedef -i de_DE -f UTF-8 de_DE.UTF-8`).
-inline bool enter_process_locale(const QByteArray& name) {
+inline bool enter_process_locale(const QByteArray& name)
+{
     if (name == "C") {
         std::setlocale(LC_ALL, "C");
         QLocale::setDefault(QLocale::c());
@@ -40,7 +42,8 @@ inline bool enter_process_locale(const QByteArray& name) {
     return true;
 }
 
-inline void leave_process_locale() {
+inline void leave_process_locale()
+{
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(QLocale::c());
 }

@@ -129,10 +129,12 @@ void check_place(const LineArray& lines, const std::optional<ValueLine>& value, 
     if (!value)
         return;
     const QByteArray bytes = lines.bytes();
-    QVERIFY2(lines.line_at(value->offset) >= 0 && lines.line_at(value->offset) < lines.count(), what);
+    QVERIFY2(lines.line_at(value->offset) >= 0 && lines.line_at(value->offset) < lines.count(),
+             what);
     const qsizetype line_start = lines.line_offset(lines.line_at(value->offset));
     QVERIFY2(value->offset >= line_start &&
-                 value->offset + value->length <= line_start + lines.line(lines.line_at(value->offset)).size(),
+                 value->offset + value->length <=
+                     line_start + lines.line(lines.line_at(value->offset)).size(),
              what);
     QCOMPARE(bytes.mid(value->offset, value->length), encode_ansi(value->text).value());
     QVERIFY2(value->length > 0 || value->text.isEmpty(), what);
@@ -229,7 +231,8 @@ void TestFieldValues::reads_every_field_in_every_line_end_form()
         QVERIFY(section.found());
         QVERIFY(!section.stand_in);
         QCOMPARE(section.header, QLatin1String(difficulties[d].header));
-        QCOMPARE(actor.line(actor.line_at(section.header_offset)), QByteArrayView(difficulties[d].header));
+        QCOMPARE(actor.line(actor.line_at(section.header_offset)),
+                 QByteArrayView(difficulties[d].header));
     }
     check_places(values, actor, &system);
     if (QTest::currentTestFailed())

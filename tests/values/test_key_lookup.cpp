@@ -51,9 +51,12 @@ int key_line(const LineArray& lines, const std::vector<QByteArray>& keys, int ke
     if (key < 0 || key >= static_cast<int>(keys.size()))
         return -1;
     auto offset = [&](int index) {
-        return index <= 0 ? qsizetype(0) : index >= lines.count() ? lines.view().size() : lines.line_offset(index);
+        return index <= 0               ? qsizetype(0)
+               : index >= lines.count() ? lines.view().size()
+                                        : lines.line_offset(index);
     };
-    const qsizetype start = KeyLines(lines).first(keys, offset(from), offset(to))[static_cast<size_t>(key)];
+    const qsizetype start =
+        KeyLines(lines).first(keys, offset(from), offset(to))[static_cast<size_t>(key)];
     return start < 0 ? -1 : lines.line_at(start);
 }
 
