@@ -25,7 +25,6 @@ struct CharacterRow {
 };
 
 inline constexpr int first_textbox_field = 36;
-inline constexpr int last_textbox_field = 56;
 
 inline constexpr std::array<CharacterRow, 21> character_rows{{
     {CharacterGroup::weight, "max_item_mass", 36, "Max. Tragegewicht (in kg)", "[weight_limit]"},
@@ -64,6 +63,8 @@ inline constexpr std::array<CharacterRow, 21> character_rows{{
     {CharacterGroup::stamina_costs, "overweight_walk_k", 56,
      "Gehen - (außerhalb des max. Laufgewichts)", "[walking_stamina_out_max_weight_walk]"},
 }};
+
+inline constexpr int last_textbox_field = first_textbox_field + static_cast<int>(character_rows.size()) - 1;
 
 // The carry limit is one value kept in two files: field 36 shows max_item_mass of actor.ltx, and
 // a Save writes it to system.ltx's max_weight as well, where that key exists.
