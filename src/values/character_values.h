@@ -26,7 +26,9 @@ struct CharacterRow {
 
 inline constexpr int first_textbox_field = 36;
 
-inline constexpr std::array<CharacterRow, 21> character_rows{{
+// In the order of their field numbers; a new value takes the next number at the end, and stands
+// last in its group's frame.
+inline constexpr auto character_rows = std::to_array<CharacterRow>({
     {CharacterGroup::weight, "max_item_mass", 36, "Max. Tragegewicht (in kg)", "[weight_limit]"},
     {CharacterGroup::weight, "max_walk_weight", 37, "Max. Laufgewicht (in kg)",
      "[weight_limit_walk]"},
@@ -62,7 +64,17 @@ inline constexpr std::array<CharacterRow, 21> character_rows{{
      "Gehen - (außerhalb des max. Tragegewichts)", "[walking_stamina_out_max_weight]"},
     {CharacterGroup::stamina_costs, "overweight_walk_k", 56,
      "Gehen - (außerhalb des max. Laufgewichts)", "[walking_stamina_out_max_weight_walk]"},
-}};
+});
+
+constexpr bool fields_in_order()
+{
+    for (std::size_t i = 0; i < character_rows.size(); ++i) {
+        if (character_rows[i].field != first_textbox_field + static_cast<int>(i))
+            return false;
+    }
+    return true;
+}
+static_assert(fields_in_order(), "character rows must stand in the order of their field numbers");
 
 inline constexpr int last_textbox_field = first_textbox_field + static_cast<int>(character_rows.size()) - 1;
 
