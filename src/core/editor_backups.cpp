@@ -111,7 +111,8 @@ void Editor::restore_chosen_backup(int index)
 
     if (!files.empty()) {
         // What the restore replaces is itself kept, so that it can be undone.
-        const Result<Backup> backup = backups_.make(loaded_folder_, current);
+        const Result<Backup> backup =
+            current.empty() ? Result<Backup>(Backup{}) : backups_.make(loaded_folder_, current);
         if (!backup) {
             report(in_context(nothing +
                                   QStringLiteral(" The backup of the files it would replace could "

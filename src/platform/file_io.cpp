@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "platform/text_lines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -153,6 +154,31 @@ Result<QStringList> read_text_lines(const QString& path, qint64 limit)
             QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
                 .arg(path, QString::number(lines.size()), QString::number(max_line_count))};
     return lines;
+}
+
+Outcome make_folders(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return {};
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean) {
+        if (Outcome above = make_folders(parent); !above)
+            return above;
+    }
+#ifdef Q_OS_UNIX
+    if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
+        return Failure{QStringLiteral("The folder \"%1\" cannot be made: %2.")
+                           .arg(clean, system_reason(errno))};
+#else
+    QDir().mkdir(clean);
+#endif
+    if (!QFileInfo(clean).isDir())
+        return Failure{QStringLiteral("The folder \"%1\" cannot be made: %2.")
+                           .arg(clean, path_exists(clean)
+                                           ? QStringLiteral("a file of that name is in the way")
+                                           : QStringLiteral("the system refused it"))};
+    return {};
 }
 
 Outcome write_new_file(const QString& path, QByteArrayView bytes)

@@ -27,6 +27,10 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit = game_file
 // the file is no regular file of at most `limit` bytes or holds more than max_line_count lines.
 Result<QStringList> read_text_lines(const QString& path, qint64 limit = settings_file_limit);
 
+// Makes a folder and the folders above it that are missing; a failure names the folder that
+// cannot be made and the system's reason ("Not a directory", "Permission denied").
+Outcome make_folders(const QString& path);
+
 // Makes a new file that must not exist yet, writes all of `bytes` into it and syncs it to the disk;
 // a failure names the file and the system's reason. For files in a folder of their own that is
 // moved into place when complete, where replacing one in one step would only cost time.

@@ -87,8 +87,8 @@ Result<Backup> Backups::make(const QString& game_folder,
     if (root_.isEmpty())
         return Failure{QStringLiteral("There is no folder for user data to keep a backup in.")};
     const QString folder = folder_of(game_folder);
-    if (!QDir().mkpath(folder))
-        return Failure{QStringLiteral("The backup folder \"%1\" cannot be created.").arg(folder)};
+    if (Outcome made = make_folders(folder); !made)
+        return Failure{made.error()};
     const bool first = list(game_folder).empty();
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -98,8 +98,9 @@ Result<Backup> Backups::make(const QString& game_folder,
     const QString partial =
         QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
     QDir(partial).removeRecursively();
-    if (!QDir().mkpath(partial))
-        return Failure{QStringLiteral("The backup folder \"%1\" cannot be created.").arg(partial)};
+    if (Outcome made = make_folders(partial); !made)
+        return Failure{
+            QStringLiteral("No backup can be written in \"%1\". %2").arg(folder, made.error())};
     auto give_up = [&](const QString& message) {
         QDir(partial).removeRecursively();
         return Failure{message};
@@ -107,7 +108,8 @@ Result<Backup> Backups::make(const QString& game_folder,
     for (const auto& [file, bytes] : files) {
         Outcome written = write_new_file(QDir(partial).filePath(file_name(file)), bytes);
         if (!written)
-            return give_up(written.error());
+            return give_up(QStringLiteral("No backup can be written in \"%1\". %2")
+                               .arg(folder, written.error()));
     }
     const QByteArray about =
         QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
@@ -144,7 +146,14 @@ std::vector<Backup> Backups::list(const QString& game_folder) const
         if (made.isValid())
             found.push_back({folder.filePath(name), made, name == first_name});
     }
-    std::reverse(found.begin(), found.end());
+    // The newest first; of two made in one millisecond the later has the higher number after it.
+    auto number = [](const Backup& backup) {
+        const QString suffix = backup_name.match(QFileInfo(backup.path).fileName()).captured(2);
+        return suffix.isEmpty() ? 1 : suffix.mid(1).toInt();
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const Backup& a, const Backup& b) {
+        return a.made != b.made ? a.made > b.made : number(a) > number(b);
+    });
     if (!found.empty() &&
         std::none_of(found.begin(), found.end(), [](const Backup& b) { return b.first; }))
         found.back().first = true;

@@ -2,7 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -195,6 +200,44 @@ quint64 inode_of(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return static_cast<quint64>(info.st_ino);
+}
+
+QStringList backup_game_folders(const QString& user_data_folder)
+{
+    const QDir root(user_data_folder + "/backups");
+    QStringList folders;
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        folders << root.filePath(name);
+    return folders;
+}
+
+QStringList backups_in(const QString& game_backups_folder)
+{
+    static const QRegularExpression name(
+        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3}Z)(?:-(\\d+))?$"));
+    std::vector<std::tuple<QString, int, QString>> found;
+    const QDir folder(game_backups_folder);
+    for (const QString& entry :
+         folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (match.hasMatch())
+            found.emplace_back(match.captured(1),
+                               match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+                               folder.filePath(entry));
+    }
+    std::sort(found.begin(), found.end());
+    QStringList paths;
+    for (const auto& each : found)
+        paths << std::get<2>(each);
+    return paths;
+}
+
+QStringList backup_folders(const QString& user_data_folder)
+{
+    QStringList all;
+    for (const QString& folder : backup_game_folders(user_data_folder))
+        all += backups_in(folder);
+    return all;
 }
 
 EditorSetup::EditorSetup()

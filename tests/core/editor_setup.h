@@ -40,6 +40,13 @@ FieldId field_named(const QString& name);
 // The file's inode: a file that was replaced, as every Save does, gets a new one.
 quint64 inode_of(const QString& path);
 
+// The backups below <user data folder>/backups/, looked up on disk: the folders that each hold
+// the backups of one game folder, the backups in one of them (oldest first, by the time in their
+// names and then the "-2", "-3" ... that a taken name gets), and the backups of all of them.
+QStringList backup_game_folders(const QString& user_data_folder);
+QStringList backups_in(const QString& game_backups_folder);
+QStringList backup_folders(const QString& user_data_folder);
+
 // A program folder with the shipped language files and the
 // demo default copies, a game folder
 // with the game's executable, and an editor whose conf names the game folder.
@@ -56,6 +63,9 @@ struct EditorSetup {
 
     void write_conf(const QString& folder, const char* language = "0");
     QString conf_path() const { return program.path() + "/conf"; }
+    QString user_data() const { return program.path() + "/user-data"; }
+    // The backups the editor has made, oldest first.
+    QStringList backups() const { return backup_folders(user_data()); }
     QString actor_path() const { return game.path() + "/gamedata/config/creatures/actor.ltx"; }
     QString system_path() const { return game.path() + "/gamedata/config/system.ltx"; }
     QString default_path(const char* file) const

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -145,6 +147,12 @@ private slots:
     void save_through_the_menu_refuses_a_field_that_is_no_number();
     void about_box_shows_the_version();
     void first_start_through_the_folder_dialog();
+
+    // The restore dialog.
+    void restore_through_the_dialog_brings_a_backup_back();
+    void restore_through_the_dialog_asks_before_discarding_changes_data();
+    void restore_through_the_dialog_asks_before_discarding_changes();
+    void the_backup_restored_through_the_dialog_is_not_pruned();
 };
 
 void TestMainWindow::every_control_has_its_name()
@@ -637,6 +645,190 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QVERIFY(!p.ended);
+}
+
+// ---- the restore dialog ----
+
+namespace {
+
+QString system_path(const Program& p)
+{
+    return p.game.path() + "/gamedata/config/system.ltx";
+}
+
+// The backups the editor has made, oldest first.
+QStringList backups_of(const Program& p)
+{
+    return backup_folders(p.folder.path() + "/user-data");
+}
+
+void save_with(const Program& p, const char* field, const QString& text)
+{
+    type_over(p.control<QLineEdit>(QLatin1String(field)), text);
+    p.trigger("save");
+}
+
+// File > Restore backup…: the dialog, open and application-modal.
+QListWidget* open_restore_dialog(const Program& p)
+{
+    p.trigger("restore_backup");
+    auto* dialog = p.control<QDialog>("restore_backup_dialog");
+    if (!dialog->isVisible() || dialog->windowModality() != Qt::ApplicationModal)
+        qFatal("the restore dialog is not shown as an application-modal window");
+    return p.control<QListWidget>("backup_list");
+}
+
+// Clicks a row of the open dialog's list, then Restore.
+void restore_row(const Program& p, int row)
+{
+    auto* list = p.control<QListWidget>("backup_list");
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QCOMPARE(list->currentRow(), row);
+    QTest::mouseClick(p.control<QPushButton>("restore"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!p.find<QDialog>("restore_backup_dialog"));
+}
+
+} // namespace
+
+void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
+{
+    Program p;
+    p.window->start();
+    const QByteArray actor = read_bytes(actor_path(p));
+    const QByteArray system = read_bytes(system_path(p));
+    save_with(p, "textbox_36", "80"); // both files; the first backup holds them as shipped
+    save_with(p, "novice_0", "0.1");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    const QByteArray saved_actor = read_bytes(actor_path(p));
+    const QByteArray saved_system = read_bytes(system_path(p));
+    QCOMPARE(backups_of(p).size(), 2);
+
+    // File > Restore backup… stands right after Load default values.
+    const QList<QAction*> file_menu = p.control<QMenu>("file_data")->actions();
+    const qsizetype entry = file_menu.indexOf(p.control<QAction>("restore_backup"));
+    QCOMPARE(entry, file_menu.indexOf(p.control<QAction>("load_default_values")) + 1);
+    QCOMPARE(file_menu[entry]->text().remove('&'),
+             QString::fromUtf8("Sicherung wiederherstellen…"));
+
+    // Newest first, each with how many values differ from the files now.
+    QListWidget* list = open_restore_dialog(p);
+    QCOMPARE(list->count(), 2);
+    QVERIFY2(list->item(0)->text().contains("1 value differs"), qPrintable(list->item(0)->text()));
+    QVERIFY2(list->item(1)->text().contains("2 values differ"), qPrintable(list->item(1)->text()));
+    const QString first = backups_of(p).value(0);
+    restore_row(p, 1);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    // The files are the backup's, byte for byte ...
+    QCOMPARE(read_bytes(actor_path(p)), read_bytes(first + "/actor.ltx"));
+    QCOMPARE(read_bytes(system_path(p)), read_bytes(first + "/system.ltx"));
+    QCOMPARE(read_bytes(actor_path(p)), actor);
+    QCOMPARE(read_bytes(system_path(p)), system);
+    // ... and the files they replaced are kept in a new backup.
+    const QStringList backups = backups_of(p);
+    QCOMPARE(backups.size(), 3);
+    QCOMPARE(backups[0], first);
+    QCOMPARE(read_bytes(backups[2] + "/actor.ltx"), saved_actor);
+    QCOMPARE(read_bytes(backups[2] + "/system.ltx"), saved_system);
+
+    // The window shows the restored values as loaded; the status bar names the backup by its
+    // local time.
+    QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
+    QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
+    for (const char* name : {"textbox_36", "novice_0"})
+        QVERIFY(!p.control<QLineEdit>(QLatin1String(name))->property("changed").toBool());
+    const QDateTime read = QDateTime::fromString(QFileInfo(first).fileName().left(23),
+                                                 QStringLiteral("yyyy-MM-ddTHH-mm-ss-zzz"));
+    const QString when = QDateTime(read.date(), read.time(), Qt::UTC)
+                             .toLocalTime()
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(p.window->status_text().contains("restored") && p.window->status_text().contains(when),
+             qPrintable(p.window->status_text()));
+
+    // A Save right after it writes nothing and keeps no backup.
+    const quint64 actor_inode = inode_of(actor_path(p));
+    const quint64 system_inode = inode_of(system_path(p));
+    p.trigger("save");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QCOMPARE(inode_of(actor_path(p)), actor_inode);
+    QCOMPARE(inode_of(system_path(p)), system_inode);
+    QCOMPARE(backups_of(p).size(), 3);
+}
+
+void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes_data()
+{
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("Discard changes") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
+{
+    QFETCH(bool, discard);
+    Program p;
+    p.window->start();
+    const QByteArray actor = read_bytes(actor_path(p));
+    save_with(p, "textbox_36", "80");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    const QByteArray saved_actor = read_bytes(actor_path(p));
+    const quint64 saved_inode = inode_of(actor_path(p));
+    const QString status = p.window->status_text();
+    auto* burn = p.control<QLineEdit>("novice_0");
+    type_over(burn, "0.2");
+
+    open_restore_dialog(p);
+    MessageSeam::answer_next(discard);
+    restore_row(p, 0);
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.contains("changed value"), qPrintable(told[0].text));
+    if (discard) {
+        QCOMPARE(read_bytes(actor_path(p)), actor);
+        QCOMPARE(burn->text(), QStringLiteral("0.4"));
+        QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
+        QVERIFY(!burn->property("changed").toBool());
+        QCOMPARE(backups_of(p).size(), 2);
+    } else {
+        QCOMPARE(read_bytes(actor_path(p)), saved_actor);
+        QCOMPARE(inode_of(actor_path(p)), saved_inode);
+        QCOMPARE(burn->text(), QStringLiteral("0.2"));
+        QVERIFY(burn->property("changed").toBool());
+        QCOMPARE(p.field("textbox_36"), QStringLiteral("80"));
+        QCOMPARE(backups_of(p).size(), 1);
+        QCOMPARE(p.window->status_text(), status);
+    }
+}
+
+void TestMainWindow::the_backup_restored_through_the_dialog_is_not_pruned()
+{
+    Program p;
+    p.window->start();
+    QList<QByteArray> actors{read_bytes(actor_path(p))};
+    for (int save = 1; save <= 22; ++save) {
+        save_with(p, "textbox_37", QString::number(100 + save));
+        actors << read_bytes(actor_path(p));
+    }
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QCOMPARE(backups_of(p).size(), 21);
+
+    // Row 19, the oldest of the last twenty: made before the third Save.
+    QCOMPARE(open_restore_dialog(p)->count(), 21);
+    restore_row(p, 19);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QCOMPARE(read_bytes(actor_path(p)), actors[2]);
+
+    // Kept: the first, the one just restored, and the last twenty with the one of the restore.
+    QList<QByteArray> expected{actors[0]};
+    for (int state = 2; state <= 22; ++state)
+        expected << actors[state];
+    QList<QByteArray> kept;
+    for (const QString& backup : backups_of(p))
+        kept << read_bytes(backup + "/actor.ltx");
+    QCOMPARE(kept, expected);
 }
 
 QTEST_MAIN(TestMainWindow)
