@@ -13,6 +13,8 @@ namespace {
 
 const QString wrong_path_selected = QStringLiteral("Wrong Path selected");
 const QString game_executable = QStringLiteral("\\bin\\XR_3DA.exe");
+// The line after the wrong-folder message that says which folder lacks what; %1 is the folder.
+const QString missing_executable_text = QStringLiteral("bin\\XR_3DA.exe is missing in \"%1\".");
 
 QStringList default_folders(const EditorFolders& folders)
 {
@@ -166,9 +168,11 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
 {
     const bool startup = in_startup_mode();
     if (!holds_game(folder)) {
-        const QString message = startup || language_state_.wrong_path_message.isEmpty()
-                                    ? wrong_path_selected
-                                    : language_state_.wrong_path_message;
+        // The language's text in both modes, and which folder was looked in.
+        const QString message =
+            (language_state_.wrong_path_message.isEmpty() ? wrong_path_selected
+                                                          : language_state_.wrong_path_message) +
+            QLatin1Char('\n') + missing_executable_text.arg(folder);
         report(message, MessageIcon::critical);
         return FolderChoice::refused;
     }

@@ -4,33 +4,43 @@
 #include <QString>
 
 class QComboBox;
+class QCompleter;
+class QLabel;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace ferrowin {
 
 class Editor;
 
-// The game folder dialog: a drive list and a folder list in the classic style, "Select" and
-// "Cancel". Only the folder opened in the folder list (by a double-click) counts; a single click
-// merely highlights one. The dialog is made once and hidden and shown again, so it keeps the
-// texts of the applied language.
+// The game folder dialog: the installations found in the user's Steam libraries, a box for a
+// typed or pasted path, a drive list and a folder tree, "Select" and "Cancel". The folder that
+// counts for "Select" is the opened one: a folder is opened by a double-click (or Enter) in the
+// tree, by Enter in the path box or by one click on a found installation; a single click in the
+// tree merely highlights a folder. The dialog is made once and hidden and shown again, so it
+// keeps the texts of the applied language.
 class GamePathDialog : public QDialog {
     Q_OBJECT
 
 public:
     GamePathDialog(Editor& editor, QWidget* parent);
 
-    // Shows the dialog without blocking the other windows, on the process's current folder.
+    // Shows the dialog without blocking the other windows, on the current game folder (the home
+    // folder while there is none), with the installations found now.
     void open_modeless();
 
-    // Sets the caption ("game_path") or a button's text ("command1", "Command2").
+    // Sets the caption ("game_path") or the text of a button or label by its name ("command1",
+    // "Command2").
     void set_control_text(const QString& control, const QString& text);
 
-    // The folder opened in the folder list, as the list reports it.
+    // The opened folder, with the system's separators and no trailing one except at a root.
     QString current_folder() const { return current_; }
-    // Opens a folder in the folder list, as a double-click on it does.
+    // Opens a folder as a double-click on it does; tells the user and returns false when it
+    // cannot be opened.
     bool open_folder(const QString& folder);
 
 public slots:
@@ -43,16 +53,30 @@ protected:
 private:
     void fit_to_contents();
     void fill_drives();
+    void fill_installations();
     void drive_changed(int index);
-    void fill_folders();
-    void item_activated(QListWidgetItem* item);
+    bool open_typed_path();
+    void installation_chosen(QListWidgetItem* item);
+    void select_clicked();
+    void show_folder(const QString& path);
+    void mark_opened(QTreeWidgetItem* item);
+    void load_children(QTreeWidgetItem* item);
+    QTreeWidgetItem* make_root(const QString& root);
+    QTreeWidgetItem* child_named(QTreeWidgetItem* parent, const QString& name) const;
+    void sync_installations();
     QString drive_of(const QString& folder) const;
 
     Editor& editor_;
+    QLabel* hint_ = nullptr;
+    QLabel* found_caption_ = nullptr;
+    QListWidget* found_ = nullptr;
+    QLineEdit* path_ = nullptr;
+    QCompleter* completer_ = nullptr;
     QComboBox* drives_ = nullptr;
-    QListWidget* folders_ = nullptr;
+    QTreeWidget* folders_ = nullptr;
     QPushButton* select_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QTreeWidgetItem* opened_ = nullptr;
     QString current_;
     int drive_index_ = -1;
 };

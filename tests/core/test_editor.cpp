@@ -112,9 +112,14 @@ void TestEditor::first_start_waits_for_a_folder()
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", "", "[language]", " 0 "}));
 
-    // A folder without the game's executable is refused with the start-up message.
+    // A folder without the game's executable is refused with the language's message, which
+    // goes on to name the folder.
     QCOMPARE(s.editor->select_game_folder(cwd.path()), Editor::FolderChoice::refused);
-    QCOMPARE(s.window.messages, QStringList{"Wrong Path selected"});
+    QCOMPARE(
+        s.window.messages,
+        QStringList{s.editor->language_state().wrong_path_message +
+                    QStringLiteral("\nbin\\XR_3DA.exe is missing in \"%1\".").arg(cwd.path())});
+    QVERIFY(!s.editor->language_state().wrong_path_message.isEmpty());
     QVERIFY(s.editor->game_folder().isEmpty());
     QVERIFY(s.window.dialog_open);
 

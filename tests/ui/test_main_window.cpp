@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -595,10 +597,12 @@ void TestMainWindow::about_box_shows_the_version()
 void TestMainWindow::first_start_through_the_folder_dialog()
 {
     Program p(false);
-    const QString old_cwd = QDir::currentPath();
-    QDir::setCurrent(QFileInfo(p.game.path()).absolutePath());
+    // At the first start the dialog opens on the home folder: here the game folder's parent.
+    const QString parent = QFileInfo(p.game.path()).absolutePath();
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(parent));
     p.window->start();
-    QDir::setCurrent(old_cwd);
+    qputenv("HOME", old_home);
 
     QVERIFY(!p.window->isVisible());
     GamePathDialog* dialog = p.window->game_path_dialog();
@@ -607,29 +611,34 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QVERIFY(!dialog->isModal());
     auto* select = p.control<QPushButton>("command1");
     QVERIFY(!select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
-    QCOMPARE(dialog->current_folder(),
-             QDir::toNativeSeparators(QFileInfo(p.game.path()).absolutePath()));
+    QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(parent));
     QVERIFY(p.control<QComboBox>("Drive1")->count() > 0);
 
     // A single click only highlights the game folder; Select takes the opened folder.
-    auto* folders = p.control<QListWidget>("Dir1");
+    auto* folders = p.control<QTreeWidget>("Dir1");
     const QString game_name = QDir(p.game.path()).dirName();
-    QList<QListWidgetItem*> items = folders->findItems(game_name, Qt::MatchEndsWith);
+    QList<QTreeWidgetItem*> items =
+        folders->findItems(game_name, Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(items.size(), 1);
-    const QRect rect = folders->visualItemRect(items[0]);
-    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, rect.center());
+    folders->scrollToItem(items[0]); // among everything else in the temporary folder
+    const QPoint at = folders->visualItemRect(items[0]).center();
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseClick(select, Qt::LeftButton);
     auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    QCOMPARE(told[0].text, QStringLiteral("Wrong Path selected"));
+    // The language's text, then the folder that lacks the game.
+    QCOMPARE(told[0].text,
+             QString::fromUtf8("Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den "
+                               "Installationsordner des Spiels wählen.\n") +
+                 QStringLiteral("bin\\XR_3DA.exe is missing in \"%1\".")
+                     .arg(QDir::toNativeSeparators(parent)));
     QCOMPARE(told[0].title, QStringLiteral("Ferrowin"));
     QCOMPARE(told[0].icon, MessageIcon::critical);
     QVERIFY(dialog->isVisible());
 
-    // A double-click opens it; now Select takes it.
-    items = folders->findItems(game_name, Qt::MatchEndsWith);
-    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {},
-                       folders->visualItemRect(items[0]).center());
+    // A double-click (the first click, then the second) opens it; now Select takes it.
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(p.game.path()));
     QTest::mouseClick(select, Qt::LeftButton);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
@@ -639,9 +648,11 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(2),
              QDir::toNativeSeparators(p.game.path()));
 
-    // Opened again from the menu, it is in change mode: Cancel only closes it.
+    // Opened again from the menu, it is in change mode, on the game folder: Cancel only
+    // closes it.
     p.trigger("set_gamepath");
     QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(p.game.path()));
     QTest::mouseClick(p.find<QPushButton>("Command2"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QVERIFY(!p.ended);

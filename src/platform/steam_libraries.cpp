@@ -1,0 +1,305 @@
+#include "platform/steam_libraries.h"
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+namespace ferrowin {
+
+namespace {
+
+// A libraryfolders.vdf holds a few lines per library; anything larger is no such file.
+constexpr qint64 vdf_limit = 1024 * 1024;
+
+enum class TokenKind { text, open, close, end };
+
+struct Token {
+    TokenKind kind = TokenKind::end;
+    QByteArray text;
+};
+
+// Splits KeyValues text into strings and braces. Whatever cannot be understood is skipped, so
+// that a damaged file still yields what it holds before and after the damage.
+class VdfTokens {
+public:
+    explicit VdfTokens(QByteArrayView text)
+        : text_(text)
+    {
+    }
+
+    Token next()
+    {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0') {
+                ++pos_;
+            } else if (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
+                skip_line();
+            } else if (c == '[') {
+                skip_condition();
+            } else if (c == '{') {
+                ++pos_;
+                return {TokenKind::open, {}};
+            } else if (c == '}') {
+                ++pos_;
+                return {TokenKind::close, {}};
+            } else if (c == '"') {
+                return quoted();
+            } else {
+                return bare();
+            }
+        }
+        return {};
+    }
+
+private:
+    void skip_line()
+    {
+        while (pos_ < text_.size() && text_[pos_] != '\n')
+            ++pos_;
+    }
+
+    // Platform conditions such as [$WIN32] after a value: they never hold a library path.
+    void skip_condition()
+    {
+        while (pos_ < text_.size() && text_[pos_] != ']' && text_[pos_] != '\n')
+            ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == ']')
+            ++pos_;
+    }
+
+    // A quoted string with the escapes Steam writes (\\ and \", also \n and \t). Any other
+    // backslash stays as it is: a hand-edited Windows path often has single backslashes.
+    Token quoted()
+    {
+        ++pos_;
+        QByteArray out;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_++];
+            if (c == '"')
+                return {TokenKind::text, out};
+            if (c == '\\' && pos_ < text_.size()) {
+                const char escaped = text_[pos_];
+                if (escaped == '\\' || escaped == '"') {
+                    out += escaped;
+                    ++pos_;
+                    continue;
+                }
+                if (escaped == 'n' || escaped == 't') {
+                    out += escaped == 'n' ? '\n' : '\t';
+                    ++pos_;
+                    continue;
+                }
+            }
+            out += c;
+        }
+        return {}; // a string that never ends: the file broke off here
+    }
+
+    Token bare()
+    {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == '"' ||
+                c == '{' || c == '}')
+                break;
+            ++pos_;
+        }
+        return {TokenKind::text, text_.sliced(start, pos_ - start).toByteArray()};
+    }
+
+    QByteArrayView text_;
+    qsizetype pos_ = 0;
+};
+
+bool is_number(const QByteArray& key)
+{
+    return !key.isEmpty() &&
+           std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool same_key(const QByteArray& key, const char* name)
+{
+    return key.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
+}
+
+// Whether the text holds the libraries' block at its top level, and the paths in it.
+struct VdfLibraries {
+    bool found = false;
+    QStringList paths;
+};
+
+VdfLibraries read_vdf(QByteArrayView text)
+{
+    VdfLibraries result;
+    VdfTokens tokens(text);
+    // Only the depth is kept, not a tree, so that no nesting of braces can exhaust the stack.
+    int depth = 0;
+    bool in_libraries = false; // inside the top-level "libraryfolders" block
+    QByteArray key;
+    bool has_key = false;
+    while (true) {
+        const Token token = tokens.next();
+        if (token.kind == TokenKind::end)
+            break;
+        if (token.kind == TokenKind::open) {
+            if (depth == 0 && has_key && same_key(key, "libraryfolders")) {
+                in_libraries = true;
+                result.found = true;
+            }
+            ++depth;
+            has_key = false;
+        } else if (token.kind == TokenKind::close) {
+            if (depth > 0)
+                --depth;
+            if (depth == 0)
+                in_libraries = false;
+            has_key = false;
+        } else if (!has_key) {
+            key = token.text;
+            has_key = true;
+        } else {
+            // A key's value. Older files list a library as a numbered value of the top block,
+            // newer ones as the "path" of a numbered block inside it.
+            const bool library = in_libraries && ((depth == 1 && is_number(key)) ||
+                                                  (depth == 2 && same_key(key, "path")));
+            if (library && !token.text.isEmpty())
+                result.paths << QString::fromUtf8(token.text);
+            has_key = false;
+        }
+    }
+    return result;
+}
+
+QString clean_folder(const QString& path)
+{
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+// One name for a folder however it is reached, so that links and second names count once.
+QString identity(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? clean_folder(folder) : canonical;
+}
+
+} // namespace
+
+QStringList library_paths_in_vdf(QByteArrayView text)
+{
+    return read_vdf(text).paths;
+}
+
+QStringList steam_folders(const QString& home)
+{
+    QStringList folders;
+#ifdef Q_OS_WIN
+    Q_UNUSED(home);
+    const QSettings user(QStringLiteral("HKEY_CURRENT_USER\\Software\\Valve\\Steam"),
+                         QSettings::NativeFormat);
+    const QString path = user.value(QStringLiteral("SteamPath")).toString();
+    if (!path.isEmpty())
+        folders << clean_folder(path);
+    // Where the installer put Steam, for a user who has not started it yet.
+    const QSettings machine(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Valve\\Steam"),
+        QSettings::NativeFormat);
+    const QString installed = machine.value(QStringLiteral("InstallPath")).toString();
+    if (!installed.isEmpty())
+        folders << clean_folder(installed);
+#else
+    if (home.isEmpty())
+        return folders;
+    const QDir dir(home);
+    const QString flatpak = QStringLiteral(".var/app/com.valvesoftware.Steam/");
+    for (const QString& relative : {
+             QStringLiteral(".local/share/Steam"),
+             QStringLiteral(".steam/steam"),
+             QStringLiteral(".steam/root"),
+             flatpak + QStringLiteral(".local/share/Steam"),
+             flatpak + QStringLiteral("data/Steam"),
+             flatpak + QStringLiteral(".steam/steam"),
+             QStringLiteral("snap/steam/common/.local/share/Steam"),
+         })
+        folders << dir.filePath(relative);
+#endif
+    return folders;
+}
+
+QStringList steam_libraries(const QStringList& steam_folders)
+{
+    QStringList libraries;
+    QSet<QString> seen;
+    const auto add = [&](const QString& library) {
+        const QString folder = clean_folder(library);
+        if (!seen.contains(identity(folder))) {
+            seen.insert(identity(folder));
+            libraries << folder;
+        }
+    };
+    for (const QString& steam : steam_folders) {
+        for (const char* file :
+             {"\\steamapps\\libraryfolders.vdf", "\\config\\libraryfolders.vdf"}) {
+            Result<QByteArray> bytes =
+                read_whole_file(native_path(steam + QLatin1String(file)), vdf_limit);
+            if (!bytes)
+                continue;
+            const VdfLibraries read = read_vdf(bytes.value());
+            if (!read.found)
+                continue;
+            // Older files leave out the Steam folder itself; it is always a library, and the
+            // first. Where the file names it, its name there is taken: the folder was reached
+            // through a link more often than not.
+            const QString steam_identity = identity(steam);
+            if (std::none_of(read.paths.begin(), read.paths.end(), [&](const QString& library) {
+                    return identity(clean_folder(library)) == steam_identity;
+                }))
+                add(steam);
+            for (const QString& library : read.paths)
+                add(library);
+        }
+    }
+    return libraries;
+}
+
+bool holds_game_executable(const QString& folder)
+{
+    const QFileInfo executable(native_path(folder + QStringLiteral("\\bin\\XR_3DA.exe")));
+    return executable.isFile() && !executable.isHidden();
+}
+
+QStringList game_installations(const QStringList& libraries)
+{
+    QStringList found;
+    QSet<QString> seen;
+    for (const QString& library : libraries) {
+        const QDir common(native_path(library + QStringLiteral("\\steamapps\\common")));
+        const QStringList games = common.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                   QDir::Name | QDir::IgnoreCase);
+        for (const QString& game : games) {
+            const QString folder = common.filePath(game);
+            if (!holds_game_executable(folder) || seen.contains(identity(folder)))
+                continue;
+            seen.insert(identity(folder));
+            found << QDir::toNativeSeparators(folder);
+        }
+    }
+    return found;
+}
+
+QStringList find_game_installations(const QString& home)
+{
+    return game_installations(steam_libraries(steam_folders(home)));
+}
+
+} // namespace ferrowin

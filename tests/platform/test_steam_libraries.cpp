@@ -1,0 +1,230 @@
+// Finding the game in the user's Steam libraries: Steam's list of libraries read from text that
+// may be old, new, damaged or no list at all, and the installations below a made-up home folder.
+
+#include "platform/steam_libraries.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace ferrowin;
+using namespace ferrowin::test;
+
+namespace {
+
+// A library file in the newer layout, one block per library.
+QByteArray new_vdf(const QStringList& libraries)
+{
+    QByteArray text = "\"libraryfolders\"\n{\n";
+    for (qsizetype i = 0; i < libraries.size(); ++i) {
+        text += "\t\"" + QByteArray::number(i) + "\"\n\t{\n";
+        text += "\t\t\"path\"\t\t\"" + libraries[i].toUtf8() + "\"\n";
+        text += "\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"4517\"\n";
+        text += "\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"524688\"\n\t\t}\n\t}\n";
+    }
+    return text + "}\n";
+}
+
+void make_game(const QString& folder, const QString& executable = "bin/XR_3DA.exe")
+{
+    write_bytes(folder + '/' + executable, "MZ");
+}
+
+} // namespace
+
+class TestSteamLibraries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reads_library_paths_data();
+    void reads_library_paths();
+    void survives_braces_nested_without_end();
+
+    void finds_installations_in_two_libraries();
+    void finds_steam_where_linux_keeps_it_data();
+    void finds_steam_where_linux_keeps_it();
+    void a_library_list_that_cannot_be_used_finds_nothing_data();
+    void a_library_list_that_cannot_be_used_finds_nothing();
+};
+
+void TestSteamLibraries::reads_library_paths_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("paths");
+
+    QTest::newRow("newer layout") << new_vdf({"/home/u/.local/share/Steam", "/mnt/games/Steam"})
+                                  << QStringList{"/home/u/.local/share/Steam", "/mnt/games/Steam"};
+    QTest::newRow("older layout: numbered values, other keys left alone")
+        << QByteArray("\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1700000000\"\n"
+                      "\t\"ContentStatsID\"\t\t\"-123\"\n\t\"1\"\t\t\"/mnt/games/SteamLibrary\"\n"
+                      "\t\"2\"\t\t\"/media/u/disk/Steam\"\n}\n")
+        << QStringList{"/mnt/games/SteamLibrary", "/media/u/disk/Steam"};
+    QTest::newRow("escaped backslashes and quotes")
+        << QByteArray(R"("libraryfolders" { "0" { "path" "C:\\Program Files (x86)\\Steam" } )"
+                      R"("1" { "path" "D:\\My \"Games\"" } })")
+        << QStringList{"C:\\Program Files (x86)\\Steam", "D:\\My \"Games\""};
+    QTest::newRow("single backslashes stay")
+        << QByteArray(R"("libraryfolders" { "1" "E:\Games\Steam" })")
+        << QStringList{"E:\\Games\\Steam"};
+    QTest::newRow("comments, conditions, bare words, CR LF, keys in any case")
+        << QByteArray("// written by hand\r\nLibraryFolders\r\n{\r\n\t\"0\" // main\r\n\t{\r\n"
+                      "\t\tPATH /srv/steam [$LINUX]\r\n\t}\r\n}\r\n")
+        << QStringList{"/srv/steam"};
+    QTest::newRow("a path outside a library block")
+        << QByteArray("\"libraryfolders\" { \"0\" { \"apps\" { \"path\" \"/not/this\" } "
+                      "\"path\" \"/this\" } \"path\" \"/nor/this\" }")
+        << QStringList{"/this"};
+    QTest::newRow("an empty path") << new_vdf({"", "/lib"}) << QStringList{"/lib"};
+    QTest::newRow("another file of Steam")
+        << QByteArray("\"InstallConfigStore\" { \"Software\" { \"Valve\" { \"Steam\" { "
+                      "\"BaseInstallFolder_1\" \"/mnt/x\" \"path\" \"/mnt/y\" } } } }")
+        << QStringList{};
+    QTest::newRow("stray closing braces before the block")
+        << QByteArray("} } \"libraryfolders\" { \"1\" \"/lib\" }") << QStringList{"/lib"};
+    QTest::newRow("broken off inside the second library")
+        << new_vdf({"/first", "/second"})
+               .left(new_vdf({"/first", "/second"}).indexOf("/second") + 3)
+        << QStringList{"/first"};
+    QTest::newRow("a string that never ends")
+        << QByteArray("\"libraryfolders\" { \"1\" \"/lib\" \"2\" \"/unfinished")
+        << QStringList{"/lib"};
+    QTest::newRow("UTF-8 path") << new_vdf({QString::fromUtf8("/home/jürgen/Spiele")})
+                                << QStringList{QString::fromUtf8("/home/jürgen/Spiele")};
+    static const char garbage[] = "\x00\x01\xff{\"}\x7f\xfe\"{{";
+    QTest::newRow("binary garbage") << QByteArray(garbage, sizeof garbage - 1) << QStringList{};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+}
+
+void TestSteamLibraries::reads_library_paths()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, paths);
+    QCOMPARE(library_paths_in_vdf(text), paths);
+}
+
+void TestSteamLibraries::survives_braces_nested_without_end()
+{
+    // A file of a megabyte of opening braces must neither crash the reader nor find anything.
+    QByteArray text = "\"libraryfolders\" ";
+    text += QByteArray(1024 * 1024 - text.size(), '{');
+    QCOMPARE(library_paths_in_vdf(text), QStringList{});
+}
+
+void TestSteamLibraries::finds_installations_in_two_libraries()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Steam's folders below the home folder are those of Linux");
+#endif
+    QTemporaryDir home;
+    QTemporaryDir second;
+    const QString steam = home.path() + "/.local/share/Steam";
+    // ~/.steam/steam is a link to the same installation: its games are found once.
+    QVERIFY(QDir().mkpath(home.path() + "/.steam"));
+    QVERIFY(QFile::link(steam, home.path() + "/.steam/steam"));
+    write_bytes(steam + "/steamapps/libraryfolders.vdf", new_vdf({steam, second.path()}));
+    // The main library: the game with names spelled as a copy from Windows may spell them, one
+    // folder without the game, and one whose "executable" is a folder.
+    make_game(steam + "/steamapps/common/Anomaly", "BIN/xr_3da.EXE");
+    QVERIFY(QDir().mkpath(steam + "/steamapps/common/Half-Life/bin"));
+    QVERIFY(QDir().mkpath(steam + "/steamapps/common/Hollow/bin/XR_3DA.exe"));
+    // The second library, its folders spelled as on Windows, holds games, none of them this one.
+    write_bytes(second.path() + "/SteamApps/common/Portal/bin/portal.exe", "MZ");
+
+    const QStringList found = find_game_installations(home.path());
+    QCOMPARE(found, QStringList{QDir::toNativeSeparators(steam + "/steamapps/common/Anomaly")});
+
+    // Once the game is there too, both are found, in the order of the libraries.
+    make_game(second.path() + "/SteamApps/common/Clear Sky");
+    QCOMPARE(find_game_installations(home.path()),
+             (QStringList{steam + "/steamapps/common/Anomaly",
+                          second.path() + "/SteamApps/common/Clear Sky"}));
+}
+
+void TestSteamLibraries::finds_steam_where_linux_keeps_it_data()
+{
+    QTest::addColumn<QString>("steam");
+    QTest::addColumn<QString>("vdf");
+    QTest::newRow("native") << ".local/share/Steam"
+                            << "steamapps/libraryfolders.vdf";
+    QTest::newRow("older native") << ".steam/steam"
+                                  << "steamapps/libraryfolders.vdf";
+    QTest::newRow("list in config") << ".local/share/Steam"
+                                    << "config/libraryfolders.vdf";
+    QTest::newRow("Flatpak") << ".var/app/com.valvesoftware.Steam/.local/share/Steam"
+                             << "steamapps/libraryfolders.vdf";
+    QTest::newRow("older Flatpak") << ".var/app/com.valvesoftware.Steam/data/Steam"
+                                   << "steamapps/libraryfolders.vdf";
+    QTest::newRow("Snap") << "snap/steam/common/.local/share/Steam"
+                          << "steamapps/libraryfolders.vdf";
+}
+
+void TestSteamLibraries::finds_steam_where_linux_keeps_it()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Steam's folders below the home folder are those of Linux");
+#endif
+    QFETCH(QString, steam);
+    QFETCH(QString, vdf);
+    QTemporaryDir home;
+    const QString folder = home.path() + '/' + steam;
+    // An older list that leaves out the Steam folder itself, which is a library all the same.
+    write_bytes(folder + '/' + vdf, "\"LibraryFolders\"\n{\n}\n");
+    make_game(folder + "/steamapps/common/Call of Pripyat");
+    QCOMPARE(find_game_installations(home.path()),
+             QStringList{folder + "/steamapps/common/Call of Pripyat"});
+}
+
+void TestSteamLibraries::a_library_list_that_cannot_be_used_finds_nothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("larger than a megabyte") << "large";
+    QTest::newRow("a link to nothing") << "dangling";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a named pipe") << "pipe";
+#endif
+}
+
+void TestSteamLibraries::a_library_list_that_cannot_be_used_finds_nothing()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Steam's folders below the home folder are those of Linux");
+#endif
+    QFETCH(QString, kind);
+    QTemporaryDir home;
+    QTemporaryDir other;
+    const QString steam = home.path() + "/.local/share/Steam";
+    const QString vdf = steam + "/steamapps/libraryfolders.vdf";
+    // The game is there, but nothing says that this is a Steam library.
+    make_game(steam + "/steamapps/common/Anomaly");
+    make_game(other.path() + "/steamapps/common/Clear Sky");
+    if (kind == "garbage") {
+        write_bytes(vdf, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(3, '\0') +
+                             "\rIHDR{\"path\" \"" + other.path().toUtf8() + "\"}");
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(vdf));
+    } else if (kind == "large") {
+        // A valid list made too large by a comment: not read at all.
+        write_bytes(vdf,
+                    new_vdf({steam, other.path()}) + "//" + QByteArray(1024 * 1024, 'x') + '\n');
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(home.path() + "/nowhere.vdf", vdf));
+#ifdef Q_OS_UNIX
+    } else if (kind == "pipe") {
+        // Reading a pipe that nobody writes into would wait for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(vdf).constData(), 0644), 0);
+#endif
+    }
+    QCOMPARE(find_game_installations(home.path()), QStringList{});
+}
+
+QTEST_GUILESS_MAIN(TestSteamLibraries)
+#include "test_steam_libraries.moc"
