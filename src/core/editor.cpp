@@ -172,7 +172,11 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
         const QString message =
             (language_state_.wrong_path_message.isEmpty() ? wrong_path_selected
                                                           : language_state_.wrong_path_message) +
-            QLatin1Char('\n') + missing_executable_text.arg(folder);
+            QLatin1Char('\n') +
+            (language_state_.missing_executable_message.isEmpty()
+                 ? missing_executable_text
+                 : language_state_.missing_executable_message)
+                .arg(folder);
         report(message, MessageIcon::critical);
         return FolderChoice::refused;
     }

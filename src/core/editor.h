@@ -87,11 +87,17 @@ public:
     static bool holds_game(const QString& folder);
 
 private:
+    struct RestoredFile {
+        QString path;             // the game file
+        QString from;             // the copy it was restored from
+        bool from_backup = false; // the game folder's first backup, for want of a default copy
+    };
     struct LoadedFiles {
         QString folder;
         LineArray actor;
         LineArray system;
         QStringList status_texts; // what the status bar said while they were read; the last stands
+        std::vector<RestoredFile> restored; // game files that were missing, in the order read
     };
     Result<LoadedFiles> read_game_files(const QString& folder) const;
     QString first_backup_folder(const QString& game_folder) const;

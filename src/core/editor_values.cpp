@@ -48,6 +48,8 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
         if (!loaded->restored_from.isEmpty()) {
             restored << file_name(file);
             files.status_texts << loaded->path + texts.created;
+            files.restored.push_back(
+                {loaded->path, loaded->restored_from, !store_.has_default_copy(file)});
         }
         files.status_texts << loaded->path + QLatin1Char(' ') + texts.loaded;
         (file == GameFile::actor ? files.actor : files.system) = std::move(loaded->lines);
@@ -63,6 +65,34 @@ void Editor::show_loaded(const LoadedFiles& files)
     show_values(values);
     for (const QString& text : files.status_texts)
         window_.set_status_text(text);
+    QString status = files.status_texts.value(files.status_texts.size() - 1);
+
+    // A restored file holds the default values, not the user's: the last word in the status bar
+    // and a message say which file came from where, so that the user is not left to wonder why
+    // earlier edits are gone.
+    if (!files.restored.empty()) {
+        const QString created = language_state_.status_texts.created.isEmpty()
+                                    ? QStringLiteral(" restored from its default copy: ")
+                                    : language_state_.status_texts.created;
+        QStringList said;
+        QStringList told;
+        for (const RestoredFile& file : files.restored) {
+            said << file.path +
+                        (file.from_backup ? QStringLiteral(" restored from the first backup: ")
+                                          : created) +
+                        file.from;
+            told << (file.from_backup
+                         ? QStringLiteral("The game file %1 was missing. There is no default copy, "
+                                          "so it has been restored from the first backup of "
+                                          "this game folder, %2.")
+                         : QStringLiteral("The game file %1 was missing. It has been restored from "
+                                          "its default copy %2."))
+                        .arg(file.path, file.from);
+        }
+        status = said.join(QStringLiteral("; "));
+        window_.set_status_text(status);
+        report(told.join(QLatin1Char('\n')), MessageIcon::information);
+    }
 
     QStringList missing;
     for (size_t d = 0; d < difficulties.size(); ++d) {
@@ -74,8 +104,7 @@ void Editor::show_loaded(const LoadedFiles& files)
             QStringLiteral("actor.ltx has no section %1, so those immunities cannot "
                            "be edited.")
                 .arg(missing.join(QStringLiteral(", ")));
-        window_.set_status_text(files.status_texts.value(files.status_texts.size() - 1) +
-                                QStringLiteral(" – ") + note);
+        window_.set_status_text(status + QStringLiteral(" – ") + note);
         report(note, MessageIcon::information);
     }
 }
@@ -217,11 +246,13 @@ void Editor::refresh_states()
 {
     for (int slot = 0; slot < field_count; ++slot)
         refresh_state(slot);
+    window_.set_changed_count(changed_count());
 }
 
 void Editor::field_edited(FieldId field)
 {
     refresh_state(slot_of(field));
+    window_.set_changed_count(changed_count());
 }
 
 // The field as a message names it: the frame's caption and the label, "Veteran – Schlag".

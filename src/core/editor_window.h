@@ -23,6 +23,9 @@ struct BackupEntry {
 class EditorWindow : public ValueFields, public DisplayMarks, public LanguageTarget {
 public:
     virtual void set_status_text(const QString& text) = 0;
+    // How many fields differ from the game files as last loaded; shown beside the status text,
+    // which it leaves as it is.
+    virtual void set_changed_count(int count) = 0;
     // A message box with the program's title and one OK button.
     virtual void show_message(const QString& text, MessageIcon icon) = 0;
     // A question with two buttons; true when the user chose `accept`. The other button is the

@@ -62,6 +62,9 @@ void apply_language_texts(const std::vector<LanguageText>& texts, LanguageTarget
         case LanguageTargetKind::wrong_path_message:
             state.wrong_path_message = item.text;
             break;
+        case LanguageTargetKind::missing_executable:
+            state.missing_executable_message = item.text;
+            break;
         }
     }
 }

@@ -16,6 +16,7 @@ enum class LanguageTargetKind {
     dialog_control,     // a control of the game folder dialog, or ("game_path") its caption
     status_text,        // one of the four status texts, by index
     wrong_path_message, // the game folder dialog's message for a folder it refuses
+    missing_executable, // the line after it that names the folder; %1 is the folder
     labels,             // field labels: `label_count` of them from `index`, `label_stride` apart
     help_text,          // a help box of the main window, by name: a long text
 };
@@ -33,7 +34,7 @@ struct LanguageKey {
 // The texts of the windows that a language file can set, but for the labels of the value fields,
 // whose keys stand in the rows of the value catalogue. The odd spellings are the ones the
 // language files use.
-inline constexpr std::array<LanguageKey, 27> window_language_keys{{
+inline constexpr std::array<LanguageKey, 32> window_language_keys{{
     {"[menu_file]", LanguageTargetKind::main_control, "file_data"},
     {"[menu_file_load]", LanguageTargetKind::main_control, "load"},
     {"[menu_file_save]", LanguageTargetKind::main_control, "save"},
@@ -55,6 +56,10 @@ inline constexpr std::array<LanguageKey, 27> window_language_keys{{
     {"[statusbar_message_loaded]", LanguageTargetKind::status_text, nullptr, 1, true},
     {"[statusbar_message_saved]", LanguageTargetKind::status_text, nullptr, 2, true},
     {"[statusbar_message_default]", LanguageTargetKind::status_text, nullptr, 3, true},
+    // The count of changed fields at the right of the status bar: "%1" stands for the count; the
+    // second text is for a single field.
+    {"[statusbar_values_changed]", LanguageTargetKind::main_control, "changed_count"},
+    {"[statusbar_value_changed]", LanguageTargetKind::main_control, "changed_count_one"},
     {"[frame_name2]", LanguageTargetKind::main_control, "Frame8", 0, true},
     {"[how_to_use_movements]", LanguageTargetKind::help_text, "Text3"},
     {"[frame_name3]", LanguageTargetKind::main_control, "Frame10", 0, true},
@@ -62,6 +67,9 @@ inline constexpr std::array<LanguageKey, 27> window_language_keys{{
     {"[set_game_path_window_button1]", LanguageTargetKind::dialog_control, "command1"},
     {"[set_game_path_window_button2]", LanguageTargetKind::dialog_control, "Command2"},
     {"[set_game_path_window_message]", LanguageTargetKind::wrong_path_message},
+    {"[set_game_path_window_missing_executable]", LanguageTargetKind::missing_executable},
+    {"[set_game_path_window_hint]", LanguageTargetKind::dialog_control, "hint"},
+    {"[set_game_path_window_found]", LanguageTargetKind::dialog_control, "found_caption"},
 }};
 
 // What a language changes in the windows: texts of controls by window and name, and the
@@ -113,6 +121,7 @@ struct StatusTexts {
 struct LanguageState {
     StatusTexts status_texts;
     QString wrong_path_message;
+    QString missing_executable_message; // with %1 for the folder; empty: the built-in text
 };
 
 // Gives every text to its target, in order, so that the last text of a key stands.

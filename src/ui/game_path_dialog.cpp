@@ -210,9 +210,9 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     folders_->header()->setStretchLastSection(false);
     folders_->setMinimumSize(233, 150);
 
-    select_ = new QPushButton(QStringLiteral("Select"), frame);
+    select_ = new QPushButton(QStringLiteral("&Select"), frame);
     select_->setObjectName(QStringLiteral("command1"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), frame);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), frame);
     cancel_->setObjectName(QStringLiteral("Command2"));
     for (QPushButton* button : {select_, cancel_}) {
         button->setAutoDefault(false);

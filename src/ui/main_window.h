@@ -22,7 +22,10 @@ class GamePathDialog;
 
 // The editor's one working window: the menu bar, the two tab pages of value fields, the help
 // boxes and the status bar. It carries no logic of its own beyond passing menu commands to the
-// editor and offering its controls to it.
+// editor and offering its controls to it, and showing what the editor says of each field.
+//
+// Each page sits in a scroll area, so that the menu, the tabs and the status bar stay on screen
+// however large the fonts and however small the screen; the window can be resized and maximised.
 class MainWindow : public QMainWindow, public EditorWindow {
     Q_OBJECT
 
@@ -36,6 +39,7 @@ public:
     Editor& editor() { return *editor_; }
     GamePathDialog* game_path_dialog() const { return dialog_; }
     QString status_text() const;
+    QString changed_count_text() const;
 
     // What ending the program does; tests replace it.
     std::function<void()> end_hook;
@@ -54,6 +58,7 @@ public:
     void set_language_checked(int index, bool checked) override;
     void language_applied() override;
     void set_status_text(const QString& text) override;
+    void set_changed_count(int count) override;
     void show_message(const QString& text, MessageIcon icon) override;
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
     void set_control_tooltip(const QString& control, const QString& text) override;
@@ -64,8 +69,12 @@ public:
     void close_game_folder_dialog() override;
     void end_program() override;
 
+    // How many characters a value field shows whole, in its bold (changed) face.
+    static constexpr int shown_characters = 22;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void build_menus();
@@ -76,16 +85,31 @@ private:
                          void (Editor::*command)());
     void connect_checked_item(QAction* action, std::function<void()> handler);
     void fit_to_contents();
+    void size_fields();
+    QSize natural_size() const;
+    void show_fitted();
+    void focus_first_field();
+    void scroll_to_field(QLineEdit* edit);
+    void show_field_tooltip(int slot);
+    void show_mark(QLineEdit* edit);
+    void show_changed_count();
+    void show_view_marks();
 
     std::unique_ptr<Editor> editor_;
     QTabWidget* tabs_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* changed_count_ = nullptr;
+    // The changed count's texts: "%1" stands for the count; the second is for one field.
+    QString changed_text_;
+    QString changed_text_one_;
+    int changed_ = 0;
     QMenu* language_menu_ = nullptr;
     QLineEdit* field(FieldId id) const { return fields_[static_cast<size_t>(slot_of(id))]; }
     void add_field(FieldId id, QLineEdit* field);
 
     std::array<QLineEdit*, field_count> fields_{};
-    QHash<QString, QObject*> controls_;    // every named control, by its name
+    std::array<QString, field_count> field_tooltips_; // as the editor last gave them
+    QHash<QString, QObject*> controls_;               // every named control, by its name
     QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
     QList<QAction*> language_items_;
     GamePathDialog* dialog_ = nullptr;

@@ -29,7 +29,6 @@ struct CharacterFrame {
     CharacterGroup group;
     const char* caption; // empty: the frame has none
     const char* tooltip; // shown on each of the frame's fields until their values are loaded
-    int field_width;     // twips
     int row;
     int column;
     int column_span;
@@ -37,13 +36,14 @@ struct CharacterFrame {
 };
 
 // The frames of the second page, each showing one group of the catalogue, in their grid cells.
+// They stand here in reading order, which is also the order the Tab key visits them in.
 constexpr CharacterFrame character_frames[] = {
-    {"Frame9", CharacterGroup::weight, "", nullptr, 570, 1, 0, 1, false},
-    {"Frame11", CharacterGroup::damage_bleeding_radiation, "", nullptr, 800, 1, 1, 1, false},
-    {"Frame13", CharacterGroup::movements_speed, "", nullptr, 570, 2, 0, 1, false},
-    {"Frame14", CharacterGroup::stamina_costs, "Ausdauer (Kosten)", nullptr, 800, 2, 1, 1, false},
-    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", "a negative value", 800,
-     3, 0, 2, true},
+    {"Frame9", CharacterGroup::weight, "", nullptr, 1, 0, 1, false},
+    {"Frame11", CharacterGroup::damage_bleeding_radiation, "", nullptr, 1, 1, 1, false},
+    {"Frame13", CharacterGroup::movements_speed, "", nullptr, 2, 0, 1, false},
+    {"Frame14", CharacterGroup::stamina_costs, "Ausdauer (Kosten)", nullptr, 2, 1, 1, false},
+    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", "a negative value", 3,
+     0, 2, true},
 };
 
 struct HelpFrame {
@@ -53,7 +53,6 @@ struct HelpFrame {
 constexpr HelpFrame help_frames[] = {{"Frame5", "Text1"}, {"Frame8", "Text3"}};
 constexpr const char* help_caption = "Hilfe";
 
-constexpr int immunity_field_width = 1275; // twips; room for a percent with fifteen digits
 constexpr int field_height = 285;
 
 const QString note_text = QStringLiteral(
@@ -68,34 +67,70 @@ QGroupBox* make_frame(const QString& name, const QString& caption, QWidget* pare
     return frame;
 }
 
+// A box the user reads but does not type into: a mouse click may select its text for copying, but
+// the Tab key passes it by.
+void make_read_only_box(QPlainTextEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
 QPlainTextEdit* make_help_box(const HelpFrame& help, QGridLayout* grid, QWidget* page)
 {
     QGroupBox* frame = make_frame(QLatin1String(help.frame), QLatin1String(help_caption), page);
     auto* text = new QPlainTextEdit(frame);
     text->setObjectName(QLatin1String(help.text_box));
-    text->setReadOnly(true);
-    text->setFixedHeight(pixels(1575));
+    make_read_only_box(text);
     auto* layout = new QVBoxLayout(frame);
     layout->addWidget(text);
     grid->addWidget(frame, 0, 0, 1, -1);
     return text;
 }
 
-QLineEdit* make_field(const QString& name, int width_twips, QWidget* parent)
+// The field's width follows its font; MainWindow::size_fields() sets it.
+QLineEdit* make_field(const QString& name, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setAlignment(Qt::AlignCenter);
-    field->setFixedWidth(pixels(width_twips));
     field->setMinimumHeight(pixels(field_height));
     return field;
 }
 
-QLabel* make_label(int index, const QString& text, QWidget* parent)
+// The label names its field for focus and screen readers. It has no access key of its own: the
+// nine immunity labels stand in four frames alike, so their keys would clash.
+QLabel* make_label(int index, const QString& text, QLineEdit* field, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(label_object_name(index));
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(field);
     return label;
+}
+
+// Narrow margins: with fields wide enough for 22 characters, the four immunity columns still
+// fit a screen 1280 pixels wide.
+QGridLayout* make_page_grid(QWidget* page)
+{
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(4);
+    return grid;
+}
+
+QGridLayout* make_frame_grid(QGroupBox* frame)
+{
+    auto* rows = new QGridLayout(frame);
+    rows->setContentsMargins(4, 6, 4, 6);
+    return rows;
+}
+
+// The tab key visits the fields in this order and skips everything between them.
+void set_tab_order(const QList<QLineEdit*>& fields)
+{
+    for (qsizetype i = 1; i < fields.size(); ++i)
+        QWidget::setTabOrder(fields[i - 1], fields[i]);
 }
 
 } // namespace
@@ -103,29 +138,33 @@ QLabel* make_label(int index, const QString& text, QWidget* parent)
 QWidget* MainWindow::build_immunity_page()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("SSTab1_0"));
-    auto* grid = new QGridLayout(page);
+    auto* grid = make_page_grid(page);
     make_help_box(help_frames[0], grid, page);
 
+    // Down each column, the columns from left to right.
+    QList<QLineEdit*> order;
     for (size_t d = 0; d < difficulties.size(); ++d) {
         const Difficulty& difficulty = difficulties[d];
         QGroupBox* frame = make_frame(difficulty_frame_name(static_cast<int>(d)),
                                       QLatin1String(difficulty.caption), page);
-        auto* rows = new QGridLayout(frame);
+        auto* rows = make_frame_grid(frame);
         rows->setColumnStretch(0, 1);
         for (int row = 0; row < immunity_row_count; ++row) {
             const int label_index = 9 * static_cast<int>(d) + row;
+            const FieldId id{static_cast<FieldArray>(d), row};
+            QLineEdit* field = make_field(field_object_name(id), frame);
             rows->addWidget(
                 make_label(label_index,
-                           QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label), frame),
+                           QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label), field,
+                           frame),
                 row, 0);
-            const FieldId id{static_cast<FieldArray>(d), row};
-            QLineEdit* field = make_field(field_object_name(id), immunity_field_width, frame);
             add_field(id, field);
             rows->addWidget(field, row, 1);
+            order << field;
         }
         grid->addWidget(frame, 1, static_cast<int>(d));
     }
+    set_tab_order(order);
     grid->setRowStretch(2, 1);
     return page;
 }
@@ -133,42 +172,43 @@ QWidget* MainWindow::build_immunity_page()
 QWidget* MainWindow::build_character_page()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("SSTab1_1"));
-    auto* grid = new QGridLayout(page);
+    auto* grid = make_page_grid(page);
     make_help_box(help_frames[1], grid, page);
 
+    // Frame by frame in reading order, each frame from top to bottom.
+    QList<QLineEdit*> order;
     for (const CharacterFrame& entry : character_frames) {
         QGroupBox* frame =
             make_frame(QLatin1String(entry.name), QString::fromUtf8(entry.caption), page);
-        auto* rows = new QGridLayout(frame);
+        auto* rows = make_frame_grid(frame);
         rows->setColumnStretch(0, 1);
         int row = 0;
         for (const CharacterRow& value : character_rows) {
             if (value.group != entry.group)
                 continue;
-            rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), frame), row, 0);
             const FieldId id{FieldArray::textbox, value.field};
-            QLineEdit* field = make_field(field_object_name(id), entry.field_width, frame);
+            QLineEdit* field = make_field(field_object_name(id), frame);
+            rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), field, frame),
+                            row, 0);
             if (entry.tooltip)
                 field->setToolTip(QLatin1String(entry.tooltip));
             add_field(id, field);
             rows->addWidget(field, row, 1);
+            order << field;
             ++row;
         }
         if (entry.with_note) {
             auto* note = new QPlainTextEdit(note_text, frame);
             note->setObjectName(QStringLiteral("Text27"));
-            note->setReadOnly(true);
+            make_read_only_box(note);
             note->setMinimumWidth(pixels(4695));
-            // Tall enough for the whole note without a scroll bar.
-            note->setFixedHeight(6 * note->fontMetrics().lineSpacing() + 2 * note->frameWidth() +
-                                 8);
             rows->addWidget(note, 0, 2, row, 1);
         } else {
             rows->setRowStretch(row, 1);
         }
         grid->addWidget(frame, entry.row, entry.column, 1, entry.column_span);
     }
+    set_tab_order(order);
     grid->setRowStretch(4, 1);
     return page;
 }

@@ -27,7 +27,7 @@ QMessageBox::Icon box_icon(MessageIcon icon)
 void MessageSeam::show(QWidget* parent, const QString& text, MessageIcon icon)
 {
     if (is_recording) {
-        recorded.append({program_title, text, icon});
+        recorded.append({program_title, text, icon, {}});
         return;
     }
     QMessageBox box(box_icon(icon), program_title, text, QMessageBox::Ok, parent);
@@ -35,17 +35,43 @@ void MessageSeam::show(QWidget* parent, const QString& text, MessageIcon icon)
     box.exec();
 }
 
+QString with_access_key(const QString& caption, QString& taken)
+{
+    // "&&" is a plain "&"; any other "&" marks the key already.
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] != QLatin1Char('&')) {
+            taken += caption[i + 1].toLower();
+            return caption;
+        }
+        ++i;
+    }
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        if (c.isLetterOrNumber() && !taken.contains(c.toLower())) {
+            taken += c.toLower();
+            return caption.left(i) + QLatin1Char('&') + caption.mid(i);
+        }
+    }
+    return caption;
+}
+
 bool MessageSeam::ask(QWidget* parent, const QString& text, const QString& accept,
                       const QString& reject)
 {
+    QString taken;
+    const QString accept_caption = with_access_key(accept, taken);
+    const QString reject_caption = with_access_key(reject, taken);
     if (is_recording) {
-        recorded.append({program_title, text, MessageIcon::warning});
+        recorded.append(
+            {program_title, text, MessageIcon::warning, {accept_caption, reject_caption}});
         return !answers.isEmpty() && answers.takeFirst();
     }
     QMessageBox box(QMessageBox::Question, program_title, text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("question_box"));
-    QPushButton* yes = box.addButton(accept, QMessageBox::AcceptRole);
-    QPushButton* no = box.addButton(reject, QMessageBox::RejectRole);
+    QPushButton* yes = box.addButton(accept_caption, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(reject_caption, QMessageBox::RejectRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();

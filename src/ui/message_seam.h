@@ -17,12 +17,14 @@ public:
         QString title;
         QString text;
         MessageIcon icon;
+        QStringList buttons; // a question's buttons as shown, with their access keys
     };
 
     // A message box with the program's title and one OK button; waits for the user.
     static void show(QWidget* parent, const QString& text, MessageIcon icon);
 
     // A question with two buttons, `reject` the default; true when the user chose `accept`.
+    // Each button gets an access key ("&Overwrite") unless its text has one already.
     static bool ask(QWidget* parent, const QString& text, const QString& accept,
                     const QString& reject);
 
@@ -33,6 +35,10 @@ public:
     static QList<Shown> take_recorded();
     static bool recording();
 };
+
+// The caption with an access key: its own "&" where it has one, else one put before its first
+// letter that is not among `taken`, which then holds it too.
+QString with_access_key(const QString& caption, QString& taken);
 
 inline const QString program_title = QStringLiteral("Ferrowin");
 

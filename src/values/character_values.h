@@ -76,7 +76,8 @@ constexpr bool fields_in_order()
 }
 static_assert(fields_in_order(), "character rows must stand in the order of their field numbers");
 
-inline constexpr int last_textbox_field = first_textbox_field + static_cast<int>(character_rows.size()) - 1;
+inline constexpr int last_textbox_field =
+    first_textbox_field + static_cast<int>(character_rows.size()) - 1;
 
 // The carry limit is one value kept in two files: field 36 shows max_item_mass of actor.ltx, and
 // a Save writes it to system.ltx's max_weight as well, where that key exists.

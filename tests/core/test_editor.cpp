@@ -115,10 +115,9 @@ void TestEditor::first_start_waits_for_a_folder()
     // A folder without the game's executable is refused with the language's message, which
     // goes on to name the folder.
     QCOMPARE(s.editor->select_game_folder(cwd.path()), Editor::FolderChoice::refused);
-    QCOMPARE(
-        s.window.messages,
-        QStringList{s.editor->language_state().wrong_path_message +
-                    QStringLiteral("\nbin\\XR_3DA.exe is missing in \"%1\".").arg(cwd.path())});
+    QCOMPARE(s.window.messages,
+             QStringList{s.editor->language_state().wrong_path_message + QStringLiteral("\n") +
+                         s.editor->language_state().missing_executable_message.arg(cwd.path())});
     QVERIFY(!s.editor->language_state().wrong_path_message.isEmpty());
     QVERIFY(s.editor->game_folder().isEmpty());
     QVERIFY(s.window.dialog_open);
@@ -185,7 +184,11 @@ void TestEditor::missing_game_files_are_restored_at_start()
     EditorSetup s;
     QDir(s.game.path() + "/gamedata").removeRecursively();
     s.start();
-    QVERIFY(s.window.messages.isEmpty());
+    // The user is told which files were restored, and from where.
+    QCOMPARE(s.window.messages.size(), 1);
+    for (const char* name : {"actor.ltx", "system.ltx"})
+        QVERIFY2(s.window.messages[0].contains(s.default_path(name)),
+                 qPrintable(s.window.messages[0]));
     QCOMPARE(s.actor(), read_bytes(s.default_path("actor.ltx")));
     QCOMPARE(s.system(), read_bytes(s.default_path("system.ltx")));
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5")); // the default copy's value

@@ -79,6 +79,8 @@ const QList<ExpectedKey>& expected_keys()
         {"[statusbar_message_loaded]", {QStringLiteral("status/1")}, true},
         {"[statusbar_message_saved]", {QStringLiteral("status/2")}, true},
         {"[statusbar_message_default]", {QStringLiteral("status/3")}, true},
+        {"[statusbar_values_changed]", main_control("changed_count"), false},
+        {"[statusbar_value_changed]", main_control("changed_count_one"), false},
         {"[frame_name2]", main_control("Frame8"), true},
         {"[how_to_use_movements]", main_control("Text3"), false},
         {"[weight_limit]", label(36), true},
@@ -107,6 +109,11 @@ const QList<ExpectedKey>& expected_keys()
         {"[set_game_path_window_button1]", {QStringLiteral("game_path/command1")}, false},
         {"[set_game_path_window_button2]", {QStringLiteral("game_path/Command2")}, false},
         {"[set_game_path_window_message]", {QStringLiteral("message")}, false},
+        {"[set_game_path_window_missing_executable]",
+         {QStringLiteral("missing_executable")},
+         false},
+        {"[set_game_path_window_hint]", {QStringLiteral("game_path/hint")}, false},
+        {"[set_game_path_window_found]", {QStringLiteral("game_path/found_caption")}, false},
     };
     return keys;
 }
@@ -124,21 +131,23 @@ const QHash<QString, QString>& window_defaults()
         {"[immunities_cemical_burn]", "Chemie"},
         {"[immunities_explosion]", "Explosion"},
         {"[immunities_fire_wound]", "Schusswunden"},
-        {"[menu_file]", "Datei"},
-        {"[menu_file_load]", "Laden"},
-        {"[menu_file_save]", "Speichern"},
-        {"[menu_file_default]", "Standardwerte laden"},
-        {"[menu_file_restore_backup]", QString::fromUtf8("Sicherung wiederherstellen…")},
-        {"[menu_file_end]", "Close Program"},
-        {"[menu_options]", "Optionen"},
-        {"[menu_options_gamepath]", QString::fromUtf8("Wähle Gamepfad")},
-        {"[menu_options_language]", "Sprache"},
-        {"[menu_options_display_as]", "Anzeige"},
-        {"[menu_options_display_as_percent]", "Prozent"},
-        {"[menu_options_display_as_multiplicator]", "Multiplikator"},
-        {"[tab_name1]", QString::fromUtf8("Charakter - Widerstände")},
-        {"[tab_name2]", "Charakter -Bewegungen"},
+        {"[menu_file]", "&Datei"},
+        {"[menu_file_load]", "&Laden"},
+        {"[menu_file_save]", "&Speichern"},
+        {"[menu_file_default]", "Standard&werte laden"},
+        {"[menu_file_restore_backup]", QString::fromUtf8("Sicherung wieder&herstellen…")},
+        {"[menu_file_end]", "&Close Program"},
+        {"[menu_options]", "&Optionen"},
+        {"[menu_options_gamepath]", QString::fromUtf8("&Wähle Gamepfad")},
+        {"[menu_options_language]", "&Sprache"},
+        {"[menu_options_display_as]", "&Anzeige"},
+        {"[menu_options_display_as_percent]", "&Prozent"},
+        {"[menu_options_display_as_multiplicator]", "&Multiplikator"},
+        {"[tab_name1]", QString::fromUtf8("Charakter - &Widerstände")},
+        {"[tab_name2]", "Charakter -&Bewegungen"},
         {"[frame_name1]", "Hilfe"},
+        {"[statusbar_values_changed]", QString::fromUtf8("%1 Werte geändert")},
+        {"[statusbar_value_changed]", QString::fromUtf8("1 Wert geändert")},
         {"[frame_name2]", "Hilfe"},
         {"[weight_limit]", "Max. Tragegewicht (in kg)"},
         {"[weight_limit_walk]", "Max. Laufgewicht (in kg)"},
@@ -167,8 +176,8 @@ const QHash<QString, QString>& window_defaults()
         {"[walking_stamina_out_max_weight_walk]",
          QString::fromUtf8("Gehen - (außerhalb des max. Laufgewichts)")},
         {"[set_game_path_window_caption]", "Set Gamedata Path"},
-        {"[set_game_path_window_button1]", "Select"},
-        {"[set_game_path_window_button2]", "Cancel"},
+        {"[set_game_path_window_button1]", "&Select"},
+        {"[set_game_path_window_button2]", "&Cancel"},
     };
     return defaults;
 }
@@ -188,6 +197,8 @@ QStringList everything_set(const FakeWindow& window, const LanguageState& state)
     }
     if (!state.wrong_path_message.isEmpty())
         set << QStringLiteral("message=") + state.wrong_path_message;
+    if (!state.missing_executable_message.isEmpty())
+        set << QStringLiteral("missing_executable=") + state.missing_executable_message;
     set.sort();
     return set;
 }

@@ -24,6 +24,7 @@ public:
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
     void set_status_text(const QString& text) override;
+    void set_changed_count(int count) override { changed_count = count; }
     void show_message(const QString& text, MessageIcon icon) override;
     // Takes the next of `answers`, or rejects when none is left; the question is kept in
     // `questions`.
@@ -47,6 +48,7 @@ public:
     QStringList language_items;
     QMap<int, bool> language_checks;
     QStringList status_history; // every status text, in order
+    int changed_count = 0;      // as the editor last gave it
     QStringList messages;
     QStringList questions;
     QList<bool> answers;

@@ -433,9 +433,10 @@ void TestGamePathDialog::type_to_find_and_items_stay_where_they_are()
     double_click(tree, beta);
     QCOMPARE(host->dialog->current_folder(), native(home.path() + "/beta"));
     QCOMPARE(host->item_of(home.path() + "/beta"), beta);
-    QCOMPARE(tree->visualItemRect(beta), beta_rect);
-    QCOMPARE(tree->visualItemRect(alpha), alpha_rect);
-    QCOMPARE(tree->itemAt(beta_rect.center()), beta);
+    // A scroll bar may come with the unfolded rows and narrow them; their places stay.
+    QCOMPARE(tree->visualItemRect(beta).topLeft(), beta_rect.topLeft());
+    QCOMPARE(tree->visualItemRect(alpha).topLeft(), alpha_rect.topLeft());
+    QCOMPARE(tree->itemAt(beta_rect.topLeft() + QPoint(4, 4)), beta);
     QVERIFY(beta->isExpanded() && beta->font(0).bold());
     QCOMPARE(tree->itemBelow(beta)->text(0), QStringLiteral("one"));
     QVERIFY(!host->item_of(home.path())->font(0).bold());

@@ -215,15 +215,15 @@ void TestMainWindow::default_texts_data()
     QTest::newRow("difficulty frame") << "Frame2"
                                       << "Zoziruv";
     QTest::newRow("menu") << "options"
-                          << "Optionen";
+                          << "&Optionen";
     QTest::newRow("menu entry") << "load_default_values"
-                                << "Standardwerte laden";
+                                << "Standard&werte laden";
     QTest::newRow("menu entry with umlaut")
-        << "set_gamepath" << QString::fromUtf8("Wähle Gamepfad");
+        << "set_gamepath" << QString::fromUtf8("&Wähle Gamepfad");
     QTest::newRow("language item") << "language_0"
                                    << "";
     QTest::newRow("tab 1") << "SSTab1_1"
-                           << "Charakter -Bewegungen";
+                           << "Charakter -&Bewegungen";
 }
 
 void TestMainWindow::default_texts()
@@ -271,10 +271,10 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
     QCOMPARE(p.field("textbox_56"), QStringLiteral("5"));
     QCOMPARE(p.control<QLabel>("Label1_0")->text(), QStringLiteral("Feuer: "));
-    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("Datei"));
-    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
+    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("&Datei"));
+    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QString::fromUtf8("Novice (×)"));
     QCOMPARE(p.control<QGroupBox>("Frame14")->title(), QStringLiteral("Ausdauer (Kosten)"));
-    QCOMPARE(p.control<QAction>("about")->text(), QStringLiteral("About"));
+    QCOMPARE(p.control<QAction>("about")->text(), QStringLiteral("&About"));
     QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
     QVERIFY(p.control<QAction>("language_0")->isChecked());
     QVERIFY(!p.control<QAction>("language_1")->isChecked());
@@ -347,14 +347,14 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     QVERIFY(p.control<QAction>("language_1")->isChecked());
     QVERIFY(!p.control<QAction>("language_0")->isChecked());
     QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Fire: "));
-    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("File"));
-    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
+    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("&File"));
+    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QString::fromUtf8("Novice (×)"));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 1 "));
     verify_labels_fit(p);
     // The folder dialog, made only now, carries the language's texts.
     p.trigger("set_gamepath");
     QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Game Folder"));
-    QCOMPARE(p.control<QPushButton>("Command2")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(p.control<QPushButton>("Command2")->text(), QStringLiteral("&Cancel"));
     p.trigger("language_0");
     QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Gamedata Path"));
     QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
@@ -629,9 +629,9 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     // The language's text, then the folder that lacks the game.
     QCOMPARE(told[0].text,
              QString::fromUtf8("Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den "
-                               "Installationsordner des Spiels wählen.\n") +
-                 QStringLiteral("bin\\XR_3DA.exe is missing in \"%1\".")
-                     .arg(QDir::toNativeSeparators(parent)));
+                               "Installationsordner des Spiels wählen.\nIn \"%1\" fehlt "
+                               "bin\\XR_3DA.exe.")
+                 .arg(QDir::toNativeSeparators(parent)));
     QCOMPARE(told[0].title, QStringLiteral("Ferrowin"));
     QCOMPARE(told[0].icon, MessageIcon::critical);
     QVERIFY(dialog->isVisible());

@@ -1,0 +1,689 @@
+// The main window as a keyboard user and a user of a small or scaled screen meet it: access keys,
+// shortcuts, the Tab order, the marks on changed values and their count, and a window that fits
+// its screen. Every control is found by its name.
+
+#include "support/test_files.h"
+#include "ui/main_window.h"
+#include "ui/message_seam.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ferrowin;
+using namespace ferrowin::test;
+
+namespace {
+
+constexpr int german = 0;
+constexpr int english = 1;
+
+struct Program {
+    QTemporaryDir folder;
+    QTemporaryDir game;
+    std::unique_ptr<MainWindow> window;
+    bool ended = false;
+
+    explicit Program(int language = german)
+    {
+        copy_languages(folder.path());
+        copy_default_files(folder.path());
+        copy_demo_game(game.path());
+        write_bytes(folder.path() + "/conf", crlf({"{general options}", "[game_folder]",
+                                                   game.path().toLocal8Bit().constData(),
+                                                   "[language]", language == german ? "0" : "1"}));
+        window = std::make_unique<MainWindow>(EditorFolders{
+            folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
+        window->end_hook = [this] {
+            ended = true;
+        };
+    }
+    // Starts the program and makes its window the active one, as the user's click would, so that
+    // key presses reach its shortcuts.
+    void start()
+    {
+        window->start();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    template <typename T> T* control(const QString& name) const
+    {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            qFatal("the window has no control named %s", qPrintable(name));
+        return found;
+    }
+    QLineEdit* field(const QString& name) const { return control<QLineEdit>(name); }
+    QString actor_path() const { return game.path() + "/gamedata/config/creatures/actor.ltx"; }
+    QString system_path() const { return game.path() + "/gamedata/config/system.ltx"; }
+    QString changed_count() const { return control<QLabel>("changed_count")->text(); }
+};
+
+// Types `text` over the whole of a field's text, as a user does after selecting it.
+void type_over(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+    QCOMPARE(field->text(), text);
+}
+
+QStringList field_names(const QString& array, int first, int last)
+{
+    QStringList names;
+    for (int i = first; i <= last; ++i)
+        names << QStringLiteral("%1_%2").arg(array).arg(i);
+    return names;
+}
+
+// The fields of the first page as the Tab key visits them: down each column, left to right.
+QStringList immunity_tab_order()
+{
+    QStringList names;
+    for (const char* array : {"novice", "zoziruv", "veteran", "master"})
+        names << field_names(QLatin1String(array), 0, 8);
+    return names;
+}
+
+// The second page, frame by frame in reading order: carry limits (left) and damage rates (right),
+// speeds (left) and stamina costs (right), then the regeneration modifiers below them.
+QStringList character_tab_order()
+{
+    return field_names("textbox", 36, 37) + field_names("textbox", 48, 49) +
+           field_names("textbox", 38, 44) + field_names("textbox", 50, 56) +
+           field_names("textbox", 45, 47);
+}
+
+// The objectName of the widget that has the focus after each of `count` presses of `key`.
+QStringList focus_walk(Qt::Key key, int count)
+{
+    QStringList visited;
+    for (int i = 0; i < count; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        QTest::keyClick(focus, key);
+        focus = QApplication::focusWidget();
+        visited << (focus ? focus->objectName() : QString());
+    }
+    return visited;
+}
+
+// Whether the field shows its text whole: with the cursor at the end, the text has not been
+// scrolled, so the end lies as far right of the start as the text is wide.
+bool shows_whole(QLineEdit* field)
+{
+    field->setCursorPosition(0);
+    field->grab(); // painting places the text
+    const int start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field->end(false);
+    field->grab();
+    const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    field->setCursorPosition(0);
+    return end - start >= field->fontMetrics().horizontalAdvance(field->text()) - 1;
+}
+
+bool marked_as_changed(const QLineEdit* field)
+{
+    return field->property("changed").toBool() && field->font().bold() &&
+           !field->styleSheet().isEmpty();
+}
+
+bool unmarked(const QLineEdit* field)
+{
+    return !field->property("changed").toBool() && !field->property("invalid").toBool() &&
+           !field->font().bold() && field->styleSheet().isEmpty();
+}
+
+// The access keys of the visible entries of a menu (or the menu bar), in their order.
+QStringList access_keys(const QList<QAction*>& actions)
+{
+    QStringList keys;
+    for (const QAction* action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        keys << QKeySequence::mnemonic(action->text()).toString();
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestWindowKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MessageSeam::start_recording(); }
+    void cleanup() { MessageSeam::take_recorded(); }
+
+    void every_menu_entry_and_tab_has_its_own_access_key_data();
+    void every_menu_entry_and_tab_has_its_own_access_key();
+    void access_keys_reach_their_commands_data();
+    void access_keys_reach_their_commands();
+    void shortcuts_save_and_load();
+    void no_key_closes_the_program();
+    void question_buttons_get_access_keys_data();
+    void question_buttons_get_access_keys();
+    void tab_order_follows_the_pages_data();
+    void tab_order_follows_the_pages();
+    void changed_fields_are_marked_and_counted_data();
+    void changed_fields_are_marked_and_counted();
+    void files_that_disagree_mark_the_carry_limit_at_once();
+    void frames_name_the_view();
+    void fields_show_22_characters_whole_data();
+    void fields_show_22_characters_whole();
+    void a_restored_game_file_is_reported();
+    void window_fits_the_screen();
+};
+
+void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("German") << german;
+    QTest::newRow("English") << english;
+}
+
+void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
+{
+    QFETCH(int, language);
+    Program p(language);
+    p.start();
+    // The menu bar's keys and the tabs' keys are all pressed with Alt in the same window.
+    QStringList window_keys = access_keys(p.window->menuBar()->actions());
+    auto* tabs = p.control<QTabWidget>("SSTab1");
+    for (int i = 0; i < tabs->count(); ++i)
+        window_keys << QKeySequence::mnemonic(tabs->tabText(i)).toString();
+    QCOMPARE(window_keys.size(), 5);
+    QVERIFY2(!window_keys.contains(QString()), qPrintable(window_keys.join(',')));
+    QCOMPARE(QSet<QString>(window_keys.begin(), window_keys.end()).size(), window_keys.size());
+
+    for (const char* name : {"file_data", "options", "language_cap", "showas"}) {
+        const QStringList keys = access_keys(p.control<QMenu>(name)->actions());
+        QVERIFY2(!keys.isEmpty(), name);
+        QVERIFY2(!keys.contains(QString()),
+                 qPrintable(name + QStringLiteral(": ") + keys.join(',')));
+        QVERIFY2(QSet<QString>(keys.begin(), keys.end()).size() == keys.size(),
+                 qPrintable(name + QStringLiteral(": ") + keys.join(',')));
+    }
+
+    // Every label names its field for focus and screen readers, without an access key: the
+    // immunity labels repeat in four frames.
+    for (int slot = 0; slot < field_count; ++slot) {
+        auto* label = p.control<QLabel>(label_object_name(slot));
+        QCOMPARE(label->buddy(), p.field(field_object_name(field_at(slot))));
+        QVERIFY2(QKeySequence::mnemonic(label->text()).isEmpty(), qPrintable(label->text()));
+    }
+}
+
+void TestWindowKeyboard::access_keys_reach_their_commands_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("keys"); // the menu, its entry; the options menu, display, percent
+    QTest::addColumn<QString>("tab");  // the second tab's key
+    QTest::newRow("German") << german << "DS OAP"
+                            << "B";
+    QTest::newRow("English") << english << "FS ODP"
+                             << "M";
+}
+
+void TestWindowKeyboard::access_keys_reach_their_commands()
+{
+    QFETCH(int, language);
+    QFETCH(QString, keys);
+    QFETCH(QString, tab);
+    Program p(language);
+    p.start();
+    const auto key = [](QChar letter) {
+        return static_cast<Qt::Key>(Qt::Key_A + (letter.unicode() - 'A'));
+    };
+    auto* sprint = p.field("textbox_38");
+    type_over(sprint, "3");
+
+    // Alt and the menu's key open it; the entry's key saves.
+    QTest::keyClick(sprint, key(keys[0]), Qt::AltModifier);
+    auto* file = p.control<QMenu>("file_data");
+    QTRY_COMPARE(QApplication::activePopupWidget(), file);
+    QTest::keyClick(file, key(keys[1]));
+    QTRY_VERIFY(!file->isVisible());
+    QVERIFY(read_bytes(p.actor_path()).contains("\r\nsprint_koef         = 3 "));
+    QVERIFY(unmarked(sprint));
+
+    // Options, Display, Percent.
+    QTest::keyClick(QApplication::focusWidget(), key(keys[3]), Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), p.control<QMenu>("options"));
+    QTest::keyClick(p.control<QMenu>("options"), key(keys[4]));
+    QTRY_COMPARE(QApplication::activePopupWidget(), p.control<QMenu>("showas"));
+    QTest::keyClick(p.control<QMenu>("showas"), key(keys[5]));
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(p.control<QAction>("show_as_percent")->isChecked());
+    QCOMPARE(p.field("novice_0")->text(), QStringLiteral("60"));
+
+    // The second tab's key shows it.
+    auto* tabs = p.control<QTabWidget>("SSTab1");
+    QTest::keyClick(QApplication::focusWidget(), key(tab[0]), Qt::AltModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+}
+
+void TestWindowKeyboard::shortcuts_save_and_load()
+{
+    Program p;
+    p.start();
+    auto* walk = p.field("textbox_37");
+    QCOMPARE(walk->text(), QStringLiteral("60"));
+
+    type_over(walk, "65");
+    QTest::keyClick(walk, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(read_bytes(p.actor_path()).contains("\r\nmax_walk_weight     = 65 "));
+    QVERIFY2(p.window->status_text().endsWith("actor.ltx gespeichert: "),
+             qPrintable(p.window->status_text()));
+
+    // F5 and Ctrl+R load again: what another program wrote shows, the edit is gone.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* value;
+    } loads[] = {{Qt::Key_F5, Qt::NoModifier, "70"}, {Qt::Key_R, Qt::ControlModifier, "75"}};
+    for (const auto& load : loads) {
+        QByteArray actor = read_bytes(p.actor_path());
+        actor.replace(QByteArray("max_walk_weight     = ") + walk->text().toLatin1(),
+                      QByteArray("max_walk_weight     = ") + load.value);
+        write_bytes(p.actor_path(), actor);
+        type_over(p.field("textbox_38"), "3");
+        QTest::keyClick(p.field("textbox_38"), load.key, load.modifiers);
+        QCOMPARE(walk->text(), QLatin1String(load.value));
+        QCOMPARE(p.field("textbox_38")->text(), QStringLiteral("2.6"));
+        QVERIFY2(p.window->status_text().endsWith("system.ltx geladen: "),
+                 qPrintable(p.window->status_text()));
+    }
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+}
+
+void TestWindowKeyboard::no_key_closes_the_program()
+{
+    Program p;
+    p.start();
+    QVERIFY(p.control<QAction>("end")->shortcuts().isEmpty());
+    type_over(p.field("novice_0"), "0.3");
+    const QList<QKeySequence> closing = {
+        QKeySequence::Quit, QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_Q),
+        QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)};
+    for (QAction* action : p.window->findChildren<QAction*>()) {
+        for (const QKeySequence& shortcut : action->shortcuts())
+            QVERIFY2(!closing.contains(shortcut), qPrintable(shortcut.toString()));
+    }
+    for (const QKeySequence& keys : closing) {
+        if (!keys.isEmpty())
+            QTest::keySequence(QApplication::focusWidget(), keys);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!p.ended);
+    QVERIFY(p.window->isVisible());
+    QCOMPARE(p.field("novice_0")->text(), QStringLiteral("0.3"));
+}
+
+void TestWindowKeyboard::question_buttons_get_access_keys_data()
+{
+    QTest::addColumn<QString>("accept");
+    QTest::addColumn<QString>("reject");
+    QTest::addColumn<QString>("accept_caption");
+    QTest::addColumn<QString>("reject_caption");
+    QTest::newRow("different first letters") << "Overwrite"
+                                             << "Cancel"
+                                             << "&Overwrite"
+                                             << "&Cancel";
+    QTest::newRow("same first letter") << "Save"
+                                       << "Skip"
+                                       << "&Save"
+                                       << "S&kip";
+    QTest::newRow("key given, the other avoids it") << "&Keep"
+                                                    << "Kill"
+                                                    << "&Keep"
+                                                    << "K&ill";
+    QTest::newRow("a plain ampersand") << "A && B"
+                                       << "Abort"
+                                       << "&A && B"
+                                       << "A&bort";
+}
+
+void TestWindowKeyboard::question_buttons_get_access_keys()
+{
+    QFETCH(QString, accept);
+    QFETCH(QString, reject);
+    QFETCH(QString, accept_caption);
+    QFETCH(QString, reject_caption);
+    MessageSeam::answer_next(false);
+    QVERIFY(!MessageSeam::ask(nullptr, QStringLiteral("Go on?"), accept, reject));
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].buttons, (QStringList{accept_caption, reject_caption}));
+}
+
+void TestWindowKeyboard::tab_order_follows_the_pages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("immunities") << 0 << immunity_tab_order();
+    QTest::newRow("character") << 1 << character_tab_order();
+}
+
+void TestWindowKeyboard::tab_order_follows_the_pages()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, order);
+    Program p;
+    p.start();
+    // The first immunity field has the focus from the start.
+    QCOMPARE(QApplication::focusWidget(), p.field("novice_0"));
+    if (page == 1) {
+        p.control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+        p.field(order.first())->setFocus(Qt::TabFocusReason);
+    }
+
+    // Once round: the fields in order, then at most the tab bar, and back to the first field.
+    QStringList forward = focus_walk(Qt::Key_Tab, 60);
+    const qsizetype round = forward.indexOf(order.first());
+    QVERIFY2(round > 0, qPrintable(forward.join(' ')));
+    const QStringList stops = forward.mid(0, round);
+    QCOMPARE(stops.mid(0, order.size() - 1), order.mid(1));
+    for (const QString& other : stops.mid(order.size() - 1))
+        QVERIFY2(qobject_cast<QTabBar*>(p.window->findChild<QWidget*>(other)) || other.isEmpty(),
+                 qPrintable(stops.join(' ')));
+    // The read-only help and note boxes are no Tab stops.
+    for (const char* box : {"Text1", "Text3", "Text27"})
+        QVERIFY2(!forward.contains(QLatin1String(box)), box);
+
+    // Shift+Tab goes the same way back.
+    p.field(order.last())->setFocus(Qt::TabFocusReason);
+    QStringList back = focus_walk(Qt::Key_Backtab, order.size() - 1);
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, order.mid(0, order.size() - 1));
+}
+
+void TestWindowKeyboard::changed_fields_are_marked_and_counted_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("three");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("German") << german << QString::fromUtf8("1 Wert geändert")
+                            << QString::fromUtf8("3 Werte geändert") << "gespeichert: ";
+    QTest::newRow("English") << english << "1 value changed"
+                             << "3 values changed"
+                             << "saved: ";
+}
+
+void TestWindowKeyboard::changed_fields_are_marked_and_counted()
+{
+    QFETCH(int, language);
+    QFETCH(QString, one);
+    QFETCH(QString, three);
+    QFETCH(QString, saved);
+    Program p(language);
+    p.start();
+    for (int slot = 0; slot < field_count; ++slot)
+        QVERIFY(unmarked(p.field(field_object_name(field_at(slot)))));
+    QCOMPARE(p.changed_count(), QString());
+
+    auto* burn = p.field("novice_0");
+    auto* sprint = p.field("textbox_38");
+    auto* shock = p.field("zoziruv_2");
+    type_over(burn, "0.3");
+    QVERIFY(marked_as_changed(burn));
+    QVERIFY(burn->styleSheet().contains("palette(highlight)"));
+    QVERIFY(!burn->property("invalid").toBool());
+    QCOMPARE(p.changed_count(), one);
+
+    // A changed value that is no number keeps its bold text, and the red frame takes the place
+    // of the changed one.
+    type_over(sprint, "3");
+    type_over(shock, "viel");
+    QVERIFY(marked_as_changed(shock));
+    QVERIFY(shock->property("invalid").toBool());
+    QVERIFY(shock->styleSheet().contains("#d32f2f"));
+    QVERIFY(!shock->styleSheet().contains("palette(highlight)"));
+    QCOMPARE(p.changed_count(), three);
+    type_over(shock, "0.5");
+    QVERIFY(!shock->property("invalid").toBool());
+    QVERIFY(shock->styleSheet().contains("palette(highlight)"));
+
+    // Typed back to what the file holds, a field is no longer changed.
+    type_over(sprint, "2.6");
+    QVERIFY(unmarked(sprint));
+    QCOMPARE(p.changed_count(), QStringLiteral("2") + three.mid(1));
+
+    // A Save makes the saved values the loaded ones; the status text says what was saved.
+    p.control<QAction>("save")->trigger();
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(unmarked(burn) && unmarked(shock));
+    QCOMPARE(p.changed_count(), QString());
+    QVERIFY2(p.window->status_text().endsWith(saved), qPrintable(p.window->status_text()));
+
+    // Load drops every edit and every mark.
+    type_over(sprint, "3");
+    QCOMPARE(p.changed_count(), one);
+    p.control<QAction>("load")->trigger();
+    QVERIFY(unmarked(sprint));
+    QCOMPARE(p.changed_count(), QString());
+
+    // Percent and back: the switch itself changes nothing; an edit in percent stays marked.
+    p.control<QAction>("show_as_percent")->trigger();
+    for (int slot = 0; slot < field_count; ++slot)
+        QVERIFY(unmarked(p.field(field_object_name(field_at(slot)))));
+    QCOMPARE(p.changed_count(), QString());
+    auto* strike = p.field("master_1");
+    type_over(strike, "50");
+    QVERIFY(marked_as_changed(strike));
+    QCOMPARE(p.changed_count(), one);
+    p.control<QAction>("show_as_multiplicator")->trigger();
+    QCOMPARE(strike->text(), QStringLiteral("0.5"));
+    QVERIFY(marked_as_changed(strike));
+    QCOMPARE(p.changed_count(), one);
+    for (int slot = 0; slot < field_count; ++slot) {
+        if (slot != 28)
+            QVERIFY(unmarked(p.field(field_object_name(field_at(slot)))));
+    }
+}
+
+// When the two files disagree on the carry limit, a Save has something to write from the start.
+void TestWindowKeyboard::files_that_disagree_mark_the_carry_limit_at_once()
+{
+    Program p;
+    QByteArray system = read_bytes(p.system_path());
+    system.replace("\r\nmax_weight          = 55\r\n", "\r\nmax_weight          = 70\r\n");
+    write_bytes(p.system_path(), system);
+    p.start();
+    QVERIFY(marked_as_changed(p.field("textbox_36")));
+    QCOMPARE(p.changed_count(), QString::fromUtf8("1 Wert geändert"));
+    p.control<QAction>("save")->trigger();
+    QVERIFY(unmarked(p.field("textbox_36")));
+    QCOMPARE(p.changed_count(), QString());
+}
+
+void TestWindowKeyboard::frames_name_the_view()
+{
+    Program p;
+    // Before anything is loaded there is no view to name.
+    QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QStringLiteral("Novice"));
+    p.start();
+    const QStringList captions{"Novice", "Zoziruv", "Veteran", "Master"};
+    for (const auto& [item, mark] :
+         {std::pair{"show_as_percent", "(%)"}, std::pair{"show_as_multiplicator", "(×)"}}) {
+        p.control<QAction>(item)->trigger();
+        for (int d = 0; d < 4; ++d)
+            QCOMPARE(p.control<QGroupBox>(QStringLiteral("Frame%1").arg(d + 1))->title(),
+                     captions[d] + ' ' + QString::fromUtf8(mark));
+    }
+    // Load returns to multipliers, and so does the name.
+    p.control<QAction>("show_as_percent")->trigger();
+    p.control<QAction>("load")->trigger();
+    QCOMPARE(p.control<QGroupBox>("Frame4")->title(), QString::fromUtf8("Master (×)"));
+}
+
+void TestWindowKeyboard::fields_show_22_characters_whole_data()
+{
+    QTest::addColumn<int>("points");       // 0: the platform's font
+    QTest::addColumn<bool>("while_shown"); // the font changes after the window is shown
+    QTest::newRow("platform font") << 0 << false;
+    QTest::newRow("14 pt") << 14 << false;
+    QTest::newRow("20 pt") << 20 << false;
+    QTest::newRow("14 pt, set while shown") << 14 << true;
+    QTest::newRow("6 pt, set while shown") << 6 << true;
+}
+
+void TestWindowKeyboard::fields_show_22_characters_whole()
+{
+    QFETCH(int, points);
+    QFETCH(bool, while_shown);
+    struct FontKept {
+        QFont font = QApplication::font();
+        ~FontKept() { QApplication::setFont(font); }
+    } kept;
+    QFont font = kept.font;
+    if (points > 0)
+        font.setPointSize(points);
+    if (!while_shown)
+        QApplication::setFont(font);
+    Program p;
+    p.start();
+    type_over(p.field("master_8"), "0.1"); // a changed field's font follows as well
+    if (while_shown) {
+        QApplication::setFont(font);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(p.field("master_8")->font().pointSize(), font.pointSize());
+    QCOMPARE(p.field("novice_0")->font().pointSize(), font.pointSize());
+    for (const char* name : {"novice_0", "master_8", "textbox_36", "textbox_49", "textbox_56"}) {
+        auto* field = p.field(name);
+        // A drain must not look like a gain: the sign stays in view.
+        type_over(field, "-0.0025");
+        QVERIFY2(shows_whole(field), name);
+        const QString longest = QStringLiteral("-0.") + QString(17, '0') + QStringLiteral("25");
+        QCOMPARE(longest.size(), MainWindow::shown_characters);
+        type_over(field, longest);
+        QVERIFY(field->font().bold());
+        QVERIFY2(shows_whole(field), name);
+        QVERIFY2(!field->toolTip().contains(longest), qPrintable(field->toolTip()));
+        // A longer text scrolls, and the tooltip shows it whole.
+        const QString longer = QStringLiteral("-0.0000000000000000000000000025");
+        type_over(field, longer);
+        QVERIFY2(!shows_whole(field), name);
+        QVERIFY2(field->toolTip().contains(longer), qPrintable(field->toolTip()));
+    }
+}
+
+void TestWindowKeyboard::a_restored_game_file_is_reported()
+{
+    Program p;
+    QFile::remove(p.actor_path());
+    p.start();
+    const QString copy = p.folder.path() + "/default_files/actor.ltx.default";
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].icon, MessageIcon::information);
+    for (const QString& part : {p.actor_path(), copy})
+        QVERIFY2(told[0].text.contains(QDir::toNativeSeparators(part)), qPrintable(told[0].text));
+    QVERIFY2(p.window->status_text().contains(QDir::toNativeSeparators(copy)),
+             qPrintable(p.window->status_text()));
+    QVERIFY2(p.window->status_text().contains("wiederhergestellt"),
+             qPrintable(p.window->status_text()));
+    QCOMPARE(p.field("novice_0")->text(), QStringLiteral("0.5")); // the default copy's value
+
+    // The same on Load, for a file that went missing meanwhile.
+    QFile::remove(p.system_path());
+    p.control<QAction>("load")->trigger();
+    const auto again = MessageSeam::take_recorded();
+    QCOMPARE(again.size(), 1);
+    QVERIFY2(again[0].text.contains("system.ltx.default"), qPrintable(again[0].text));
+    QVERIFY2(!again[0].text.contains("actor.ltx"), qPrintable(again[0].text));
+    QVERIFY2(p.window->status_text().contains("system.ltx.default"),
+             qPrintable(p.window->status_text()));
+}
+
+// Run on the offscreen platform's own screen, and by further CTest entries on screens of
+// 1280 x 800 at 125 % and 150 % and of 1024 x 768, which FERROWIN_TEST_SCREEN names as the size
+// in logical pixels that the test must find, so that a screen setting that did not take is seen.
+void TestWindowKeyboard::window_fits_the_screen()
+{
+    Program p;
+    p.start();
+    QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    const QScreen* screen = p.window->screen();
+    QVERIFY(screen);
+    const QByteArray expected = qgetenv("FERROWIN_TEST_SCREEN");
+    if (!expected.isEmpty()) {
+        const QSize size = screen->geometry().size();
+        QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                 QString::fromLatin1(expected));
+    }
+    // At a scale such as 125 % a logical pixel is 1.25 device pixels, and a frame that fills the
+    // screen exactly may be rounded up by one.
+    const QRect available = screen->availableGeometry().adjusted(-1, -1, 1, 1);
+    QVERIFY2(available.contains(p.window->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(p.window->frameGeometry().x())
+                            .arg(p.window->frameGeometry().y())
+                            .arg(p.window->frameGeometry().width())
+                            .arg(p.window->frameGeometry().height())));
+    // Resizable and maximisable.
+    QCOMPARE(p.window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(p.window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    // The menu bar and the status bar are wholly on screen.
+    for (QWidget* bar : {static_cast<QWidget*>(p.window->menuBar()),
+                         static_cast<QWidget*>(p.window->statusBar())}) {
+        QVERIFY(bar->isVisible());
+        const QRect global(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        QVERIFY2(available.contains(global), bar->metaObject()->className());
+    }
+    QVERIFY(p.control<QLabel>("changed_count")->isVisible());
+
+    // The tabs stay in view as well; every field can be reached, as the Tab key scrolls the one
+    // it reaches into view on its page.
+    auto* tabs = p.control<QTabWidget>("SSTab1");
+    const QRect tab_bar(tabs->tabBar()->mapToGlobal(QPoint(0, 0)), tabs->tabBar()->size());
+    QVERIFY(available.contains(tab_bar));
+    for (int page = 0; page < 2; ++page) {
+        tabs->setCurrentIndex(page);
+        QCoreApplication::processEvents(); // the page is laid out, as before any key press
+        auto* area = qobject_cast<QScrollArea*>(tabs->widget(page));
+        QVERIFY(area);
+        const QStringList order = page == 0 ? immunity_tab_order() : character_tab_order();
+        p.field(order.first())->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QLineEdit* field = p.field(order[i]);
+            QCOMPARE(QApplication::focusWidget(), field);
+            const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+            QVERIFY2(area->viewport()->rect().contains(shown),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                    .arg(order[i])
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(area->viewport()->width())
+                                    .arg(area->viewport()->height())));
+        }
+    }
+}
+
+QTEST_MAIN(TestWindowKeyboard)
+#include "test_window_keyboard.moc"
