@@ -1,5 +1,7 @@
 #include "core/editor.h"
 
+#include "platform/program_texts.h"
+
 #include "platform/paths.h"
 
 #include <QDir>
@@ -37,6 +39,9 @@ const std::vector<LanguageKey>& language_keys()
                            static_cast<int>(difficulties.size()), immunity_row_count});
         for (const CharacterRow& row : character_rows)
             all.push_back({row.language_key, LanguageTargetKind::labels, nullptr, row.field, true});
+        for (std::size_t i = 0; i < std::size(program_texts); ++i)
+            all.push_back({program_texts[i].key, LanguageTargetKind::program_text, nullptr,
+                           static_cast<int>(i)});
         return all;
     }();
     return keys;
@@ -97,16 +102,14 @@ void Editor::start_up()
     bool folder_usable = !game_folder_.isEmpty();
     if (folder_usable && !QFileInfo(native_path(game_folder_)).isDir()) {
         folder_usable = false;
-        report(QStringLiteral("The game folder \"%1\" named in the settings does not exist. "
-                              "Please choose the game's folder.")
-                   .arg(game_folder_));
+        report(text_of("[msg_game_folder_gone]").arg(game_folder_));
     }
     if (!folder_usable) {
         window_.set_main_visible(false);
         window_.show_game_folder_dialog();
     }
 
-    window_.set_language_items(languages_.language_files());
+    window_.set_language_items(language_names());
     // Kept as the current language even if its file cannot be applied now, so that a later
     // writer of conf does not lose the user's choice.
     language_index_ = read_language_index(conf_lines);
@@ -139,22 +142,38 @@ void Editor::apply_language(int index)
     }
     for (int i = 0; i < languages_.language_count(); ++i)
         window_.set_language_checked(i, i == index);
+    // What the file does not set is the built-in text again.
+    window_.language_reset();
+    reset_program_texts();
+    language_state_ = LanguageState{};
     apply_language_texts(texts.value(), window_, language_state_);
     const QString name = languages_.language_files().value(index);
     const bool cut = std::any_of(texts->begin(), texts->end(),
                                  [](const LanguageText& text) { return text.cut; });
     if (cut && !cut_languages_.contains(name)) {
         cut_languages_ << name;
-        report(QStringLiteral("The language file \"%1\" has texts longer than a window can show "
-                              "(%2 characters, %3 for a help text); they are shown cut there.")
+        report(text_of("[msg_language_texts_cut]")
                    .arg(languages_.path_of(index))
                    .arg(max_language_text)
                    .arg(max_help_text),
                MessageIcon::information);
     }
     window_.language_applied();
+    // The texts the editor gives the fields and frames, in the new language.
+    if (loaded_) {
+        refresh_frame_tooltips();
+        refresh_states();
+    }
     language_index_ = index;
     write_conf(&ConfFile::write_language);
+}
+
+QStringList Editor::language_names() const
+{
+    QStringList names;
+    for (int i = 0; i < languages_.language_count(); ++i)
+        names << languages_.language_name(i);
+    return names;
 }
 
 void Editor::choose_game_folder()
@@ -181,18 +200,14 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
         return FolderChoice::refused;
     }
     if (changed_count() > 0 &&
-        !window_.ask(QStringLiteral("The folder \"%1\" holds other game files. %2 changed "
-                                    "value(s) have not been saved and will be lost.")
-                         .arg(folder)
-                         .arg(changed_count()),
-                     QStringLiteral("Discard changes"), QStringLiteral("Cancel")))
+        !window_.ask(text_of("[question_other_folder_discards]").arg(folder).arg(changed_count()),
+                     text_of("[button_discard]"), text_of("[button_cancel]")))
         return FolderChoice::refused;
     // The new folder's files are read before anything changes, so that a folder whose files
     // cannot be read leaves the folder, the settings and the values as they were.
     Result<LoadedFiles> files = read_game_files(folder);
     if (!files) {
-        report(QStringLiteral("The folder \"%1\" was not taken. %2").arg(folder, files.error()),
-               MessageIcon::critical);
+        report(text_of("[msg_folder_not_taken]").arg(folder, files.error()), MessageIcon::critical);
         return FolderChoice::refused;
     }
     game_folder_ = folder;

@@ -79,6 +79,14 @@ public:
     const LanguageFiles& languages() const { return languages_; }
     const LanguageState& language_state() const { return language_state_; }
 
+    // The help a field's tooltip gives: where its value is stored, its value at the last load, the
+    // default copy's value and, for an immunity, its value in the other view.
+    QString field_help(FieldId field) const;
+
+    // The name of each language file, for the language menu: the text under [language_name], or
+    // the file's name without ".lng".
+    QStringList language_names() const;
+
     // Whether a field differs from the game files as last loaded.
     bool is_changed(int slot) const;
     int changed_count() const;
@@ -118,6 +126,12 @@ private:
     void refresh_states();
     bool leave_percent_view();
     QString field_name(int slot) const;
+    // The default copy of actor.ltx, or the game folder's first backup of it where there are no
+    // default copies (then `first` names that backup).
+    Result<LineArray> read_default_actor(std::optional<Backup>& first) const;
+    // The default copy's values, read when first asked for after a load.
+    const FileValues* default_values() const;
+    void refresh_frame_tooltips();
 
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
@@ -140,6 +154,7 @@ private:
     // The loaded state: what the game files of `loaded_folder_` held at the last load or Save.
     QString loaded_folder_;
     std::optional<FileValues> loaded_;
+    mutable std::optional<std::optional<FileValues>> default_values_; // empty: not read yet
 
     // The percent view: per immunity field, the multiplier text it had at the switch (kept), and
     // the text shown then, which tells whether the user has edited it since.

@@ -2,6 +2,8 @@
 
 #include "core/editor.h"
 
+#include "platform/program_texts.h"
+
 #include "platform/file_io.h"
 
 namespace ferrowin {
@@ -15,17 +17,12 @@ QString Editor::first_backup_folder(const QString& game_folder) const
 void Editor::restore_backup()
 {
     if (!loaded_ || loaded_folder_.isEmpty()) {
-        report(
-            QStringLiteral("No game files have been loaded, so there are no backups to restore."));
+        report(text_of("[msg_no_backups_not_loaded]"));
         return;
     }
     listed_backups_ = backups_.list(loaded_folder_);
     if (listed_backups_.empty()) {
-        report(
-            QStringLiteral("There is no backup of the game files of \"%1\" yet: the editor makes "
-                           "one before every Save.")
-                .arg(loaded_folder_),
-            MessageIcon::information);
+        report(text_of("[msg_no_backups_yet]").arg(loaded_folder_), MessageIcon::information);
         return;
     }
     // How each backup differs from the files as they are now, value by value.
@@ -70,14 +67,10 @@ void Editor::restore_chosen_backup(int index)
         return;
     const Backup chosen = listed_backups_[static_cast<size_t>(index)];
     const QString when = chosen.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString nothing = QStringLiteral("The backup of %1 was not restored.").arg(when);
+    const QString nothing = text_of("[msg_backup_not_restored]").arg(when);
     if (changed_count() > 0 &&
-        !window_.ask(
-            QStringLiteral("%1 changed value(s) have not been saved; restoring the backup of "
-                           "%2 discards them.")
-                .arg(changed_count())
-                .arg(when),
-            QStringLiteral("Discard changes"), QStringLiteral("Cancel")))
+        !window_.ask(text_of("[question_restore_discards]").arg(changed_count()).arg(when),
+                     text_of("[button_discard]"), text_of("[button_cancel]")))
         return;
     if (Outcome separate = store_.check_separate_files(loaded_folder_); !separate) {
         report(in_context(nothing, separate.error()).message, MessageIcon::critical);
@@ -114,9 +107,7 @@ void Editor::restore_chosen_backup(int index)
         const Result<Backup> backup =
             current.empty() ? Result<Backup>(Backup{}) : backups_.make(loaded_folder_, current);
         if (!backup) {
-            report(in_context(nothing +
-                                  QStringLiteral(" The backup of the files it would replace could "
-                                                 "not be written."),
+            report(in_context(nothing + QLatin1Char(' ') + text_of("[msg_restore_no_backup]"),
                               backup.error())
                        .message,
                    MessageIcon::critical);
@@ -135,10 +126,8 @@ void Editor::restore_chosen_backup(int index)
         return;
     }
     show_loaded(loaded.value());
-    window_.set_status_text(
-        files.empty()
-            ? QStringLiteral("The game files already are as in the backup of %1.").arg(when)
-            : QStringLiteral("The game files were restored from the backup of %1.").arg(when));
+    window_.set_status_text(files.empty() ? text_of("[status_already_as_backup]").arg(when)
+                                          : text_of("[status_restored_backup]").arg(when));
 }
 
 } // namespace ferrowin

@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/program_texts.h"
 #include "values/save_plan.h"
 
 #include <vector>
@@ -13,19 +14,23 @@ namespace ferrowin {
 
 namespace {
 
+// "a", "a and b", "a, b and c"
 QString names(const QStringList& paths)
 {
     QStringList names;
     for (const QString& path : paths)
         names << QStringLiteral("\"%1\"").arg(path);
-    return names.join(QStringLiteral(" and "));
+    if (names.size() < 2)
+        return names.value(0);
+    const QString last = names.takeLast();
+    return text_of("[msg_list_and]").arg(names.join(QStringLiteral(", ")), last);
 }
 
 QString shown(const std::optional<ValueLine>& value)
 {
     if (!value)
-        return QStringLiteral("(no line)");
-    return value->text.isEmpty() ? QStringLiteral("(empty)") : value->text;
+        return text_of("[msg_no_line]");
+    return value->text.isEmpty() ? text_of("[msg_empty_value]") : value->text;
 }
 
 } // namespace
@@ -34,35 +39,30 @@ QString shown(const std::optional<ValueLine>& value)
 QString save_failure_message(const SaveFailure& failure)
 {
     const QString cause =
-        QStringLiteral("\"%1\" could not be written: %2.").arg(failure.failed_path, failure.reason);
+        text_of("[msg_could_not_be_written]").arg(failure.failed_path, failure.reason);
     QStringList as_before = failure.unchanged + failure.put_back;
+    const bool one = as_before.size() == 1;
     if (failure.left_new.isEmpty()) {
-        QString message = QStringLiteral("Nothing was saved. %1").arg(cause);
+        QString message = text_of("[msg_nothing_saved_because]").arg(cause);
         if (!failure.put_back.isEmpty())
-            message += QStringLiteral(" %1 had already been replaced and was put back as it was.")
-                           .arg(names(failure.put_back));
-        return message + QStringLiteral(" %1 %2 unchanged.")
-                             .arg(names(as_before), as_before.size() == 1 ? QStringLiteral("is")
-                                                                          : QStringLiteral("are"));
+            message += QLatin1Char(' ') + text_of("[msg_put_back]").arg(names(failure.put_back));
+        return message + QLatin1Char(' ') +
+               (one ? text_of("[msg_unchanged_one]") : text_of("[msg_unchanged_many]"))
+                   .arg(names(as_before));
     }
     QStringList left_new;
     for (qsizetype i = 0; i < failure.left_new.size(); ++i)
-        left_new << QStringLiteral("\"%1\" holds the new values and could not be put back (%2).")
+        left_new << text_of("[msg_left_new]")
                         .arg(failure.left_new[i], failure.left_new_reasons.value(i));
-    const bool one = as_before.size() == 1;
-    return QStringLiteral(
-               "Only part of the save was done. %1 %2 %3 %4 NOT saved and still %5 the old values.")
-        .arg(cause, left_new.join(QLatin1Char(' ')), names(as_before),
-             one ? QStringLiteral("was") : QStringLiteral("were"),
-             one ? QStringLiteral("holds") : QStringLiteral("hold"));
+    return (one ? text_of("[msg_partial_save_one]") : text_of("[msg_partial_save_many]"))
+        .arg(cause, left_new.join(QLatin1Char(' ')), names(as_before));
 }
 
 void Editor::save()
 {
-    const QString nothing_saved = QStringLiteral("Nothing was saved: %1");
+    const QString nothing_saved = text_of("[msg_nothing_saved]");
     if (!loaded_ || loaded_folder_.isEmpty()) {
-        report(nothing_saved.arg(QStringLiteral("the game files have not been loaded. Load them "
-                                                "first (File menu).")));
+        report(nothing_saved.arg(text_of("[msg_load_first]")));
         return;
     }
 
@@ -78,20 +78,19 @@ void Editor::save()
         const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
         if (!written) {
             no_number << (text.trimmed().isEmpty()
-                              ? QStringLiteral("%1 (empty)").arg(field_name(slot))
+                              ? text_of("[msg_field_empty]").arg(field_name(slot))
                               : QStringLiteral("%1 (\"%2\")").arg(field_name(slot), text));
             continue;
         }
         changed.emplace_back(slot, *written);
     }
     if (!no_number.isEmpty()) {
-        report(nothing_saved.arg(QStringLiteral("these changed fields do not hold a number: %1.")
-                                     .arg(no_number.join(QStringLiteral(", ")))));
+        report(nothing_saved.arg(
+            text_of("[msg_fields_no_number]").arg(no_number.join(QStringLiteral(", ")))));
         return;
     }
     if (changed.empty()) {
-        window_.set_status_text(QStringLiteral("No value differs from the game files; nothing was "
-                                               "written."));
+        window_.set_status_text(text_of("[status_nothing_differs]"));
         return;
     }
 
@@ -104,11 +103,9 @@ void Editor::save()
     Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
     for (const Result<LineArray>* file : {&actor, &system}) {
         if (!file->ok()) {
-            report(
-                nothing_saved.arg(file->error() +
-                                  QStringLiteral(" A Save does not recreate game files; Load "
-                                                 "restores a missing one from its default copy.")),
-                MessageIcon::critical);
+            report(nothing_saved.arg(file->error() + QLatin1Char(' ') +
+                                     text_of("[msg_save_does_not_recreate]")),
+                   MessageIcon::critical);
             return;
         }
     }
@@ -124,25 +121,21 @@ void Editor::save()
         if (write.gone())
             gone << QStringLiteral("%1 (%2)").arg(field_name(write.slot), where);
         else if (write.conflicts())
-            conflicts << QStringLiteral("%1 (%2): at load %3, on disk %4, in the window %5")
+            conflicts << text_of("[msg_conflict]")
                              .arg(field_name(write.slot), where, shown(write.at_load),
                                   shown(write.on_disk), write.text);
     }
     if (!gone.isEmpty()) {
-        report(nothing_saved.arg(QStringLiteral("another program has removed the lines of these "
-                                                "changed fields from the game files: %1. Load the "
-                                                "files again to see them as they are now.")
-                                     .arg(gone.join(QStringLiteral(", ")))));
+        report(
+            nothing_saved.arg(text_of("[msg_lines_removed]").arg(gone.join(QStringLiteral(", ")))));
         return;
     }
     if (!conflicts.isEmpty() &&
-        !window_.ask(
-            QStringLiteral("Another program has changed these values in the game files "
-                           "since they were loaded:\n\n%1\n\nOverwrite them with the values "
-                           "in the window?")
-                .arg(conflicts.join(QLatin1Char('\n'))),
-            QStringLiteral("Overwrite"), QStringLiteral("Cancel"))) {
-        window_.set_status_text(QStringLiteral("Save cancelled; nothing was written."));
+        !window_.ask(text_of("[question_changed_by_another_program]") + QStringLiteral("\n\n") +
+                         conflicts.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                         text_of("[question_overwrite]"),
+                     text_of("[button_overwrite]"), text_of("[button_cancel]"))) {
+        window_.set_status_text(text_of("[status_save_cancelled]"));
         return;
     }
 
@@ -156,26 +149,19 @@ void Editor::save()
         files.push_back(
             {GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
     if (files.empty()) {
-        window_.set_status_text(QStringLiteral("The game files already hold these values; nothing "
-                                               "was written."));
+        window_.set_status_text(text_of("[status_already_saved]"));
     } else {
         const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
         if (!leftovers.isEmpty())
             report(
-                QStringLiteral("An earlier Save into this folder was interrupted. What it had left "
-                               "beside the game files was removed: %1.")
-                    .arg(leftovers.join(QStringLiteral(", "))),
+                text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
                 MessageIcon::information);
         // The files as this Save found them, both of them, before either is replaced.
         const Result<Backup> backup =
             backups_.make(loaded_folder_,
                           {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
         if (!backup) {
-            report(in_context(
-                       QStringLiteral("Nothing was saved: the backup of the game files could not "
-                                      "be written, and the editor never saves without one."),
-                       backup.error())
-                       .message,
+            report(in_context(text_of("[msg_no_save_without_backup]"), backup.error()).message,
                    MessageIcon::critical);
             return;
         }
@@ -188,13 +174,9 @@ void Editor::save()
         window_.set_status_text(game_file_path(loaded_folder_, GameFile::actor) + QLatin1Char(' ') +
                                 language_state_.status_texts.saved);
         if (!saved->owner_not_kept.isEmpty())
-            report(QStringLiteral("The values were saved, but %1 now %2 to %3: only the "
-                                  "administrator (root) can save a file and keep another user as "
-                                  "its owner.")
-                       .arg(saved->owner_not_kept.join(QStringLiteral(" and ")),
-                            saved->owner_not_kept.size() == 1 ? QStringLiteral("belongs")
-                                                              : QStringLiteral("belong"),
-                            current_user_name()),
+            report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")
+                                                      : text_of("[msg_owner_not_kept_many]"))
+                       .arg(names(saved->owner_not_kept), current_user_name()),
                    MessageIcon::information);
     }
     // What was just written is the loaded state now.

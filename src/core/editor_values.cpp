@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/program_texts.h"
 #include "values/display_modes.h"
 
 namespace ferrowin {
@@ -20,7 +21,7 @@ constexpr qsizetype long_value_text = 64;
 
 Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
 {
-    const QString not_loaded = QStringLiteral("The game files were not loaded. %1");
+    const QString not_loaded = text_of("[msg_not_loaded]");
     // A file that would have to be restored without a default copy stops the load before the
     // other file is restored into the folder.
     // Where there are no default copies, the folder's own first backup stands in for them.
@@ -41,8 +42,9 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
         if (!loaded) {
             QString message = not_loaded.arg(loaded.error());
             if (!restored.isEmpty())
-                message += QStringLiteral(" Before that, %1 was restored from its default copy.")
-                               .arg(restored.join(QStringLiteral(", ")));
+                message +=
+                    QLatin1Char(' ') +
+                    text_of("[msg_restored_before]").arg(restored.join(QStringLiteral(", ")));
             return Failure{message};
         }
         if (!loaded->restored_from.isEmpty()) {
@@ -72,21 +74,20 @@ void Editor::show_loaded(const LoadedFiles& files)
     // earlier edits are gone.
     if (!files.restored.empty()) {
         const QString created = language_state_.status_texts.created.isEmpty()
-                                    ? QStringLiteral(" restored from its default copy: ")
+                                    ? QLatin1Char(' ') + text_of("[status_restored_from_default]") +
+                                          QStringLiteral(": ")
                                     : language_state_.status_texts.created;
         QStringList said;
         QStringList told;
         for (const RestoredFile& file : files.restored) {
             said << file.path +
-                        (file.from_backup ? QStringLiteral(" restored from the first backup: ")
-                                          : created) +
+                        (file.from_backup
+                             ? QLatin1Char(' ') + text_of("[status_restored_from_backup]") +
+                                   QStringLiteral(": ")
+                             : created) +
                         file.from;
-            told << (file.from_backup
-                         ? QStringLiteral("The game file %1 was missing. There is no default copy, "
-                                          "so it has been restored from the first backup of "
-                                          "this game folder, %2.")
-                         : QStringLiteral("The game file %1 was missing. It has been restored from "
-                                          "its default copy %2."))
+            told << (file.from_backup ? text_of("[msg_restored_from_backup]")
+                                      : text_of("[msg_restored_from_default]"))
                         .arg(file.path, file.from);
         }
         status = said.join(QStringLiteral("; "));
@@ -100,10 +101,7 @@ void Editor::show_loaded(const LoadedFiles& files)
             missing << QLatin1String(difficulties[d].header);
     }
     if (!missing.isEmpty()) {
-        const QString note =
-            QStringLiteral("actor.ltx has no section %1, so those immunities cannot "
-                           "be edited.")
-                .arg(missing.join(QStringLiteral(", ")));
+        const QString note = text_of("[msg_no_section]").arg(missing.join(QStringLiteral(", ")));
         window_.set_status_text(status + QStringLiteral(" – ") + note);
         report(note, MessageIcon::information);
     }
@@ -118,15 +116,8 @@ void Editor::show_values(const FileValues& values)
     percent_fields_ = {};
     for (int slot = 0; slot < field_count; ++slot)
         window_.set_field_text(field_at(slot), loaded_text(slot));
-    for (size_t d = 0; d < difficulties.size(); ++d) {
-        const SectionPlace& section = values.sections[d];
-        window_.set_control_tooltip(
-            difficulty_frame_name(static_cast<int>(d)),
-            section.stand_in ? QStringLiteral("Read from the section %1 of actor.ltx, "
-                                              "which stands in for %2.")
-                                   .arg(section.header, QLatin1String(difficulties[d].header))
-                             : QString());
-    }
+    default_values_.reset();
+    refresh_frame_tooltips();
     refresh_states();
 }
 
@@ -204,34 +195,23 @@ FieldState Editor::state_of(int slot) const
         return state;
     }
     QStringList tips;
-    if (slot >= 45 && slot <= 47)
-        tips << QStringLiteral("a negative value");
     if (slot == carry_limit_field && loaded_->max_weight &&
         loaded_->max_weight->text != loaded_text(slot))
-        tips << QStringLiteral(
-                    "The files disagree: actor.ltx has max_item_mass = %1, system.ltx has "
-                    "max_weight = %2. A Save writes this field's value to both.")
-                    .arg(loaded_text(slot), loaded_->max_weight->text);
+        tips << text_of("[tip_files_disagree]").arg(loaded_text(slot), loaded_->max_weight->text);
     const bool percent_field = percent_view() && is_immunity(slot);
     if (percent_field && !percent_fields_[static_cast<size_t>(slot)].converted) {
         state.read_only = true;
-        tips << QStringLiteral("This value is no number, so it is not shown as percent; it stays "
-                               "as the file has it.");
+        tips << text_of("[tip_kept_as_in_file]");
     }
     state.changed = is_changed(slot);
     const QString text = window_.field_text(field_at(slot));
     // A long text does not fit its field, and the field is never widened for it.
     if (text.size() > long_value_text)
-        tips << QStringLiteral("The whole value: %1").arg(text);
+        tips << text_of("[tip_whole_value]").arg(text);
     if (state.changed && !normalized_number(text)) {
         state.invalid = true;
-        tips << (text.trimmed().isEmpty()
-                     ? QStringLiteral(
-                           "The field is empty. A changed value must be a number, such as "
-                           "0.5, -2 or 1e-3.")
-                     : QStringLiteral("\"%1\" is not a number. A changed value must be a number, "
-                                      "such as 0.5, -2 or 1e-3.")
-                           .arg(text));
+        tips << (text.trimmed().isEmpty() ? text_of("[tip_field_empty]")
+                                          : text_of("[tip_not_a_number]").arg(text));
     }
     state.tooltip = tips.join(QLatin1Char('\n'));
     return state;
@@ -267,52 +247,116 @@ QString Editor::field_name(int slot) const
            QStringLiteral(" – ") + label;
 }
 
+// A frame whose difficulty is read from a section that stands in for its own says so.
+void Editor::refresh_frame_tooltips()
+{
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        const bool stand_in = loaded_ && loaded_->sections[d].stand_in;
+        window_.set_control_tooltip(
+            difficulty_frame_name(static_cast<int>(d)),
+            stand_in ? text_of("[tip_stand_in_section]")
+                           .arg(loaded_->sections[d].header, QLatin1String(difficulties[d].header))
+                     : QString());
+    }
+}
+
 // ---- the File menu ----
 
 void Editor::load()
 {
     if (game_folder_.isEmpty()) {
-        report(QStringLiteral("No game folder has been chosen yet (Options menu)."));
+        report(text_of("[msg_no_game_folder]"));
         return;
     }
     Result<LoadedFiles> files = read_game_files(game_folder_);
     if (!files) {
-        report(files.error() + QStringLiteral(" The values shown have not changed."));
+        report(files.error() + QLatin1Char(' ') + text_of("[msg_values_shown_unchanged]"));
         return;
     }
     show_loaded(files.value());
 }
 
+Result<LineArray> Editor::read_default_actor(std::optional<Backup>& first) const
+{
+    // Without default copies, the game folder's first backup holds its values as they were before
+    // the editor first changed them.
+    first =
+        store_.has_default_copy(GameFile::actor) ? std::nullopt : backups_.first(loaded_folder_);
+    if (first) {
+        const QString path = Backups::file_path(*first, GameFile::actor);
+        Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
+        if (!bytes)
+            return Failure{bytes.error()};
+        return LineArray::from_bytes(bytes.value(), path);
+    }
+    Result<LoadedFile> loaded = store_.load_default_file(GameFile::actor);
+    if (!loaded)
+        return Failure{loaded.error()};
+    return loaded->lines;
+}
+
+const FileValues* Editor::default_values() const
+{
+    if (!default_values_) {
+        std::optional<Backup> first;
+        const Result<LineArray> copy = loaded_ ? read_default_actor(first) : Failure{};
+        default_values_ = copy ? std::optional<FileValues>(read_file_values(copy.value()))
+                               : std::optional<FileValues>();
+    }
+    return *default_values_ ? &**default_values_ : nullptr;
+}
+
+QString Editor::field_help(FieldId field) const
+{
+    const int slot = slot_of(field);
+    QStringList lines;
+    if (is_immunity(slot)) {
+        const size_t d = static_cast<size_t>(difficulty_of(slot));
+        const QString section = loaded_ && loaded_->sections[d].found()
+                                    ? loaded_->sections[d].header
+                                    : QLatin1String(difficulties[d].header);
+        lines << text_of("[tip_stored_in]")
+                     .arg(QStringLiteral("actor.ltx %1: %2").arg(section, field_key(slot)));
+    } else {
+        lines
+            << text_of("[tip_stored_in]").arg(QStringLiteral("actor.ltx: %1").arg(field_key(slot)));
+        if (slot == carry_limit_field)
+            lines << text_of("[tip_stored_in]")
+                         .arg(QStringLiteral("system.ltx: %1")
+                                  .arg(QLatin1String(carry_limit_system_key)));
+    }
+    if (!loaded_)
+        return lines.join(QLatin1Char('\n'));
+    auto shown = [](const std::optional<ValueLine>& value) {
+        return !value                  ? text_of("[msg_no_line]")
+               : value->text.isEmpty() ? text_of("[msg_empty_value]")
+                                       : value->text;
+    };
+    lines << text_of("[tip_loaded_value]").arg(shown(loaded_->at(slot)));
+    if (const FileValues* defaults = default_values())
+        lines << text_of("[tip_default_value]").arg(shown(defaults->at(slot)));
+    if (is_immunity(slot) && is_enabled(slot)) {
+        const QString text = window_.field_text(field_at(slot));
+        const std::optional<QString> other =
+            percent_view() ? multiplier_of(slot) : percent_text(text);
+        if (other && normalized_number(text))
+            lines << (percent_view() ? text_of("[tip_as_multiplier]") : text_of("[tip_as_percent]"))
+                         .arg(*other);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void Editor::load_default_values()
 {
     if (!loaded_) {
-        report(QStringLiteral("The default values were not loaded: the game files have not been "
-                              "loaded yet."));
+        report(text_of("[msg_defaults_need_load]"));
         return;
     }
     // Only actor.ltx holds values the window shows; the carry limit comes from its max_item_mass.
-    // Without default copies, the game folder's first backup holds its values as they were before
-    // the editor first changed them.
-    const std::optional<Backup> first =
-        store_.has_default_copy(GameFile::actor) ? std::nullopt : backups_.first(loaded_folder_);
-    Result<LineArray> copy = Failure{};
-    if (first) {
-        Result<QByteArray> bytes =
-            read_whole_file(Backups::file_path(*first, GameFile::actor), game_file_limit);
-        copy = bytes ? LineArray::from_bytes(bytes.value(),
-                                             Backups::file_path(*first, GameFile::actor))
-                     : Result<LineArray>(Failure{bytes.error()});
-    } else {
-        Result<LoadedFile> loaded = store_.load_default_file(GameFile::actor);
-        copy =
-            loaded ? Result<LineArray>(loaded->lines) : Result<LineArray>(Failure{loaded.error()});
-    }
+    std::optional<Backup> first;
+    Result<LineArray> copy = read_default_actor(first);
     if (!copy) {
-        report(
-            in_context(QStringLiteral("The default values were not loaded; the values shown have "
-                                      "not changed."),
-                       copy.error())
-                .message);
+        report(in_context(text_of("[msg_defaults_not_loaded]"), copy.error()).message);
         return;
     }
     const FileValues defaults = read_file_values(copy.value());
@@ -332,10 +376,7 @@ void Editor::load_default_values()
         texts[static_cast<size_t>(slot)] = multiplier_or_refused(slot, refused);
     }
     if (!refused.isEmpty()) {
-        report(QStringLiteral("The default values were not loaded: the default copy has no value "
-                              "for these fields, and what they hold is no number that can be shown "
-                              "as a multiplier: %1. Nothing was changed.")
-                   .arg(refused.join(QStringLiteral(", "))));
+        report(text_of("[msg_defaults_refused]").arg(refused.join(QStringLiteral(", "))));
         return;
     }
     for (int slot = 0; slot < field_count; ++slot) {
@@ -347,15 +388,11 @@ void Editor::load_default_values()
     window_.set_checked(ferrowin::show_as_percent, false);
     refresh_states();
     window_.set_status_text(
-        first ? QStringLiteral(
-                    "Default values from the first backup of this game folder (%1), as it was "
-                    "before the editor first saved it.")
+        first ? text_of("[status_defaults_from_backup]")
                     .arg(first->made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
               : language_state_.status_texts.default_values);
     if (!lacking.isEmpty())
-        report(QStringLiteral("The default copy has no value for these fields, which keep theirs: "
-                              "%1.")
-                   .arg(lacking.join(QStringLiteral(", "))),
+        report(text_of("[msg_defaults_lacking]").arg(lacking.join(QStringLiteral(", "))),
                MessageIcon::information);
 }
 
@@ -401,9 +438,7 @@ bool Editor::leave_percent_view()
             texts[static_cast<size_t>(slot)] = multiplier_or_refused(slot, refused);
     }
     if (!refused.isEmpty()) {
-        report(QStringLiteral("The values cannot be shown as multipliers: these fields hold no "
-                              "number: %1. Nothing was changed.")
-                   .arg(refused.join(QStringLiteral(", "))));
+        report(text_of("[msg_no_multipliers]").arg(refused.join(QStringLiteral(", "))));
         return false;
     }
     for (int slot = 0; slot < immunity_field_count; ++slot) {

@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include "platform/code_page.h"
+#include "platform/program_texts.h"
 #include "platform/text_lines.h"
 
 #include <QDir>
@@ -30,9 +31,7 @@ QString size_text(qint64 bytes)
 
 QString too_large(const QString& path, qint64 size, qint64 limit)
 {
-    return QStringLiteral("Cannot read \"%1\": it is %2 large, and no file of its kind is larger "
-                          "than %3.")
-        .arg(path, size_text(size), size_text(limit));
+    return text_of("[msg_file_too_large]").arg(path, size_text(size), size_text(limit));
 }
 
 } // namespace
@@ -44,12 +43,37 @@ QString describe_error(const QString& qt_error)
         reason.chop(1);
     if (reason.isEmpty() ||
         reason.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("the system gave no reason");
+        return text_of("[reason_none_given]");
     return reason;
 }
 
 QString system_reason(int error_number)
 {
+    // The reasons a user meets most, in the program's language; the rest as the system words
+    // them.
+    switch (error_number) {
+    case EACCES:
+    case EPERM:
+        return text_of("[reason_permission_denied]");
+    case ENOENT:
+        return text_of("[reason_no_such_file]");
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return text_of("[reason_disk_full]");
+    case EROFS:
+        return text_of("[reason_read_only]");
+    case EBUSY:
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+        return text_of("[reason_in_use]");
+    case EIO:
+        return text_of("[reason_io_error]");
+    default:
+        break;
+    }
     return describe_error(QString::fromLocal8Bit(std::strerror(error_number)));
 }
 
@@ -60,12 +84,12 @@ QString current_user_name()
         return QString::fromLocal8Bit(user->pw_name);
 #endif
     const QString name = qEnvironmentVariable("USERNAME", qEnvironmentVariable("USER"));
-    return name.isEmpty() ? QStringLiteral("the user who saved it") : name;
+    return name.isEmpty() ? text_of("[reason_user_who_saved]") : name;
 }
 
 Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
 {
-    const QString cannot_read = QStringLiteral("Cannot read \"%1\": %2.");
+    const QString cannot_read = text_of("[msg_cannot_read]");
 #ifdef Q_OS_UNIX
     // Opened without waiting, then looked at through the descriptor, so that what is read is what
     // was looked at: a named pipe must not block the program, and nothing may be swapped in
@@ -81,12 +105,11 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        const QString what = S_ISDIR(info.st_mode) ? QStringLiteral("it is a folder, not a file")
-                             : S_ISFIFO(info.st_mode)
-                                 ? QStringLiteral("it is a named pipe, not a file")
+        const QString what = S_ISDIR(info.st_mode)    ? text_of("[reason_is_folder]")
+                             : S_ISFIFO(info.st_mode) ? text_of("[reason_is_pipe]")
                              : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
-                                 ? QStringLiteral("it is a device, not a file")
-                                 : QStringLiteral("it is no regular file");
+                                 ? text_of("[reason_is_device]")
+                                 : text_of("[reason_not_regular]");
         return Failure{cannot_read.arg(path, what)};
     }
     if (info.st_size > limit) {
@@ -126,9 +149,9 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
 #else
     const QFileInfo info(path);
     if (info.exists() && info.isDir())
-        return Failure{cannot_read.arg(path, QStringLiteral("it is a folder, not a file"))};
+        return Failure{cannot_read.arg(path, text_of("[reason_is_folder]"))};
     if (info.exists() && !info.isFile())
-        return Failure{cannot_read.arg(path, QStringLiteral("it is no regular file"))};
+        return Failure{cannot_read.arg(path, text_of("[reason_not_regular]"))};
     if (info.size() > limit)
         return Failure{too_large(path, info.size(), limit)};
     QFile file(path);
@@ -151,7 +174,7 @@ Result<QStringList> read_text_lines(const QString& path, qint64 limit)
     QStringList lines = decode_lines(bytes.value());
     if (lines.size() > max_line_count)
         return Failure{
-            QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
+            text_of("[msg_too_many_lines]")
                 .arg(path, QString::number(lines.size()), QString::number(max_line_count))};
     return lines;
 }
@@ -168,22 +191,20 @@ Outcome make_folders(const QString& path)
     }
 #ifdef Q_OS_UNIX
     if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
-        return Failure{QStringLiteral("The folder \"%1\" cannot be made: %2.")
-                           .arg(clean, system_reason(errno))};
+        return Failure{text_of("[msg_cannot_make_folder]").arg(clean, system_reason(errno))};
 #else
     QDir().mkdir(clean);
 #endif
     if (!QFileInfo(clean).isDir())
-        return Failure{QStringLiteral("The folder \"%1\" cannot be made: %2.")
-                           .arg(clean, path_exists(clean)
-                                           ? QStringLiteral("a file of that name is in the way")
-                                           : QStringLiteral("the system refused it"))};
+        return Failure{text_of("[msg_cannot_make_folder]")
+                           .arg(clean, path_exists(clean) ? text_of("[reason_file_in_the_way]")
+                                                          : text_of("[reason_refused]"))};
     return {};
 }
 
 Outcome write_new_file(const QString& path, QByteArrayView bytes)
 {
-    const QString cannot_write = QStringLiteral("Cannot write \"%1\": %2.");
+    const QString cannot_write = text_of("[msg_cannot_write]");
 #ifdef Q_OS_UNIX
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -237,9 +258,7 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines)
     for (const QString& line : lines) {
         const std::optional<QByteArray> encoded = encode_ansi(line);
         if (!encoded)
-            return Failure{QStringLiteral("\"%1\" holds characters that the Windows-1252 code "
-                                          "page cannot hold.")
-                               .arg(line)};
+            return Failure{text_of("[msg_not_windows_1252]").arg(line)};
         bytes += *encoded;
         bytes += "\r\n";
     }

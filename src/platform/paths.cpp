@@ -3,13 +3,83 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace ferrowin {
 
 #ifdef Q_OS_WIN
 
+namespace {
+
+// The name of an existing entry as the file system keeps it, whatever the case it was asked for
+// in; empty when there is none. Only the last segment is looked up, and links are not followed:
+// the entry's own name is the one shown.
+QString name_on_disk(const QString& path)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        ::FindFirstFileExW(reinterpret_cast<const wchar_t*>(path.utf16()), FindExInfoBasic, &found,
+                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return {};
+    ::FindClose(search);
+    return QString::fromWCharArray(found.cFileName);
+}
+
+// How many characters of a path (in backslashes) name its root, which keeps its spelling:
+// "C:\", "\\server\share\", a lone "\", or nothing for a relative path.
+qsizetype root_length(const QString& path)
+{
+    if (path.startsWith(QLatin1String("\\\\"))) {
+        // A share: "\\server\share" and the separator after it.
+        qsizetype end = path.indexOf(QLatin1Char('\\'), 2);
+        end = end < 0 ? -1 : path.indexOf(QLatin1Char('\\'), end + 1);
+        return end < 0 ? path.size() : end + 1;
+    }
+    if (path.size() >= 2 && path[1] == QLatin1Char(':'))
+        return path.size() > 2 && path[2] == QLatin1Char('\\') ? 3 : 2;
+    return path.startsWith(QLatin1Char('\\')) ? 1 : 0;
+}
+
+} // namespace
+
 QString native_path(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    // The file system finds a file whatever the case, but the path the program shows must name it
+    // as it is on disk, as on Linux: each existing segment takes the spelling of its entry. What
+    // does not exist stays as written, and so does everything below it.
+    const QString written = QDir::toNativeSeparators(path);
+    // "\\?\" and "\\.\" paths go to the system exactly as given.
+    if (written.startsWith(QLatin1String("\\\\?\\")) ||
+        written.startsWith(QLatin1String("\\\\.\\")))
+        return written;
+    const qsizetype root = root_length(written);
+    QString result = written.left(root);
+    if (root >= 2 && result[1] == QLatin1Char(':'))
+        result[0] = result[0].toUpper(); // drive letters are shown in capitals
+    const QStringList segments = written.mid(root).split(QLatin1Char('\\'));
+    bool resolving = true;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        if (i > 0)
+            result += QLatin1Char('\\');
+        QString chosen = segment;
+        // No lookup for empty segments (doubled or trailing separators), "." and "..", or a
+        // name with wildcards, which no entry can have.
+        if (resolving && !segment.isEmpty() && segment != QLatin1String(".") &&
+            segment != QLatin1String("..") && !segment.contains(QLatin1Char('*')) &&
+            !segment.contains(QLatin1Char('?'))) {
+            const QString found = name_on_disk(result + segment);
+            if (found.isEmpty())
+                resolving = false; // nothing below a missing folder can exist either
+            else
+                chosen = found;
+        }
+        result += chosen;
+    }
+    return result;
 }
 
 #else

@@ -9,7 +9,10 @@ namespace ferrowin {
 // can open, right before a file is opened or listed. Where "\" is no separator it becomes "/",
 // and on case-sensitive file systems a segment that does not exist as written is looked up
 // without regard to case among the entries of its folder (game folders copied from Windows
-// often spell "gamedata" or "bin" differently). A segment that matches nothing stays as written.
+// often spell "gamedata" or "bin" differently). On Windows, which finds files whatever the case,
+// every existing segment takes the spelling it has on disk, so that the path names the file the
+// same way on every system. A segment that matches nothing stays as written, and so does every
+// segment after it.
 QString native_path(const QString& path);
 
 } // namespace ferrowin

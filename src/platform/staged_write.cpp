@@ -1,6 +1,7 @@
 #include "platform/staged_write.h"
 
 #include "platform/file_io.h"
+#include "platform/program_texts.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -170,7 +171,7 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
 QString StagedWrite::put_back(const Staged& done) const
 {
     if (!done.previous)
-        return QStringLiteral("its old content is not known");
+        return text_of("[reason_old_content_unknown]");
     StagedWrite again(factory_);
     Outcome staged = again.stage(done.path, *done.previous);
     if (!staged)
@@ -219,10 +220,10 @@ Outcome write_file_atomically(const QString& path, QByteArrayView bytes,
     StagedWrite write(factory);
     Outcome staged = write.stage(path, bytes);
     if (!staged)
-        return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, staged.error())};
+        return Failure{text_of("[msg_cannot_write]").arg(path, staged.error())};
     CommitReport report = write.commit();
     if (!report.ok)
-        return Failure{QStringLiteral("Cannot write \"%1\": %2.").arg(path, report.reason)};
+        return Failure{text_of("[msg_cannot_write]").arg(path, report.reason)};
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
+#include "platform/program_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,9 +119,7 @@ Result<QStringList> ConfFile::read() const
         return QStringList{};
     Result<QStringList> lines = read_text_lines(path);
     if (!lines)
-        return Failure{QStringLiteral("The settings file could not be read, so the program starts "
-                                      "without its settings. %1")
-                           .arg(lines.error())};
+        return Failure{text_of("[msg_settings_unreadable]").arg(lines.error())};
     return lines;
 }
 
@@ -130,12 +129,9 @@ Outcome ConfFile::write_lines(const QStringList& lines)
     if (path.isEmpty()) {
         const QString where =
             user_folder_.isEmpty()
-                ? QStringLiteral("\"%1\" cannot be written").arg(program_conf_)
-                : QStringLiteral("neither \"%1\" nor a file in the folder \"%2\" can be written")
-                      .arg(program_conf_, user_folder_);
-        return Failure{QStringLiteral("The settings cannot be stored: %1. The program goes on "
-                                      "with the settings of this run.")
-                           .arg(where)};
+                ? text_of("[reason_settings_not_writable]").arg(program_conf_)
+                : text_of("[reason_settings_nowhere]").arg(program_conf_, user_folder_);
+        return Failure{text_of("[msg_settings_not_stored]").arg(where)};
     }
     // In the code page as always, unless it cannot hold a line (a Cyrillic game folder, a
     // localised desktop folder): then in UTF-8 after a byte order mark, which tells the reader.
@@ -150,8 +146,7 @@ Outcome ConfFile::write_lines(const QStringList& lines)
     }
     Outcome written = write_file_atomically(path, bytes, replacement_factory_);
     if (!written)
-        return Failure{
-            QStringLiteral("The settings file was not written. %1").arg(written.error())};
+        return Failure{text_of("[msg_settings_not_written]").arg(written.error())};
     return {};
 }
 

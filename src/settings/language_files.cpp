@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/program_texts.h"
 #include "platform/text_lines.h"
 
 #include <QDir>
@@ -24,8 +25,10 @@ std::vector<LanguageText> language_texts(const QStringList& lines,
             continue;
         const LanguageKey& key = *found.value();
         QString text = i + 1 < lines.size() ? lines[i + 1] : QString();
-        const qsizetype longest =
-            key.kind == LanguageTargetKind::help_text ? max_help_text : max_language_text;
+        const qsizetype longest = key.kind == LanguageTargetKind::help_text ||
+                                          key.kind == LanguageTargetKind::program_text
+                                      ? max_help_text
+                                      : max_language_text;
         const bool cut = text.size() > longest;
         if (cut)
             text.truncate(longest);
@@ -65,6 +68,9 @@ void apply_language_texts(const std::vector<LanguageText>& texts, LanguageTarget
         case LanguageTargetKind::missing_executable:
             state.missing_executable_message = item.text;
             break;
+        case LanguageTargetKind::program_text:
+            set_program_text(static_cast<std::size_t>(key.index), item.text);
+            break;
         }
     }
 }
@@ -97,12 +103,26 @@ Result<std::vector<LanguageText>>
 LanguageFiles::read_language(int index, const std::vector<LanguageKey>& keys) const
 {
     if (index < 0 || index >= language_count())
-        return Failure{QStringLiteral("There is no language file number %1.").arg(index)};
+        return Failure{text_of("[msg_no_language_file]").arg(index)};
     Result<QStringList> lines = read_text_lines(path_of(index));
     if (!lines)
-        return Failure{QStringLiteral("The language \"%1\" was not applied. %2")
-                           .arg(language_files_[index], lines.error())};
+        return Failure{
+            text_of("[msg_language_not_applied]").arg(language_files_[index], lines.error())};
     return language_texts(lines.value(), keys);
+}
+
+QString LanguageFiles::language_name(int index) const
+{
+    QString file = language_files_.value(index);
+    if (file.endsWith(QLatin1String(".lng"), Qt::CaseInsensitive))
+        file.chop(4);
+    static const std::vector<LanguageKey> keys{language_name_key};
+    const Result<std::vector<LanguageText>> texts = read_language(index, keys);
+    if (!texts || texts->empty())
+        return file;
+    QString name = texts->back().text.trimmed();
+    name.truncate(max_language_text);
+    return name.isEmpty() ? file : name;
 }
 
 } // namespace ferrowin

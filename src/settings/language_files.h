@@ -19,6 +19,7 @@ enum class LanguageTargetKind {
     missing_executable, // the line after it that names the folder; %1 is the folder
     labels,             // field labels: `label_count` of them from `index`, `label_stride` apart
     help_text,          // a help box of the main window, by name: a long text
+    program_text,       // one of the program's texts (platform/program_texts.h), by `index`
 };
 
 struct LanguageKey {
@@ -84,9 +85,15 @@ public:
     // Builds the language menu: one item per name, in this order.
     virtual void set_language_items(const QStringList& names) = 0;
     virtual void set_language_checked(int index, bool checked) = 0;
+    // Called before a language's texts are given: every text goes back to the built-in one, so
+    // that a key the language file lacks shows the built-in text, not the last language's.
+    virtual void language_reset() {}
     // Called once all texts of a language were given, so the window can fit them at once.
     virtual void language_applied() {}
 };
+
+// The key under which a language file names its language.
+inline constexpr LanguageKey language_name_key{"[language_name]", LanguageTargetKind::program_text};
 
 inline const QString main_window_name = QStringLiteral("main");
 inline const QString game_path_window_name = QStringLiteral("game_path");
@@ -146,6 +153,10 @@ public:
                                                     const std::vector<LanguageKey>& keys) const;
 
     QString path_of(int index) const;
+
+    // The language's own name, the text under [language_name] of file `index`, or the file's
+    // name without ".lng" when it has none or cannot be read.
+    QString language_name(int index) const;
 
 private:
     QString program_folder_;

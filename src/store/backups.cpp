@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/program_texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -85,7 +86,7 @@ Result<Backup> Backups::make(const QString& game_folder,
                              const std::vector<std::pair<GameFile, QByteArray>>& files) const
 {
     if (root_.isEmpty())
-        return Failure{QStringLiteral("There is no folder for user data to keep a backup in.")};
+        return Failure{text_of("[msg_no_backup_folder]")};
     const QString folder = folder_of(game_folder);
     if (Outcome made = make_folders(folder); !made)
         return Failure{made.error()};
@@ -99,8 +100,7 @@ Result<Backup> Backups::make(const QString& game_folder,
         QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
     QDir(partial).removeRecursively();
     if (Outcome made = make_folders(partial); !made)
-        return Failure{
-            QStringLiteral("No backup can be written in \"%1\". %2").arg(folder, made.error())};
+        return Failure{text_of("[msg_no_backup_written]").arg(folder, made.error())};
     auto give_up = [&](const QString& message) {
         QDir(partial).removeRecursively();
         return Failure{message};
@@ -108,8 +108,7 @@ Result<Backup> Backups::make(const QString& game_folder,
     for (const auto& [file, bytes] : files) {
         Outcome written = write_new_file(QDir(partial).filePath(file_name(file)), bytes);
         if (!written)
-            return give_up(QStringLiteral("No backup can be written in \"%1\". %2")
-                               .arg(folder, written.error()));
+            return give_up(text_of("[msg_no_backup_written]").arg(folder, written.error()));
     }
     const QByteArray about =
         QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
@@ -120,8 +119,7 @@ Result<Backup> Backups::make(const QString& game_folder,
         return give_up(noted.error());
     const QString done = QDir(folder).filePath(name);
     if (!QDir().rename(partial, done))
-        return give_up(QStringLiteral("The backup folder \"%1\" cannot be renamed to \"%2\".")
-                           .arg(partial, done));
+        return give_up(text_of("[msg_backup_not_renamed]").arg(partial, done));
     sync_folder(folder);
     if (first) {
         Outcome marked = write_file_atomically(QDir(folder).filePath(first_marker), name.toUtf8(),

@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/program_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,9 +26,7 @@ Result<LineArray> read_lines(const QString& path)
 
 QString missing_copy_message(const QString& target, const QString& source)
 {
-    return QStringLiteral("\"%1\" is missing, and so is its default copy \"%2\"; nothing was "
-                          "restored.")
-        .arg(target, source);
+    return text_of("[msg_missing_no_default]").arg(target, source);
 }
 
 } // namespace
@@ -72,8 +71,7 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, Gam
     Result<LineArray> lines = read_lines(loaded.path);
     if (!lines) {
         if (!loaded.restored_from.isEmpty())
-            return Failure{lines.error() +
-                           QStringLiteral(" It had just been restored from its default copy.")};
+            return Failure{lines.error() + QLatin1Char(' ') + text_of("[msg_just_restored]")};
         return Failure{lines.error()};
     }
     loaded.lines = std::move(lines).value();
@@ -84,7 +82,7 @@ Result<LineArray> GameFileStore::read_game_file(const QString& game_folder, Game
 {
     const QString path = game_file_path(game_folder, file);
     if (!path_exists(path))
-        return Failure{QStringLiteral("\"%1\" no longer exists.").arg(path)};
+        return Failure{text_of("[msg_no_longer_exists]").arg(path)};
     return read_lines(path);
 }
 
@@ -93,9 +91,7 @@ Outcome GameFileStore::check_separate_files(const QString& game_folder) const
     const QString actor = game_file_path(game_folder, GameFile::actor);
     const QString system = game_file_path(game_folder, GameFile::system);
     if (same_file(actor, system))
-        return Failure{QStringLiteral("\"%1\" and \"%2\" are the same file (one is a link to the "
-                                      "other); the editor needs them as two files.")
-                           .arg(actor, system)};
+        return Failure{text_of("[msg_same_file]").arg(actor, system)};
     return {};
 }
 
@@ -137,12 +133,10 @@ Outcome GameFileStore::make_game_folders(const QString& game_folder, const QStri
             const QString parent = QFileInfo(plain).absolutePath();
             const QString reason =
                 !QFileInfo(parent).isDir()
-                    ? QStringLiteral("\"%1\" does not exist or is no folder").arg(parent)
-                : path_exists(plain) ? QStringLiteral("a file of that name is in the way")
-                                     : QStringLiteral("permission denied or the disk is read-only");
-            return Failure{QStringLiteral("\"%1\" is missing and cannot be restored: the folder "
-                                          "\"%2\" cannot be created (%3).")
-                               .arg(target, folder, reason)};
+                    ? text_of("[reason_no_folder]").arg(QDir::toNativeSeparators(parent))
+                : path_exists(plain) ? text_of("[reason_file_in_the_way]")
+                                     : text_of("[reason_denied_or_read_only]");
+            return Failure{text_of("[msg_cannot_restore_folder]").arg(target, folder, reason)};
         }
     }
     return {};
@@ -158,16 +152,14 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, Gam
     // Read the copy first: a default copy that cannot be read must not leave folders behind.
     Result<QByteArray> bytes = read_whole_file(source, game_file_limit);
     if (!bytes)
-        return in_context(QStringLiteral("\"%1\" is missing and cannot be restored.").arg(target),
-                          bytes.error());
+        return in_context(text_of("[msg_cannot_restore]").arg(target), bytes.error());
 
     if (Outcome folders = make_game_folders(game_folder, target); !folders)
         return Failure{folders.error()};
     const QString written = game_file_path(game_folder, file);
     Outcome copied = write_file_atomically(written, bytes.value(), replacement_factory_);
     if (!copied)
-        return in_context(QStringLiteral("\"%1\" is missing and cannot be restored from \"%2\".")
-                              .arg(written, source),
+        return in_context(text_of("[msg_cannot_restore_from]").arg(written, source),
                           copied.error());
     return source;
 }
@@ -176,7 +168,7 @@ Result<LoadedFile> GameFileStore::load_default_file(GameFile file) const
 {
     const QString source = default_copy_path(file);
     if (!QFileInfo(source).isFile())
-        return Failure{QStringLiteral("The default copy \"%1\" is missing.").arg(source)};
+        return Failure{text_of("[msg_default_copy_missing]").arg(source)};
     Result<LineArray> lines = read_lines(source);
     if (!lines)
         return Failure{lines.error()};
@@ -215,14 +207,12 @@ GameFileStore::save_game_files(const QString& game_folder,
         const FileToSave& file = files[static_cast<size_t>(i)];
         const QFileInfo info(path);
         if (info.isDir())
-            return nothing_saved(path, QStringLiteral("it is a folder"));
+            return nothing_saved(path, text_of("[reason_is_folder]"));
         if (path_exists(path) && !info.isFile())
-            return nothing_saved(path, QStringLiteral("it is no regular file"));
+            return nothing_saved(path, text_of("[reason_not_regular]"));
         if (!path_exists(path)) {
             if (!file.may_create)
-                return nothing_saved(
-                    path,
-                    QStringLiteral("it no longer exists, and a Save does not create game files"));
+                return nothing_saved(path, text_of("[reason_gone_no_create]"));
             if (Outcome folders = make_game_folders(game_folder, path); !folders)
                 return nothing_saved(path, folders.error());
         }

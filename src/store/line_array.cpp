@@ -1,5 +1,7 @@
 #include "store/line_array.h"
 
+#include "platform/program_texts.h"
+
 #include <algorithm>
 
 namespace ferrowin {
@@ -8,7 +10,7 @@ Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
 {
     const qsizetype count = count_lines(bytes, byte_order_mark_length(bytes));
     if (count > max_line_count)
-        return Failure{QStringLiteral("\"%1\" has %2 lines; at most %3 can be read.")
+        return Failure{text_of("[msg_too_many_lines]")
                            .arg(path, QString::number(count), QString::number(max_line_count))};
     auto data = std::make_shared<FileData>();
     data->bytes = std::move(bytes);

@@ -92,8 +92,9 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
              folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
             if (!leftover.match(entry.fileName()).hasMatch() || made_at(entry) < *started)
                 continue;
+            // Named for the user, so in the system's own form.
             if (QFile::remove(entry.absoluteFilePath()))
-                removed << entry.absoluteFilePath();
+                removed << QDir::toNativeSeparators(entry.absoluteFilePath());
         }
     }
     finish(game_folder);

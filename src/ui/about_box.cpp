@@ -1,5 +1,7 @@
 #include "ui/about_box.h"
 
+#include "platform/program_texts.h"
+
 #include "ferrowin_version.h"
 
 #include <QDir>
@@ -15,10 +17,11 @@ namespace ferrowin {
 
 QString version_text()
 {
-    return QStringLiteral("Version %1.%2.%3")
-        .arg(version::major)
-        .arg(version::minor)
-        .arg(version::revision);
+    return text_of("[about_version]")
+        .arg(QStringLiteral("%1.%2.%3")
+                 .arg(version::major)
+                 .arg(version::minor)
+                 .arg(version::revision));
 }
 
 AboutBox::AboutBox(QWidget* parent)
@@ -26,7 +29,7 @@ AboutBox::AboutBox(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("About Ferrowin"));
+    setWindowTitle(text_of("[about_caption]"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
@@ -39,15 +42,10 @@ AboutBox::AboutBox(QWidget* parent)
         return label;
     };
     QLabel* title = make_label(
-        "lblTitle",
-        QStringLiteral("Contact - ferrowin.feedback@example.org (only english and german)"), frame);
-    QLabel* version = make_label("lblVersion", QStringLiteral("Version"), frame);
-    QLabel* description = make_label(
-        "lblDescription",
-        QString::fromUtf8(
-            "Use it to change the immunites, the carry limit and movements of charakter. "
-            "Use of own risk. But it shouldn´t go anything wrong :)"),
+        "lblTitle", text_of("[about_contact]").arg(QStringLiteral("ferrowin.feedback@example.org")),
         frame);
+    QLabel* version = make_label("lblVersion", QString(), frame);
+    QLabel* description = make_label("lblDescription", text_of("[about_description]"), frame);
     auto* frame_layout = new QVBoxLayout(frame);
     frame_layout->addWidget(title);
     frame_layout->addWidget(version);
@@ -59,16 +57,13 @@ AboutBox::AboutBox(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    QLabel* disclaimer = make_label(
-        "lblDisclaimer",
-        QStringLiteral(
-            "Free to pass on unchanged. Before every Save the game files are backed up "
-            "in %1; File > Restore backup brings them back. Please report any fault with "
-            "the steps that led to it.")
-            .arg(QDir::toNativeSeparators(
-                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                QStringLiteral("/backups"))),
-        this);
+    QLabel* disclaimer =
+        make_label("lblDisclaimer",
+                   text_of("[about_notice]")
+                       .arg(QDir::toNativeSeparators(
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                           QStringLiteral("/backups"))),
+                   this);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "platform/paths.h"
+#include "platform/program_texts.h"
 #include "platform/steam_libraries.h"
 #include "ui/message_seam.h"
 
@@ -37,10 +38,6 @@ namespace {
 constexpr int path_role = Qt::UserRole;       // the folder an item stands for
 constexpr int loaded_role = Qt::UserRole + 1; // whether a tree item's subfolders are listed
 
-const QString hint_text =
-    QStringLiteral("Choose the game's folder: the one that holds bin\\XR_3DA.exe.");
-const QString found_text = QStringLiteral("Found installations:");
-
 QString display_path(const QString& folder)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
@@ -65,11 +62,11 @@ std::optional<QString> folder_problem(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.exists())
-        return QStringLiteral("The folder \"%1\" does not exist.").arg(display_path(folder));
+        return text_of("[msg_folder_does_not_exist]").arg(display_path(folder));
     if (!info.isDir())
-        return QStringLiteral("\"%1\" is a file, not a folder.").arg(display_path(folder));
+        return text_of("[msg_file_not_folder]").arg(display_path(folder));
     if (!QDir(folder).isReadable())
-        return QStringLiteral("The folder \"%1\" cannot be opened.").arg(display_path(folder));
+        return text_of("[msg_folder_cannot_be_opened]").arg(display_path(folder));
     return std::nullopt;
 }
 
@@ -144,17 +141,16 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     , editor_(editor)
 {
     setObjectName(QStringLiteral("game_path"));
-    setWindowTitle(QStringLiteral("Set Gamedata Path"));
     setModal(false);
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
 
-    hint_ = new QLabel(hint_text, frame);
+    hint_ = new QLabel(frame);
     hint_->setObjectName(QStringLiteral("hint"));
     hint_->setWordWrap(true);
 
-    found_caption_ = new QLabel(found_text, frame);
+    found_caption_ = new QLabel(frame);
     found_caption_->setObjectName(QStringLiteral("found_caption"));
     found_ = new QListWidget(frame);
     found_->setObjectName(QStringLiteral("found_installations"));
@@ -210,10 +206,11 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     folders_->header()->setStretchLastSection(false);
     folders_->setMinimumSize(233, 150);
 
-    select_ = new QPushButton(QStringLiteral("&Select"), frame);
+    select_ = new QPushButton(frame);
     select_->setObjectName(QStringLiteral("command1"));
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), frame);
+    cancel_ = new QPushButton(frame);
     cancel_->setObjectName(QStringLiteral("Command2"));
+    reset_texts();
     for (QPushButton* button : {select_, cancel_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -327,6 +324,17 @@ void GamePathDialog::open_modeless()
     // Its subfolders in view too, now that the tree has its size.
     if (opened_)
         folders_->scrollToItem(opened_, QAbstractItemView::PositionAtCenter);
+}
+
+// The built-in texts; a language file's texts replace them by the controls' names.
+void GamePathDialog::reset_texts()
+{
+    setWindowTitle(QString::fromUtf8("Spielordner wählen"));
+    select_->setText(QStringLiteral("&Auswählen"));
+    cancel_->setText(QStringLiteral("&Abbrechen"));
+    hint_->setText(QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe "
+                                     "enthält."));
+    found_caption_->setText(QStringLiteral("Gefundene Installationen:"));
 }
 
 void GamePathDialog::set_control_text(const QString& control, const QString& text)

@@ -36,6 +36,8 @@ public:
     // Sets the caption ("game_path") or the text of a button or label by its name ("command1",
     // "Command2").
     void set_control_text(const QString& control, const QString& text);
+    // Every text back to the built-in one.
+    void reset_texts();
 
     // The opened folder, with the system's separators and no trailing one except at a root.
     QString current_folder() const { return current_; }

@@ -5,6 +5,7 @@
 #include "ui/message_seam.h"
 #include "ui/restore_dialog.h"
 
+#include "platform/program_texts.h"
 #include "values/immunity_tables.h"
 
 #include "ferrowin_version.h"
@@ -25,6 +26,7 @@
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -38,6 +40,13 @@ namespace {
 const QString changed_frame = QStringLiteral("QLineEdit { border: 2px solid palette(highlight); }");
 const QString invalid_frame = QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }");
 constexpr int marked_frame_width = 2;
+
+// The property that tells a value field's slot.
+constexpr const char* slot_property = "ferrowin_slot";
+
+// The changed count's built-in texts.
+constexpr const char* built_in_changed_text = "%1 Werte geändert";
+constexpr const char* built_in_changed_text_one = "1 Wert geändert";
 
 // The difficulty frames name the view the immunities are shown in.
 const QString multiplier_mark = QString::fromUtf8(" (×)");
@@ -98,8 +107,8 @@ const QString window_caption = QStringLiteral("Ferrowin v.%1.%2.%3 by Halbrook")
 
 MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     : QMainWindow(parent)
-    , changed_text_(QString::fromUtf8("%1 Werte geändert"))
-    , changed_text_one_(QString::fromUtf8("1 Wert geändert"))
+    , changed_text_(QString::fromUtf8(built_in_changed_text))
+    , changed_text_one_(QString::fromUtf8(built_in_changed_text_one))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(window_caption);
@@ -144,7 +153,53 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
         if (!child->objectName().isEmpty())
             controls_.insert(child->objectName(), child);
     }
+    retranslate();
     editor_ = std::make_unique<Editor>(std::move(folders), *this);
+}
+
+namespace {
+
+// Controls of the main window whose texts are among the program's texts rather than the
+// language file's window keys.
+struct ProgramCaption {
+    const char* control;
+    TextKey key;
+};
+constexpr ProgramCaption program_captions[] = {
+    {"about", "[menu_about]"},
+    {"Frame14", "[frame_stamina_costs]"},
+    {"Text27", "[note_character_values]"},
+};
+
+} // namespace
+
+void MainWindow::retranslate()
+{
+    for (const ProgramCaption& caption : program_captions)
+        set_control_text(main_window_name, QLatin1String(caption.control), text_of(caption.key));
+}
+
+QString MainWindow::field_tooltip(FieldId id) const
+{
+    const QString help = editor_->field_help(id);
+    const QString told = field(id)->toolTip();
+    return told.isEmpty() ? help : help + QLatin1Char('\n') + told;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A field's tooltip is made when it is about to show: the default copy's value is read only
+    // when someone asks for it.
+    if (event->type() == QEvent::ToolTip) {
+        const QVariant slot = watched->property(slot_property);
+        if (slot.isValid()) {
+            const FieldId id = field_at(slot.toInt());
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), field_tooltip(id),
+                               field(id));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 MainWindow::~MainWindow() = default;
@@ -185,7 +240,7 @@ void MainWindow::build_menus()
     add_command(file, "restore_backup", QString::fromUtf8("Sicherung wieder&herstellen…"),
                 &Editor::restore_backup);
     file->addSeparator()->setObjectName(QStringLiteral("cap1"));
-    QAction* end = file->addAction(QStringLiteral("&Close Program"));
+    QAction* end = file->addAction(QStringLiteral("Programm &beenden"));
     end->setObjectName(QStringLiteral("end"));
     connect(end, &QAction::triggered, this, [this] { end_program(); });
 
@@ -206,7 +261,7 @@ void MainWindow::build_menus()
     multiplier->setObjectName(show_as_multiplicator);
     connect_checked_item(multiplier, [this] { editor_->show_as_multiplicator(); });
 
-    QAction* about = menuBar()->addAction(QStringLiteral("&About"));
+    QAction* about = menuBar()->addAction(QString()); // one of the program's texts
     about->setObjectName(QStringLiteral("about"));
     connect(about, &QAction::triggered, this, [this] {
         auto* box = new AboutBox(this);
@@ -378,6 +433,8 @@ void MainWindow::add_field(FieldId id, QLineEdit* edit)
     const int slot = slot_of(id);
     fields_[static_cast<size_t>(slot)] = edit;
     field_tooltips_[static_cast<size_t>(slot)] = edit->toolTip();
+    edit->setProperty(slot_property, slot);
+    edit->installEventFilter(this);
     // Only the user's typing counts, not the texts the editor sets.
     connect(edit, &QLineEdit::textEdited, this, [this, id] { editor_->field_edited(id); });
     connect(edit, &QLineEdit::textChanged, this, [this, slot] { show_field_tooltip(slot); });
@@ -494,6 +551,8 @@ void MainWindow::set_control_text(const QString& window, const QString& control,
         return;
     }
     QObject* target = controls_.value(control);
+    if (target && !built_in_texts_.contains(control))
+        built_in_texts_.insert(control, built_in_text_of(target));
     if (auto* label = qobject_cast<QLabel*>(target)) {
         label->setText(label->buddy() ? label_caption(text) : text);
     } else if (auto* frame = qobject_cast<QGroupBox*>(target)) {
@@ -511,12 +570,60 @@ void MainWindow::set_control_text(const QString& window, const QString& control,
 
 void MainWindow::set_label_text(int index, const QString& text)
 {
-    if (auto* label = qobject_cast<QLabel*>(controls_.value(label_object_name(index))))
+    const QString name = label_object_name(index);
+    if (auto* label = qobject_cast<QLabel*>(controls_.value(name))) {
+        if (!built_in_texts_.contains(name))
+            built_in_texts_.insert(name, built_in_text_of(label));
         label->setText(label_caption(text));
+    }
+}
+
+// What gives a control back the text it has now.
+std::function<void()> MainWindow::built_in_text_of(QObject* target) const
+{
+    if (auto* label = qobject_cast<QLabel*>(target))
+        return [label, text = label->text()] {
+            label->setText(text);
+        };
+    if (auto* frame = qobject_cast<QGroupBox*>(target))
+        return [frame, text = frame->title()] {
+            frame->setTitle(text);
+        };
+    if (auto* menu = qobject_cast<QMenu*>(target))
+        return [menu, text = menu->title()] {
+            menu->setTitle(text);
+        };
+    if (auto* action = qobject_cast<QAction*>(target))
+        return [action, text = action->text()] {
+            action->setText(text);
+        };
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target))
+        return [box, text = box->toPlainText()] {
+            box->setPlainText(text);
+        };
+    if (auto* page = qobject_cast<QWidget*>(target); page && tabs_->indexOf(page) >= 0)
+        return [tabs = tabs_, page, text = tabs_->tabText(tabs_->indexOf(page))] {
+            tabs->setTabText(tabs->indexOf(page), text);
+        };
+    return [] {
+    };
+}
+
+void MainWindow::language_reset()
+{
+    for (const std::function<void()>& restore : std::as_const(built_in_texts_))
+        restore();
+    changed_text_ = QString::fromUtf8(built_in_changed_text);
+    changed_text_one_ = QString::fromUtf8(built_in_changed_text_one);
+    dialog_texts_.clear();
+    if (dialog_)
+        dialog_->reset_texts();
 }
 
 void MainWindow::language_applied()
 {
+    retranslate();
+    show_changed_count();
     // During start-up the window is fitted once, when it is complete.
     if (started_)
         fit_to_contents();

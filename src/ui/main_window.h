@@ -40,6 +40,8 @@ public:
     GamePathDialog* game_path_dialog() const { return dialog_; }
     QString status_text() const;
     QString changed_count_text() const;
+    // The tooltip a value field shows: the editor's help, then what it says of the field's state.
+    QString field_tooltip(FieldId id) const;
 
     // What ending the program does; tests replace it.
     std::function<void()> end_hook;
@@ -56,6 +58,7 @@ public:
     void set_label_text(int index, const QString& text) override;
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
+    void language_reset() override;
     void language_applied() override;
     void set_status_text(const QString& text) override;
     void set_changed_count(int count) override;
@@ -75,9 +78,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_menus();
+    void retranslate();
+    std::function<void()> built_in_text_of(QObject* target) const;
     QWidget* build_immunity_page();
     QWidget* build_character_page();
     GamePathDialog& dialog();
@@ -111,6 +117,8 @@ private:
     std::array<QString, field_count> field_tooltips_; // as the editor last gave them
     QHash<QString, QObject*> controls_;               // every named control, by its name
     QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
+    // How to give each control that a language has set its built-in text back, by control.
+    QHash<QString, std::function<void()>> built_in_texts_;
     QList<QAction*> language_items_;
     GamePathDialog* dialog_ = nullptr;
     bool visible_ = true;

@@ -28,7 +28,6 @@ struct CharacterFrame {
     const char* name;
     CharacterGroup group;
     const char* caption; // empty: the frame has none
-    const char* tooltip; // shown on each of the frame's fields until their values are loaded
     int row;
     int column;
     int column_span;
@@ -38,12 +37,12 @@ struct CharacterFrame {
 // The frames of the second page, each showing one group of the catalogue, in their grid cells.
 // They stand here in reading order, which is also the order the Tab key visits them in.
 constexpr CharacterFrame character_frames[] = {
-    {"Frame9", CharacterGroup::weight, "", nullptr, 1, 0, 1, false},
-    {"Frame11", CharacterGroup::damage_bleeding_radiation, "", nullptr, 1, 1, 1, false},
-    {"Frame13", CharacterGroup::movements_speed, "", nullptr, 2, 0, 1, false},
-    {"Frame14", CharacterGroup::stamina_costs, "Ausdauer (Kosten)", nullptr, 2, 1, 1, false},
-    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", "a negative value", 3,
-     0, 2, true},
+    {"Frame9", CharacterGroup::weight, "", 1, 0, 1, false},
+    {"Frame11", CharacterGroup::damage_bleeding_radiation, "", 1, 1, 1, false},
+    {"Frame13", CharacterGroup::movements_speed, "", 2, 0, 1, false},
+    // Its caption is one of the program's texts (MainWindow::retranslate).
+    {"Frame14", CharacterGroup::stamina_costs, "", 2, 1, 1, false},
+    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", 3, 0, 2, true},
 };
 
 struct HelpFrame {
@@ -54,11 +53,6 @@ constexpr HelpFrame help_frames[] = {{"Frame5", "Text1"}, {"Frame8", "Text3"}};
 constexpr const char* help_caption = "Hilfe";
 
 constexpr int field_height = 285;
-
-const QString note_text = QStringLiteral(
-    "This Area is still under construction. There are more options inside the Characterfile, "
-    "but I dont know what they exactly do. If you know anything about the variables insude the "
-    "actor.ltx give me a hint :) \n");
 
 QGroupBox* make_frame(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -190,15 +184,13 @@ QWidget* MainWindow::build_character_page()
             QLineEdit* field = make_field(field_object_name(id), frame);
             rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), field, frame),
                             row, 0);
-            if (entry.tooltip)
-                field->setToolTip(QLatin1String(entry.tooltip));
             add_field(id, field);
             rows->addWidget(field, row, 1);
             order << field;
             ++row;
         }
         if (entry.with_note) {
-            auto* note = new QPlainTextEdit(note_text, frame);
+            auto* note = new QPlainTextEdit(frame); // its text is one of the program's texts
             note->setObjectName(QStringLiteral("Text27"));
             make_read_only_box(note);
             note->setMinimumWidth(pixels(4695));

@@ -1,6 +1,7 @@
 #include "ui/restore_dialog.h"
 
 #include "core/editor.h"
+#include "platform/program_texts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -16,13 +17,13 @@ namespace {
 QString entry_text(const BackupEntry& backup)
 {
     const QString when = QLocale().toString(backup.made, QLocale::LongFormat);
-    QString differing = backup.differing < 0    ? QStringLiteral("cannot be read")
-                        : backup.differing == 0 ? QStringLiteral("same values as now")
+    QString differing = backup.differing < 0    ? text_of("[restore_unreadable]")
+                        : backup.differing == 0 ? text_of("[restore_same_values]")
                         : backup.differing == 1
-                            ? QStringLiteral("1 value differs from now")
-                            : QStringLiteral("%1 values differ from now").arg(backup.differing);
+                            ? text_of("[restore_one_differs]")
+                            : text_of("[restore_many_differ]").arg(backup.differing);
     if (backup.first)
-        differing += QStringLiteral(" – the game as it was before the first Save");
+        differing += QStringLiteral(" – ") + text_of("[restore_first_backup]");
     return when + QStringLiteral("  (") + differing + QLatin1Char(')');
 }
 
@@ -34,14 +35,11 @@ RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& bac
     , editor_(editor)
 {
     setObjectName(QStringLiteral("restore_backup_dialog"));
-    setWindowTitle(QStringLiteral("Restore backup"));
+    setWindowTitle(text_of("[restore_caption]"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* intro =
-        new QLabel(QStringLiteral("Before every Save the editor keeps the game files as they "
-                                  "were. Choose the state to bring back:"),
-                   this);
+    auto* intro = new QLabel(text_of("[restore_intro]"), this);
     intro->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("backup_list"));
@@ -50,9 +48,10 @@ RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& bac
     list_->setCurrentRow(0);
 
     auto* buttons = new QDialogButtonBox(this);
-    restore_ = buttons->addButton(QStringLiteral("&Restore"), QDialogButtonBox::AcceptRole);
+    restore_ = buttons->addButton(text_of("[restore_button]"), QDialogButtonBox::AcceptRole);
     restore_->setObjectName(QStringLiteral("restore"));
-    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton* cancel =
+        buttons->addButton(text_of("[button_cancel]"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(restore_, &QPushButton::clicked, this, [this] {

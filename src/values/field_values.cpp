@@ -1,6 +1,7 @@
 #include "values/field_values.h"
 
 #include "platform/code_page.h"
+#include "platform/program_texts.h"
 #include "values/key_lookup.h"
 
 #include <algorithm>
@@ -123,12 +124,10 @@ QString missing_reason(const FileValues& values, int slot)
     if (is_immunity(slot)) {
         const size_t d = static_cast<size_t>(difficulty_of(slot));
         if (!values.sections[d].found())
-            return QStringLiteral("actor.ltx has no section %1.")
-                .arg(QLatin1String(difficulties[d].header));
-        return QStringLiteral("The section %1 of actor.ltx has no line %2.")
-            .arg(values.sections[d].header, field_key(slot));
+            return text_of("[tip_no_section]").arg(QLatin1String(difficulties[d].header));
+        return text_of("[tip_no_line_in_section]").arg(values.sections[d].header, field_key(slot));
     }
-    return QStringLiteral("actor.ltx has no line %1.").arg(field_key(slot));
+    return text_of("[tip_no_line]").arg(field_key(slot));
 }
 
 } // namespace ferrowin

@@ -99,7 +99,9 @@ bool gives_a_reason(const QString& message)
 {
     static const QRegularExpression reason(
         QStringLiteral("not a directory|no folder|not a folder|is a file|in the way|file exists|"
-                       "permission denied|read-only|no space"),
+                       "permission denied|read-only|no space|im Weg|keine "
+                       "Berechtigung|schreibgeschützt|kein Ordner|"
+                       "voll"),
         QRegularExpression::CaseInsensitiveOption);
     return reason.match(message).hasMatch();
 }
@@ -451,7 +453,7 @@ void TestBackups::twenty_two_saves_keep_the_first_and_the_last_twenty()
     s.editor->load_default_values();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     QCOMPARE(s.fields(), shipped);
-    QVERIFY2(s.window.status().contains("first backup"), qPrintable(s.window.status()));
+    QVERIFY2(s.window.status().contains("ersten Sicherung"), qPrintable(s.window.status()));
 }
 
 enum class NoByte {
@@ -543,7 +545,7 @@ void TestBackups::a_backup_that_cannot_be_written_stops_the_save()
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
     const QString message = s.window.messages[0];
-    QVERIFY2(message.startsWith("Nothing was saved"), qPrintable(message));
+    QVERIFY2(message.startsWith("Nichts wurde gespeichert"), qPrintable(message));
     QVERIFY2(message.contains("backup"), qPrintable(message));
     QVERIFY2(message.contains(path), qPrintable(message));
     VERIFY_UNTOUCHED(s, before);
@@ -589,7 +591,7 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
     const QString all = out.join('\n');
     const QStringList messages = out.filter(QRegularExpression("^message: "));
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains("Nothing was saved"), qPrintable(all));
+    QVERIFY2(messages[0].contains("Nichts wurde gespeichert"), qPrintable(all));
     QVERIFY2(messages[0].contains("backup"), qPrintable(all));
     QVERIFY2(out.contains("changed: 1"), qPrintable(all));
     QVERIFY2(out.contains("field novice_1=0.35"), qPrintable(all));
@@ -692,7 +694,7 @@ void TestBackups::a_restore_recreates_a_missing_game_file()
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     QCOMPARE(s.actor(), actor);
     QCOMPARE(s.system(), system);
-    QVERIFY2(s.window.status().contains("restored"), qPrintable(s.window.status()));
+    QVERIFY2(s.window.status().contains("wiederhergestellt"), qPrintable(s.window.status()));
     QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
     QCOMPARE(s.editor->changed_count(), 0);
 
@@ -759,7 +761,7 @@ void TestBackups::a_restore_never_writes_over_what_is_no_regular_file()
     QCOMPARE(s.window.messages.size(), 1);
     QVERIFY2(s.window.messages[0].contains(kind == "file for its folder" ? blocker : path),
              qPrintable(s.window.messages[0]));
-    QVERIFY2(!s.window.status().contains("restored"), qPrintable(s.window.status()));
+    QVERIFY2(!s.window.status().contains("wiederhergestellt"), qPrintable(s.window.status()));
 
     struct stat info {};
     QCOMPARE(::lstat(QFile::encodeName(blocker).constData(), &info), 0);
@@ -821,12 +823,13 @@ void TestBackups::a_restore_is_all_or_nothing()
     editor.editor.restore_chosen_backup(0);
     QCOMPARE(editor.window.messages.size(), 1);
     const QString message = editor.window.messages[0];
-    QVERIFY2(message.contains(s.system_path()) && message.contains("put back"),
+    QVERIFY2(message.contains(s.system_path()) && message.contains("wiederhergestellt, wie es war"),
              qPrintable(message));
     QCOMPARE(s.actor(), saved_actor);
     QCOMPARE(s.system(), saved_system);
     QCOMPARE(editor.window.field("textbox_36"), QStringLiteral("80"));
-    QVERIFY2(!editor.window.status().contains("restored"), qPrintable(editor.window.status()));
+    QVERIFY2(!editor.window.status().contains("wiederhergestellt"),
+             qPrintable(editor.window.status()));
     QCOMPARE(QDir(s.game.path() + "/gamedata/config").entryList(QDir::Files | QDir::Hidden),
              QStringList{"system.ltx"});
 }
@@ -890,7 +893,7 @@ void TestBackups::the_first_backup_stands_in_for_missing_default_copies()
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     if (copies.isEmpty()) {
         QCOMPARE(s.fields(), shipped);
-        QVERIFY2(s.window.status().contains("first backup"), qPrintable(s.window.status()));
+        QVERIFY2(s.window.status().contains("ersten Sicherung"), qPrintable(s.window.status()));
     } else {
         QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
         QVERIFY2(!s.window.status().contains("backup"), qPrintable(s.window.status()));
@@ -938,7 +941,7 @@ void TestBackups::the_first_backup_serves_only_its_own_game_folder()
     QVERIFY(second_fields != shipped);
     s.editor->load_default_values();
     QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY2(s.window.messages[0].contains("not loaded"), qPrintable(s.window.messages[0]));
+    QVERIFY2(s.window.messages[0].contains("nicht geladen"), qPrintable(s.window.messages[0]));
     QCOMPARE(s.fields(), second_fields);
 
     // Nor is its missing actor.ltx made from the first folder's backup, on Load or when chosen.

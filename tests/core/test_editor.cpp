@@ -90,7 +90,7 @@ void TestEditor::normal_start_shows_the_game_values()
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", s.game.path().toLocal8Bit().constData(),
                    "[language]", " 0 "}));
-    QCOMPARE(s.window.language_items, QStringList({"Deutsch.lng", "English.lng"}));
+    QCOMPARE(s.window.language_items, QStringList({"Deutsch", "English"}));
 }
 
 void TestEditor::first_start_waits_for_a_folder()
@@ -516,7 +516,7 @@ void TestEditor::save_refuses_before_any_file_was_loaded()
     s.window.messages.clear();
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY(s.window.messages[0].startsWith("Nothing was saved"));
+    QVERIFY(s.window.messages[0].startsWith("Nichts wurde gespeichert"));
 }
 
 void TestEditor::folder_change_loads_the_new_folder()

@@ -49,22 +49,21 @@ void TestFieldStates::typing_marks_the_field_data()
     QTest::newRow("multipliers: letters") << false << "novice_0"
                                           << "abc" << true << true << "\"abc\"";
     QTest::newRow("multipliers: empty") << false << "textbox_38"
-                                        << "" << true << true << "empty";
+                                        << "" << true << true << "leer";
     QTest::newRow("multipliers: blanks") << false << "textbox_38"
-                                         << "  " << true << true << "empty";
+                                         << "  " << true << true << "leer";
     QTest::newRow("multipliers: a decimal comma") << false << "textbox_38"
                                                   << "2,5" << true << false << "";
     QTest::newRow("multipliers: the loaded text") << false << "textbox_38"
                                                   << "2.6" << false << false << "";
     QTest::newRow("multipliers: the loaded value with a blank") << false << "textbox_38"
                                                                 << "2.6 " << true << false << "";
-    QTest::newRow("multipliers: a negative value's field")
-        << false << "textbox_45"
-        << "-x" << true << true << "a negative value";
+    QTest::newRow("multipliers: a negative value's field") << false << "textbox_45"
+                                                           << "-x" << true << true << "\"-x\"";
     QTest::newRow("percent: letters") << true << "novice_0"
                                       << "abc" << true << true << "\"abc\"";
     QTest::newRow("percent: empty") << true << "veteran_8"
-                                    << "" << true << true << "empty";
+                                    << "" << true << true << "leer";
     QTest::newRow("percent: a number") << true << "novice_0"
                                        << "50" << true << false << "";
     QTest::newRow("percent: the text shown at the switch") << true << "novice_0"
@@ -98,7 +97,7 @@ void TestFieldStates::typing_marks_the_field()
     QVERIFY(state.enabled);
     QVERIFY(!state.read_only);
     if (invalid) {
-        QVERIFY2(state.tooltip.contains("number"), qPrintable(state.tooltip));
+        QVERIFY2(state.tooltip.contains("Zahl"), qPrintable(state.tooltip));
         QVERIFY2(state.tooltip.contains(tip), qPrintable(state.tooltip));
     }
     QCOMPARE(s.editor->is_changed(slot_of(field_named(field))), changed);
@@ -134,7 +133,7 @@ void TestFieldStates::an_unchanged_field_is_never_marked()
     const FieldState shown = s.state("novice_0");
     QVERIFY(shown.read_only);
     QVERIFY(!shown.invalid && !shown.changed);
-    QVERIFY2(shown.tooltip.contains("file"), qPrintable(shown.tooltip));
+    QVERIFY2(shown.tooltip.contains("Datei"), qPrintable(shown.tooltip));
     QCOMPARE(s.field("novice_1"), QStringLiteral("60"));
     QVERIFY(!s.state("novice_1").read_only);
     QVERIFY(s.field("veteran_2").isEmpty());

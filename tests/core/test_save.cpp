@@ -709,7 +709,7 @@ void TestSave::a_field_that_is_no_number_refuses_the_save()
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
     const QString message = s.window.messages[0];
-    QVERIFY2(message.startsWith("Nothing was saved"), qPrintable(message));
+    QVERIFY2(message.startsWith("Nichts wurde gespeichert"), qPrintable(message));
     QVERIFY2(message.contains(named), qPrintable(message));
     QVERIFY2(!message.contains(named + ":"), qPrintable(message));
     QVERIFY2(!message.contains("Schock"), qPrintable(message)); // the valid change is not named
@@ -1108,7 +1108,7 @@ void TestSave::a_vanished_file_is_not_recreated()
 
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY2(s.window.messages[0].startsWith("Nothing was saved") &&
+    QVERIFY2(s.window.messages[0].startsWith("Nichts wurde gespeichert") &&
                  s.window.messages[0].contains(named),
              qPrintable(s.window.messages[0]));
     QVERIFY(!QFileInfo::exists(path));
@@ -1168,7 +1168,7 @@ void TestSave::a_removed_line_refuses_the_save()
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
     const QString message = s.window.messages[0];
-    QVERIFY2(message.startsWith("Nothing was saved") && message.contains(named),
+    QVERIFY2(message.startsWith("Nichts wurde gespeichert") && message.contains(named),
              qPrintable(message));
     QVERIFY2(!message.contains("Feuer"), qPrintable(message));
     QVERIFY(s.window.questions.isEmpty());
@@ -1312,7 +1312,7 @@ void TestSave::a_file_that_cannot_be_read_refuses_the_save()
     s.type("novice_0", "0.1");
     s.editor->save();
     QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY2(s.window.messages[0].startsWith("Nothing was saved"),
+    QVERIFY2(s.window.messages[0].startsWith("Nichts wurde gespeichert"),
              qPrintable(s.window.messages[0]));
     QVERIFY(s.window.messages[0].contains("system.ltx"));
     QCOMPARE(s.actor(), actor_before);
@@ -1339,9 +1339,9 @@ void TestSave::a_failed_second_replacement_puts_actor_ltx_back()
     const QString all = out.join('\n');
     const QStringList messages = out.filter(QRegularExpression("^message: "));
     QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].contains("Nothing was saved"), qPrintable(all));
+    QVERIFY2(messages[0].contains("Nichts wurde gespeichert"), qPrintable(all));
     QVERIFY2(messages[0].contains("system.ltx"), qPrintable(all));
-    QVERIFY2(messages[0].contains("put back"), qPrintable(all));
+    QVERIFY2(messages[0].contains("wiederhergestellt, wie es war"), qPrintable(all));
     QVERIFY2(out.contains("changed: 2"), qPrintable(all));
     QVERIFY2(out.contains("field textbox_36=80") && out.contains("field novice_0=0.3"),
              qPrintable(all));

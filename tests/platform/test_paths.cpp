@@ -17,6 +17,7 @@ private slots:
     void initTestCase();
     void resolves_against_the_disk_data();
     void resolves_against_the_disk();
+    void the_folders_above_take_their_spelling_too();
     void a_segment_spelled_exactly_wins_over_a_case_variant();
     void a_folder_that_appears_later_is_found();
 
@@ -26,9 +27,6 @@ private:
 
 void TestPaths::initTestCase()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows paths need no case lookup and keep their backslashes");
-#endif
     QVERIFY(root_.isValid());
     test::write_bytes(root_.path() + "/GameData/Config/creatures/actor.ltx", "a\r\n");
     test::write_bytes(root_.path() + "/GameData/Config/System.LTX", "s\r\n");
@@ -37,8 +35,8 @@ void TestPaths::initTestCase()
 
 void TestPaths::resolves_against_the_disk_data()
 {
-    QTest::addColumn<QString>("written"); // below the temporary folder, as the program builds it
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("written");  // below the temporary folder, as the program builds it
+    QTest::addColumn<QString>("expected"); // in "/" form; the system's separators on Windows
 
     QTest::newRow("exact spelling, backslashes") << "\\GameData\\Config\\"
                                                  << "/GameData/Config/";
@@ -71,7 +69,22 @@ void TestPaths::resolves_against_the_disk()
 {
     QFETCH(QString, written);
     QFETCH(QString, expected);
-    QCOMPARE(native_path(root_.path() + written), root_.path() + expected);
+    QCOMPARE(native_path(root_.path() + written), test::native(root_.path() + expected));
+}
+
+void TestPaths::the_folders_above_take_their_spelling_too()
+{
+    // The game folder itself may be written otherwise than on disk (typed, or from an older
+    // conf); the path names it as it is, a drive letter included.
+    for (const QString& changed : {root_.path().toUpper(), root_.path().toLower()}) {
+        if (changed == root_.path())
+            continue;
+        QCOMPARE(native_path(changed + "\\GAMEDATA\\config\\system.ltx"),
+                 test::native(root_.path() + "/GameData/Config/System.LTX"));
+        // Below a missing segment everything stays as written.
+        QCOMPARE(native_path(changed + "\\nothing\\GAMEDATA"),
+                 test::native(root_.path() + "/nothing/GAMEDATA"));
+    }
 }
 
 void TestPaths::a_segment_spelled_exactly_wins_over_a_case_variant()
@@ -79,6 +92,8 @@ void TestPaths::a_segment_spelled_exactly_wins_over_a_case_variant()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("Dup/one"));
     QVERIFY(QDir(dir.path()).mkpath("dup/two"));
+    if (QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() < 2)
+        QSKIP("this file system does not tell names apart by case");
     QCOMPARE(native_path(dir.path() + "\\dup\\two"), dir.path() + "/dup/two");
     QCOMPARE(native_path(dir.path() + "\\Dup\\one"), dir.path() + "/Dup/one");
     // A variant in a third spelling takes one of the two, never a mix of both.
@@ -91,9 +106,11 @@ void TestPaths::a_folder_that_appears_later_is_found()
     // The restore creates folders one after another and asks for the path each time: nothing
     // may be remembered from the time the folder was missing.
     QTemporaryDir dir;
-    QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"), dir.path() + "/gamedata/config/");
+    QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"),
+             test::native(dir.path() + "/gamedata/config/"));
     QVERIFY(QDir(dir.path()).mkpath("GAMEDATA/Config"));
-    QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"), dir.path() + "/GAMEDATA/Config/");
+    QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"),
+             test::native(dir.path() + "/GAMEDATA/Config/"));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -364,7 +366,7 @@ void TestConfFile::line_limit()
         QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
         QCOMPARE(read_language_index(lines.value()), 5);
     } else {
-        QVERIFY2(lines.error().contains(path), qPrintable(lines.error()));
+        QVERIFY2(lines.error().contains(native(path)), qPrintable(lines.error()));
         QVERIFY2(lines.error().contains(QLatin1String("32767")), qPrintable(lines.error()));
     }
 }
@@ -558,6 +560,9 @@ void TestConfFile::conf_that_is_no_file_is_never_waited_for_data()
 // A named pipe would make reading wait until some other program writes into it.
 void TestConfFile::conf_that_is_no_file_is_never_waited_for()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("named pipes in folders are those of POSIX systems");
+#else
     QFETCH(bool, in_program_folder);
     QTemporaryDir program;
     QTemporaryDir user_parent;
@@ -582,6 +587,7 @@ void TestConfFile::conf_that_is_no_file_is_never_waited_for()
                      lines.error().contains(QStringLiteral("named pipe")),
                  qPrintable(lines.error()));
     }
+#endif
 }
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 
 #include "core/editor.h"
 #include "platform/code_page.h"
+#include "platform/program_texts.h"
 #include "platform/text_lines.h"
 #include "settings/language_files.h"
 #include "support/fake_window.h"
@@ -14,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -136,7 +142,7 @@ const QHash<QString, QString>& window_defaults()
         {"[menu_file_save]", "&Speichern"},
         {"[menu_file_default]", "Standard&werte laden"},
         {"[menu_file_restore_backup]", QString::fromUtf8("Sicherung wieder&herstellen…")},
-        {"[menu_file_end]", "&Close Program"},
+        {"[menu_file_end]", "Programm &beenden"},
         {"[menu_options]", "&Optionen"},
         {"[menu_options_gamepath]", QString::fromUtf8("&Wähle Gamepfad")},
         {"[menu_options_language]", "&Sprache"},
@@ -175,9 +181,9 @@ const QHash<QString, QString>& window_defaults()
          QString::fromUtf8("Gehen - (außerhalb des max. Tragegewichts)")},
         {"[walking_stamina_out_max_weight_walk]",
          QString::fromUtf8("Gehen - (außerhalb des max. Laufgewichts)")},
-        {"[set_game_path_window_caption]", "Set Gamedata Path"},
-        {"[set_game_path_window_button1]", "&Select"},
-        {"[set_game_path_window_button2]", "&Cancel"},
+        {"[set_game_path_window_caption]", QString::fromUtf8("Spielordner wählen")},
+        {"[set_game_path_window_button1]", "&Auswählen"},
+        {"[set_game_path_window_button2]", "&Abbrechen"},
     };
     return defaults;
 }
@@ -255,10 +261,19 @@ private:
 
 void TestLanguageFiles::key_table_is_the_documented_one()
 {
-    QCOMPARE(static_cast<int>(language_keys().size()), expected_keys().size());
+    // The windows' keys and the catalogue's; the program's texts follow them, one key each.
     QSet<QString> seen;
-    for (const LanguageKey& key : language_keys())
+    qsizetype program_keys = 0;
+    for (const LanguageKey& key : language_keys()) {
+        if (key.kind == LanguageTargetKind::program_text) {
+            QCOMPARE(QLatin1String(key.key),
+                     QLatin1String(program_texts[static_cast<size_t>(key.index)].key));
+            ++program_keys;
+            continue;
+        }
         seen.insert(QLatin1String(key.key));
+    }
+    QCOMPARE(program_keys, static_cast<qsizetype>(std::size(program_texts)));
     QCOMPARE(seen.size(), expected_keys().size());
     for (const ExpectedKey& expected : expected_keys())
         QVERIFY2(seen.contains(QLatin1String(expected.key)), expected.key);
@@ -440,7 +455,20 @@ void TestLanguageFiles::discovery_lists_language_files()
             QVERIFY(QDir().mkpath(folder.languages() + '/' + name));
         else
             folder.add(name, crlf({"[menu_file]", "x"}));
+#ifdef Q_OS_WIN
+        // A leading dot hides a file on POSIX systems only; Windows hides it by an attribute.
+        if (name.startsWith(QLatin1Char('.'))) {
+            const QString path = QDir::toNativeSeparators(folder.languages() + '/' + name);
+            QVERIFY(::SetFileAttributesW(reinterpret_cast<const wchar_t*>(path.utf16()),
+                                         FILE_ATTRIBUTE_HIDDEN));
+        }
+#endif
     }
+    // Where names differ only in case, a file system that ignores case holds just one file.
+    if (QDir(folder.languages())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .size() < files.size())
+        QSKIP("this file system does not tell names apart by case");
     LanguageFiles languages(folder.dir.path());
     languages.discover();
     QCOMPARE(languages.language_files(), listed);
@@ -491,6 +519,10 @@ void TestLanguageFiles::unreadable_file_is_refused()
 {
     QFETCH(QString, how);
     QFETCH(bool, readable);
+#ifndef Q_OS_UNIX
+    if (how == QLatin1String("fifo") || how == QLatin1String("zero"))
+        QSKIP("named pipes and devices in folders are those of POSIX systems");
+#endif
 
     ProgramFolder folder;
     const QString path = folder.languages() + QStringLiteral("/Klingon.lng");
@@ -508,8 +540,10 @@ void TestLanguageFiles::unreadable_file_is_refused()
         QVERIFY(QFile::remove(path));
     if (how == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(path));
+#ifdef Q_OS_UNIX
     if (how == QLatin1String("fifo"))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+#endif
     if (how == QLatin1String("zero"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     if (how == QLatin1String("large"))
@@ -571,6 +605,9 @@ void TestLanguageFiles::shipped_file_sets_every_key_once()
     for (const LanguageKey& key : language_keys())
         QVERIFY2(occurrences.value(QLatin1String(key.key)) == 1, key.key);
     QCOMPARE(occurrences.size(), static_cast<qsizetype>(language_keys().size()));
+    // And its language's own name, for the language menu.
+    const std::vector<LanguageText> name = language_texts(lines, {language_name_key});
+    QVERIFY(name.size() == 1 && !name[0].text.trimmed().isEmpty());
 
     // The help texts explain something, not just name it.
     FakeWindow window;
@@ -610,7 +647,9 @@ void TestLanguageFiles::shipped_german_repeats_window_defaults()
             plain.chop(2);
         texts.insert(QLatin1String(text.key->key), plain);
     }
-    const QHash<QString, QString>& defaults = window_defaults();
+    QHash<QString, QString> defaults = window_defaults();
+    for (const ProgramText& text : program_texts)
+        defaults.insert(QLatin1String(text.key), QString::fromUtf8(text.german));
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         QVERIFY2(texts.value(it.key()) == it.value(),
                  qPrintable(it.key() + QStringLiteral(": \"") + texts.value(it.key()) +

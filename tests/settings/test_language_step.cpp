@@ -119,7 +119,7 @@ void TestLanguageStep::start_up_applies_recorded_language()
     editor.start_up();
 
     QCOMPARE(window.messages, QStringList());
-    QCOMPARE(window.language_items, (QStringList{"a.lng", "b.lng", "c.lng"}));
+    QCOMPARE(window.language_items, (QStringList{"a", "b", "c"}));
     const QString letter = QString(QLatin1Char('a' + applied));
     QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), letter.toUpper());
     QCOMPARE(window.language_checks, only_checked(applied, 3));
@@ -283,7 +283,8 @@ void TestLanguageStep::overlong_conf_is_refused_at_start_up()
 
     // Read as no settings at all: no folder, so the dialog asks for one; the first language.
     QCOMPARE(window.messages.size(), 1);
-    QVERIFY2(window.messages.first().contains(setup.conf()), qPrintable(window.messages.first()));
+    QVERIFY2(window.messages.first().contains(native(setup.conf())),
+             qPrintable(window.messages.first()));
     QCOMPARE(editor.game_folder(), QString());
     QVERIFY(window.dialog_open);
     QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), QStringLiteral("A"));

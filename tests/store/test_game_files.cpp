@@ -13,10 +13,12 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace ferrowin;
 
@@ -78,12 +80,12 @@ QByteArrayList lines_of(const QByteArray& bytes)
     return lines ? all_lines(lines.value()) : QByteArrayList{"<refused>"};
 }
 
-// Each path with `prefix` before it.
+// Each path with `prefix` before it, as the store names it: in the system's own form.
 QStringList below(const QString& prefix, const QStringList& paths)
 {
     QStringList full;
     for (const QString& path : paths)
-        full << prefix + path;
+        full << test::native(prefix + path);
     return full;
 }
 
@@ -145,6 +147,9 @@ QString described(const Result<SavedFiles, SaveFailure>& saved)
 
 // ---- running the store as an unprivileged user ----
 
+// Owners, permission bits, other users to run as and small disks to fill are those of POSIX
+// systems; the tests that need them skip elsewhere.
+#ifdef Q_OS_UNIX
 struct Ids {
     uid_t uid = 0;
     gid_t gid = 0;
@@ -223,6 +228,7 @@ struct SmallDisk {
             QProcess::execute("umount", {mount_point});
     }
 };
+#endif
 
 } // namespace
 
@@ -307,10 +313,10 @@ void TestGameFiles::names_the_game_files_as_documented()
     // The path as the game's tools write it, with backslashes, becomes the system's path; on a
     // disk that has the folders in another case, the path of what is there.
     Folders place;
-    QCOMPARE(game_file_path(place.game(), file), place.game() + on_disk);
+    QCOMPARE(game_file_path(place.game(), file), test::native(place.game() + on_disk));
     const QString in_capitals = place.game() + on_disk.toUpper();
     test::write_bytes(in_capitals, "x");
-    QCOMPARE(game_file_path(place.game(), file), in_capitals);
+    QCOMPARE(game_file_path(place.game(), file), test::native(in_capitals));
 }
 
 // ---- loading and restoring ----
@@ -358,7 +364,7 @@ void TestGameFiles::loads_a_file_as_it_is_on_disk()
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     QCOMPARE(all_lines(loaded->lines), lines);
     QCOMPARE(loaded->lines.bytes(), bytes);
-    QCOMPARE(loaded->path, folders.game() + on_disk);
+    QCOMPARE(loaded->path, test::native(folders.game() + on_disk));
     QVERIFY(loaded->restored_from.isEmpty());
     QCOMPARE(snapshot(folders.dir.path()), before);
 }
@@ -408,9 +414,9 @@ void TestGameFiles::restores_a_missing_file()
     QCOMPARE(test::read_bytes(path), default_bytes);
     QCOMPARE(all_lines(loaded->lines), lines_of(default_bytes));
     QCOMPARE(loaded->lines.bytes(), default_bytes);
-    QCOMPARE(loaded->path, path);
+    QCOMPARE(loaded->path, test::native(path));
     QCOMPARE(loaded->restored_from,
-             place.program() + "/default_files/" + file_name(file) + ".default");
+             test::native(place.program() + "/default_files/" + file_name(file) + ".default"));
 
     QStringList found;
     QDirIterator it(place.game(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -436,13 +442,14 @@ void TestGameFiles::restores_from_the_second_default_folder()
     QVERIFY2(actor.ok(), qPrintable(actor.error()));
     QCOMPARE(test::read_bytes(place.game() + actor_relative),
              QByteArray("from the user folder\r\n"));
-    QCOMPARE(actor->restored_from, place.user() + "/default_files/actor.ltx.default");
+    QCOMPARE(actor->restored_from, test::native(place.user() + "/default_files/actor.ltx.default"));
 
     // Where both folders hold a copy, the program folder's copy is used.
     const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system);
     QVERIFY2(system.ok(), qPrintable(system.error()));
     QCOMPARE(test::read_bytes(place.game() + system_relative), QByteArray("program system\r\n"));
-    QCOMPARE(system->restored_from, place.program() + "/default_files/system.ltx.default");
+    QCOMPARE(system->restored_from,
+             test::native(place.program() + "/default_files/system.ltx.default"));
 }
 
 void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone_data()
@@ -450,6 +457,7 @@ void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone_data()
     QTest::addColumn<QString>("case_name");
     QTest::addColumn<GameFile>("file");
     QTest::addColumn<QStringList>("named"); // below the temporary folder; the message names them
+                                            // in quotes
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("no default copy")
@@ -462,7 +470,8 @@ void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone_data()
         << QString();
     QTest::newRow("game folder does not exist")
         << "game folder does not exist" << GameFile::system
-        << QStringList{"/game/missing" + system_relative, "/game/missing/gamedata/"}
+        << QStringList{"/game/missing" + system_relative, "/game/missing/gamedata/",
+                       "/game/missing"}
         << "does not exist";
     QTest::newRow("a file named gamedata") << "a file named gamedata" << GameFile::actor
                                            << QStringList{"/game/gamedata/"} << "in the way";
@@ -499,7 +508,8 @@ void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone()
     const Result<LoadedFile> loaded = store.load_game_file(game, file);
     QVERIFY(!loaded);
     for (const QString& path : named)
-        QVERIFY2(loaded.error().contains(place.dir.path() + path), qPrintable(loaded.error()));
+        QVERIFY2(loaded.error().contains('"' + test::native(place.dir.path() + path) + '"'),
+                 qPrintable(loaded.error()));
     QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
     QCOMPARE(snapshot(place.dir.path()), before);
 }
@@ -536,7 +546,8 @@ void TestGameFiles::a_restore_that_cannot_be_written_leaves_no_file()
     QVERIFY(!loaded);
     const QString target =
         place.game() + (file == GameFile::actor ? actor_relative : system_relative);
-    QVERIFY2(loaded.error().contains("\"" + target + "\""), qPrintable(loaded.error()));
+    QVERIFY2(loaded.error().contains("\"" + test::native(target) + "\""),
+             qPrintable(loaded.error()));
     QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
     // Neither a part of the copy nor a temporary file is left, and the default copy is as it was.
     QDirIterator it(place.game(), QDir::Files | QDir::Hidden | QDir::System,
@@ -579,8 +590,10 @@ void TestGameFiles::checks_a_game_file_without_restoring_it()
     const Outcome checked = store.check_game_file(place.game(), file);
     QCOMPARE(checked.ok(), on_disk || default_copy);
     if (!checked) {
-        QVERIFY2(checked.error().contains("\"" + path + "\""), qPrintable(checked.error()));
-        QVERIFY2(checked.error().contains("\"" + copy + "\""), qPrintable(checked.error()));
+        QVERIFY2(checked.error().contains("\"" + test::native(path) + "\""),
+                 qPrintable(checked.error()));
+        QVERIFY2(checked.error().contains("\"" + test::native(copy) + "\""),
+                 qPrintable(checked.error()));
     }
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored, no folder made
 }
@@ -612,7 +625,7 @@ void TestGameFiles::a_file_that_cannot_be_read_is_named()
     const GameFileStore store(place.default_folders());
     const Result<LoadedFile> loaded = store.load_game_file(place.game(), GameFile::actor);
     QVERIFY(!loaded);
-    QVERIFY2(loaded.error().contains("\"" + path + "\""), qPrintable(loaded.error()));
+    QVERIFY2(loaded.error().contains("\"" + test::native(path) + "\""), qPrintable(loaded.error()));
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored over it
 }
 
@@ -705,7 +718,7 @@ void TestGameFiles::reading_a_game_file_never_restores_it()
     const GameFileStore store(place.default_folders());
     const Result<LineArray> read = store.read_game_file(place.game(), file);
     QVERIFY(!read);
-    QVERIFY2(read.error().contains("\"" + path + "\""), qPrintable(read.error()));
+    QVERIFY2(read.error().contains("\"" + test::native(path) + "\""), qPrintable(read.error()));
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored, no folder created
 }
 
@@ -733,7 +746,8 @@ void TestGameFiles::loads_the_default_copies_only()
     QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
     QCOMPARE(all_lines(loaded->lines),
              lines_of(file == GameFile::actor ? actor_default : system_default));
-    QCOMPARE(loaded->path, place.program() + "/default_files/" + file_name(file) + ".default");
+    QCOMPARE(loaded->path,
+             test::native(place.program() + "/default_files/" + file_name(file) + ".default"));
     QVERIFY(loaded->restored_from.isEmpty());
     QCOMPARE(snapshot(place.dir.path()), before);
 }
@@ -748,14 +762,15 @@ void TestGameFiles::a_missing_default_copy_is_named()
 
     const Result<LoadedFile> actor = store.load_default_file(GameFile::actor);
     QVERIFY(!actor);
-    QVERIFY2(actor.error().contains("\"" + place.program() + "/default_files/actor.ltx.default\""),
+    QVERIFY2(actor.error().contains(
+                 "\"" + test::native(place.program() + "/default_files/actor.ltx.default") + "\""),
              qPrintable(actor.error()));
 
     // A copy that only the second folder holds is found there.
     const Result<LoadedFile> system = store.load_default_file(GameFile::system);
     QVERIFY2(system.ok(), qPrintable(system.error()));
     QCOMPARE(all_lines(system->lines), lines_of(system_default));
-    QCOMPARE(system->path, place.user() + "/default_files/system.ltx.default");
+    QCOMPARE(system->path, test::native(place.user() + "/default_files/system.ltx.default"));
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
@@ -774,8 +789,7 @@ void TestGameFiles::saves_the_files_given_and_names_them()
         store.save_game_files(place.game(), both(with_line(actor, 2, "max_item_mass = 45"),
                                                  system_new, actor.bytes(), system.bytes()));
     QVERIFY2(both_saved.ok(), qPrintable(described(both_saved)));
-    QCOMPARE(both_saved->paths,
-             (QStringList{place.game() + actor_relative, place.game() + system_relative}));
+    QCOMPARE(both_saved->paths, below(place.game(), {actor_relative, system_relative}));
     QVERIFY(both_saved->owner_not_kept.isEmpty());
     QByteArray actor_now = actor_on_disk;
     actor_now.replace("max_item_mass = 50 ; kg", "max_item_mass = 45");
@@ -787,7 +801,7 @@ void TestGameFiles::saves_the_files_given_and_names_them()
     const Result<SavedFiles, SaveFailure> system_saved = store.save_game_files(
         place.game(), {{GameFile::system, with_line(system, 1, "max_weight = 70"), system_new}});
     QVERIFY2(system_saved.ok(), qPrintable(described(system_saved)));
-    QCOMPARE(system_saved->paths, QStringList{place.game() + system_relative});
+    QCOMPARE(system_saved->paths, below(place.game(), {system_relative}));
     QCOMPARE(test::read_bytes(place.game() + system_relative),
              QByteArray("[inventory]\r\nmax_weight = 70\r\n"));
     QCOMPARE(test::read_bytes(place.game() + actor_relative), actor_now);
@@ -847,8 +861,8 @@ void TestGameFiles::saves_into_folders_spelled_in_another_case()
         place.game(), both(with_line(actor, 0, "[changed]"), with_line(system, 0, "[changed]"),
                            actor.bytes(), system.bytes()));
     QVERIFY2(report.ok(), qPrintable(described(report)));
-    QCOMPARE(report->paths, (QStringList{place.game() + "/GAMEDATA/Config/Creatures/ACTOR.LTX",
-                                         place.game() + "/GAMEDATA/Config/System.ltx"}));
+    QCOMPARE(report->paths, below(place.game(), {"/GAMEDATA/Config/Creatures/ACTOR.LTX",
+                                                 "/GAMEDATA/Config/System.ltx"}));
     const auto after = snapshot(place.game());
     QCOMPARE(after.keys(),
              (QStringList{"/GAMEDATA", "/GAMEDATA/Config", "/GAMEDATA/Config/Creatures",
@@ -908,7 +922,7 @@ void TestGameFiles::a_failed_save_changes_neither_file()
                    with_line(system, 1, "max_weight = 65"), actor.bytes(), system.bytes()));
     QVERIFY(!report);
     const SaveFailure& failure = report.error();
-    QCOMPARE(failure.failed_path, place.game() + named);
+    QCOMPARE(failure.failed_path, test::native(place.game() + named));
     QVERIFY2(failure.reason.contains(reason), qPrintable(failure.reason));
     QCOMPARE(failure.unchanged, below(game, {actor_relative, system_relative}));
     QVERIFY(failure.put_back.isEmpty());
@@ -986,7 +1000,7 @@ void TestGameFiles::a_save_that_fails_says_what_each_file_holds()
         place.game(), both(actor_saved, system_saved, actor_on_disk, system_on_disk));
     QVERIFY(!report);
     const SaveFailure& failure = report.error();
-    QCOMPARE(failure.failed_path, place.game() + failed);
+    QCOMPARE(failure.failed_path, test::native(place.game() + failed));
     QCOMPARE(failure.reason, reason);
     QCOMPARE(failure.unchanged, below(place.game(), unchanged));
     QCOMPARE(failure.put_back, below(place.game(), put_back));
@@ -1001,6 +1015,9 @@ void TestGameFiles::a_save_that_fails_says_what_each_file_holds()
 
 void TestGameFiles::a_full_disk_changes_neither_file()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("needs a small tmpfs to fill, which only Linux can mount here");
+#else
     Folders place;
     QVERIFY(QDir().mkpath(place.game() + "/gamedata"));
     SmallDisk disk(place.game() + "/gamedata/config");
@@ -1019,10 +1036,11 @@ void TestGameFiles::a_full_disk_changes_neither_file()
     QVERIFY(!report);
     const SaveFailure& failure = report.error();
     QCOMPARE(failure.failed_path, place.game() + system_relative);
-    QVERIFY2(failure.reason.contains("No space left on device"), qPrintable(failure.reason));
+    QVERIFY2(failure.reason.contains("the disk is full"), qPrintable(failure.reason));
     QCOMPARE(failure.unchanged, below(place.game(), {actor_relative, system_relative}));
     QVERIFY(failure.put_back.isEmpty() && failure.left_new.isEmpty());
     QCOMPARE(snapshot(place.dir.path()), before);
+#endif
 }
 
 void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file_data()
@@ -1042,13 +1060,13 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file_
 
 void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file()
 {
+    if (!test::can_drop_privileges())
+        QSKIP("cannot run as an unprivileged user here");
+#ifdef Q_OS_UNIX
     QFETCH(QString, locked);
     QFETCH(int, mode);
     QFETCH(QString, named);
     QFETCH(QString, reason);
-    if (!test::can_drop_privileges())
-        QSKIP("cannot run as an unprivileged user here");
-
     Folders place;
     place.write_game();
     QByteArray actor_new = actor_on_disk;
@@ -1069,13 +1087,14 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file(
     QCOMPARE(facts(out, "unchanged"), below(place.game(), {actor_relative, system_relative}));
     QVERIFY2(facts(out, "put back").isEmpty() && facts(out, "left new").isEmpty(), qPrintable(all));
     QCOMPARE(snapshot(place.dir.path()), before);
+#endif
 }
 
 void TestGameFiles::a_second_file_that_cannot_be_replaced_puts_the_first_back()
 {
     if (!test::can_drop_privileges())
         QSKIP("cannot run as an unprivileged user here");
-
+#ifdef Q_OS_UNIX
     // In a sticky folder the user may create the temporary file and may write to system.ltx,
     // but may not rename over a file that root owns: the system file is the one that fails,
     // after actor.ltx has been replaced. actor.ltx then gets back the bytes the Save read.
@@ -1108,13 +1127,14 @@ void TestGameFiles::a_second_file_that_cannot_be_replaced_puts_the_first_back()
     QCOMPARE(
         QDir(place.game() + "/gamedata/config/creatures").entryList(QDir::Files | QDir::Hidden),
         QStringList{"actor.ltx"});
+#endif
 }
 
 void TestGameFiles::a_restore_into_a_folder_the_user_cannot_write_is_reported()
 {
     if (!test::can_drop_privileges())
         QSKIP("cannot run as an unprivileged user here");
-
+#ifdef Q_OS_UNIX
     Folders place;
     place.write_defaults();
     QVERIFY(QDir().mkpath(place.game()));
@@ -1127,15 +1147,16 @@ void TestGameFiles::a_restore_into_a_folder_the_user_cannot_write_is_reported()
     const QString message = facts(out, "message").join('\n');
     QCOMPARE(out.value(0), QString("failed"));
     QVERIFY2(message.contains(place.game() + "/gamedata/"), qPrintable(out.join('\n')));
-    QVERIFY2(message.contains("permission", Qt::CaseInsensitive), qPrintable(out.join('\n')));
+    QVERIFY2(message.contains("keine Berechtigung"), qPrintable(out.join('\n')));
     QCOMPARE(snapshot(place.dir.path()), before);
+#endif
 }
 
 void TestGameFiles::a_game_file_the_user_cannot_read_is_reported()
 {
     if (!test::can_drop_privileges())
         QSKIP("cannot run as an unprivileged user here");
-
+#ifdef Q_OS_UNIX
     Folders place;
     place.write_defaults();
     place.write_game();
@@ -1149,6 +1170,7 @@ void TestGameFiles::a_game_file_the_user_cannot_read_is_reported()
     QVERIFY2(facts(out, "message").value(0).contains("\"" + place.game() + actor_relative + "\""),
              qPrintable(out.join('\n')));
     QCOMPARE(snapshot(place.dir.path()), before); // not restored over it
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestGameFiles)

@@ -14,10 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 using namespace ferrowin;
 
@@ -28,6 +33,9 @@ const QString system_relative = "/gamedata/config/system.ltx";
 const QByteArray actor_bytes = "[actor]\nmax_item_mass = 50 ; kg\n";
 const QByteArray system_bytes = "[inventory]\r\nmax_weight = 60\r\n";
 
+// Owners, groups and permission bits are those of POSIX systems; the tests that need them skip
+// elsewhere.
+#ifdef Q_OS_UNIX
 struct Ids {
     uid_t uid = 0;
     gid_t gid = 0;
@@ -53,6 +61,12 @@ void set_owner(const QString& path, Ids owner, mode_t mode)
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
 }
 
+bool is_root()
+{
+    return ::geteuid() == 0;
+}
+#endif
+
 struct Game {
     QTemporaryDir dir;
     QString folder() const { return dir.path() + "/game"; }
@@ -71,11 +85,6 @@ struct Game {
     }
 };
 
-bool is_root()
-{
-    return ::geteuid() == 0;
-}
-
 QStringList run_store(const QStringList& args, bool as_nobody)
 {
     QProcess process;
@@ -87,9 +96,13 @@ QStringList run_store(const QStringList& args, bool as_nobody)
         process.start(QStringLiteral(STORE_AS_USER), args);
     if (!process.waitForFinished(60000))
         return {"<did not finish>"};
-    return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Printed lines end in CR LF on Windows.
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .remove('\r')
+        .split('\n', Qt::SkipEmptyParts);
 }
 
+#ifdef Q_OS_UNIX
 // The values of the lines "label: value" that store_as_user printed, in order.
 QStringList facts(const QStringList& out, const QString& label)
 {
@@ -100,6 +113,7 @@ QStringList facts(const QStringList& out, const QString& label)
     }
     return values;
 }
+#endif
 
 QString described(const Result<SavedFiles, SaveFailure>& saved)
 {
@@ -134,7 +148,7 @@ void TestHostileFiles::refuses_what_is_no_regular_file_data()
     QTest::newRow("folder") << "folder" << game_file_limit << "folder";
     QTest::newRow("game file over 64 MiB") << "large" << game_file_limit << "64.0 MiB";
     QTest::newRow("settings file over 1 MiB") << "large" << settings_file_limit << "1.0 MiB";
-    QTest::newRow("dangling link") << "dangling" << game_file_limit << "No such file";
+    QTest::newRow("dangling link") << "dangling" << game_file_limit << "no such file or folder";
 }
 
 void TestHostileFiles::refuses_what_is_no_regular_file()
@@ -142,10 +156,17 @@ void TestHostileFiles::refuses_what_is_no_regular_file()
     QFETCH(QString, kind);
     QFETCH(qint64, limit);
     QFETCH(QString, reason);
+#ifndef Q_OS_UNIX
+    // QFile::link makes a Windows shortcut, which is an ordinary file.
+    if (kind == "fifo" || kind == "zero" || kind == "dangling")
+        QSKIP("named pipes, devices and symbolic links in folders are those of POSIX systems");
+#endif
     QTemporaryDir dir;
-    const QString path = dir.path() + "/actor.ltx";
+    const QString path = test::native(dir.path() + "/actor.ltx");
     if (kind == "fifo") {
+#ifdef Q_OS_UNIX
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+#endif
     } else if (kind == "zero") {
         QVERIFY(QFile::link("/dev/zero", path));
     } else if (kind == "folder") {
@@ -185,19 +206,37 @@ void TestHostileFiles::refuses_one_file_under_two_names()
     const GameFileStore store({});
     QVERIFY(store.check_separate_files(game.folder()));
     QVERIFY(QFile::remove(game.system()));
+#ifdef Q_OS_WIN
+    // QFile::link makes a shortcut on Windows, which is a file of its own.
+    const QString actor = test::native(game.actor());
+    const QString system = test::native(game.system());
+    const auto wide = [](const QString& path) {
+        return reinterpret_cast<const wchar_t*>(path.utf16());
+    };
+    if (hard)
+        QVERIFY(::CreateHardLinkW(wide(system), wide(actor), nullptr));
+    else if (!::CreateSymbolicLinkW(wide(system), wide(actor),
+                                    SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+             test::read_bytes(game.system()) != actor_bytes) // Wine says yes and makes none
+        QSKIP("symbolic links cannot be made here");
+#else
     if (hard)
         QVERIFY(::link(QFile::encodeName(game.actor()).constData(),
                        QFile::encodeName(game.system()).constData()) == 0);
     else
         QVERIFY(QFile::link(game.actor(), game.system()));
+#endif
     const Outcome separate = store.check_separate_files(game.folder());
     QVERIFY(!separate);
-    QVERIFY2(separate.error().contains(game.system()), qPrintable(separate.error()));
+    QVERIFY2(separate.error().contains(test::native(game.system())), qPrintable(separate.error()));
     QVERIFY2(separate.error().contains("same file"), qPrintable(separate.error()));
 }
 
 void TestHostileFiles::keeps_owner_group_and_mode()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("owners, groups and permission bits are those of POSIX systems");
+#else
     if (!is_root())
         QSKIP("only root can give files to another user");
     Game game;
@@ -218,12 +257,16 @@ void TestHostileFiles::keeps_owner_group_and_mode()
         QCOMPARE(info.st_gid, other.gid);
         QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
     }
+#endif
 }
 
 void TestHostileFiles::a_file_put_back_keeps_its_owner_and_mode()
 {
     // actor.ltx is replaced, system.ltx cannot be, and actor.ltx is put back: the file put back is
     // a third file, which must still have the first one's owner, group and mode.
+#ifndef Q_OS_UNIX
+    QSKIP("owners, groups and permission bits are those of POSIX systems");
+#else
     Game game;
     game.write();
     const Ids owner = is_root() ? nobody() : Ids{::geteuid(), ::getegid()};
@@ -241,10 +284,14 @@ void TestHostileFiles::a_file_put_back_keeps_its_owner_and_mode()
     QCOMPARE(info.st_uid, owner.uid);
     QCOMPARE(info.st_gid, owner.gid);
     QCOMPARE(static_cast<int>(info.st_mode & 07777), 0604);
+#endif
 }
 
 void TestHostileFiles::says_when_the_owner_cannot_be_kept()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("owners, groups and permission bits are those of POSIX systems");
+#else
     if (!is_root() || !test::can_drop_privileges())
         QSKIP("needs root to set up and an unprivileged user to save");
     // The game folders are nobody's, but actor.ltx belongs to root and may be written by anyone:
@@ -270,27 +317,41 @@ void TestHostileFiles::says_when_the_owner_cannot_be_kept()
     QCOMPARE(test::read_bytes(game.actor()), actor_bytes + "; a\n");
     QCOMPARE(stat_of(game.actor()).st_uid, nobody().uid);
     QCOMPARE(static_cast<int>(stat_of(game.actor()).st_mode & 07777), 0666);
+#endif
 }
 
 void TestHostileFiles::names_the_system_reason()
 {
-    // A path longer than the system takes.
     QTemporaryDir dir;
+#ifdef Q_OS_WIN
+    // Windows takes paths far longer than Linux does; a name with a character it refuses fails
+    // instead, with the system's own words for it.
+    const QString refused = test::native(dir.path() + "/actor<1>.ltx");
+    QString reason = qt_error_string(ERROR_INVALID_NAME).trimmed();
+    while (reason.endsWith('.'))
+        reason.chop(1);
+#else
+    // A path longer than the system takes.
     QString deep = dir.path();
     while (deep.size() < 4000)
         deep += "/" + QString(200, 'd');
     QVERIFY(QDir().mkpath(deep));
-    const QString too_long = deep + "/" + QString(150, 'f') + ".ltx";
-    const Result<QByteArray> read = read_whole_file(too_long, game_file_limit);
+    const QString refused = deep + "/" + QString(150, 'f') + ".ltx";
+    const QString reason = "File name too long";
+#endif
+    const Result<QByteArray> read = read_whole_file(refused, game_file_limit);
     QVERIFY(!read);
-    QVERIFY2(read.error().contains("File name too long"), qPrintable(read.error()));
-    const Outcome written = write_file_atomically(too_long, "x");
+    QVERIFY2(read.error().contains(reason), qPrintable(read.error()));
+    const Outcome written = write_file_atomically(refused, "x");
     QVERIFY(!written);
-    QVERIFY2(written.error().contains("File name too long"), qPrintable(written.error()));
+    QVERIFY2(written.error().contains(reason), qPrintable(written.error()));
     QVERIFY2(!written.error().contains("Unknown error", Qt::CaseInsensitive),
              qPrintable(written.error()));
 
     // A disk with a few kilobytes left.
+#ifndef Q_OS_UNIX
+    QSKIP("needs a small tmpfs to fill, which only Linux can mount here");
+#else
     if (!is_root())
         QSKIP("mounting a small disk needs root");
     const QString mount = dir.path() + "/small";
@@ -302,7 +363,8 @@ void TestHostileFiles::names_the_system_reason()
     const Outcome full = write_file_atomically(mount + "/actor.ltx", QByteArray(32 * 1024, 'y'));
     QProcess::execute("umount", {mount});
     QVERIFY(!full);
-    QVERIFY2(full.error().contains("No space left on device"), qPrintable(full.error()));
+    QVERIFY2(full.error().contains("the disk is full"), qPrintable(full.error()));
+#endif
 }
 
 void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
@@ -325,7 +387,7 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QCOMPARE(test::read_bytes(game.actor()), actor_bytes); // the interrupted Save changed nothing
 
     const GameFileStore store({}, notes);
-    QCOMPARE(store.clean_up_interrupted_save(game.folder()), QStringList{leftover});
+    QCOMPARE(store.clean_up_interrupted_save(game.folder()), QStringList{test::native(leftover)});
     QVERIFY(!QFileInfo::exists(leftover));
     QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
     QVERIFY(QFileInfo::exists(creatures + "/actor.ltx.old123"));
@@ -342,7 +404,7 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     const Result<SavedFiles, SaveFailure> not_saved = failing.save_game_files(
         game.folder(), game.new_files(actor_bytes, system_bytes + "; b\r\n"));
     QVERIFY(!not_saved);
-    QCOMPARE(not_saved.error().put_back, QStringList{game.actor()});
+    QCOMPARE(not_saved.error().put_back, QStringList{test::native(game.actor())});
     QVERIFY(failing.clean_up_interrupted_save(game.folder()).isEmpty());
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
 }

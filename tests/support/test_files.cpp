@@ -81,11 +81,20 @@ void copy_languages(const QString& program_folder)
 
 bool can_drop_privileges()
 {
+#ifndef Q_OS_UNIX
+    return false;
+#else
     QProcess probe;
     probe.start(QStringLiteral("setpriv"),
                 {"--reuid", "nobody", "--regid", "nogroup", "--clear-groups", "true"});
     return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
            probe.exitCode() == 0;
+#endif
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace ferrowin::test

@@ -36,7 +36,11 @@ void copy_default_files(const QString& program_folder);
 void copy_languages(const QString& program_folder);
 
 // Runs a command as the unprivileged user "nobody" (root ignores file permissions); false when
-// that is not possible here.
+// that is not possible here, and on systems without POSIX users (Windows).
 bool can_drop_privileges();
+
+// A path as the program shows it to the user: with the system's own separators (backslashes on
+// Windows). Test paths are built with "/"; on Linux this changes nothing.
+QString native(const QString& path);
 
 } // namespace ferrowin::test

@@ -33,11 +33,6 @@ using namespace ferrowin::test;
 
 namespace {
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // The editor's window without its widgets, but with a stand-in for the main window and the
 // real folder dialog. A message is a real message box that belongs to the main window while that
 // is shown, as the program's do; it is closed at once, and the window system hands the focus
@@ -339,9 +334,9 @@ void TestGamePathDialog::path_box_refuses_what_is_no_folder_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("told");
     QTest::newRow("missing") << "~/Steam Library"
-                             << "does not exist";
+                             << "existiert nicht";
     QTest::newRow("a file") << "~/notes.txt"
-                            << "is a file, not a folder";
+                            << "ist eine Datei, kein Ordner";
 }
 
 void TestGamePathDialog::path_box_refuses_what_is_no_folder()

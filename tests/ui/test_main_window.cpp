@@ -169,8 +169,7 @@ void TestMainWindow::every_control_has_its_name()
     for (int i = 36; i <= 56; ++i) {
         auto* field = p.control<QLineEdit>(QStringLiteral("textbox_%1").arg(i));
         QVERIFY(field);
-        QCOMPARE(field->toolTip(),
-                 (i >= 45 && i <= 47) ? QStringLiteral("a negative value") : QString());
+        QCOMPARE(field->toolTip(), QString());
     }
     for (int i = 0; i <= 56; ++i)
         QVERIFY(p.find<QLabel>(QStringLiteral("Label1_%1").arg(i)));
@@ -274,16 +273,16 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("&Datei"));
     QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QString::fromUtf8("Novice (×)"));
     QCOMPARE(p.control<QGroupBox>("Frame14")->title(), QStringLiteral("Ausdauer (Kosten)"));
-    QCOMPARE(p.control<QAction>("about")->text(), QStringLiteral("&About"));
+    QCOMPARE(p.control<QAction>("about")->text(), QString::fromUtf8("&Über"));
+    QCOMPARE(p.control<QAction>("end")->text(), QStringLiteral("Programm &beenden"));
     QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
     QVERIFY(p.control<QAction>("language_0")->isChecked());
     QVERIFY(!p.control<QAction>("language_1")->isChecked());
     QVERIFY(p.window->status_text().endsWith("system.ltx geladen: "));
-    // Loaded, nothing changed: only the three regeneration fields carry a tooltip, none is marked.
+    // Loaded, nothing changed: no field has anything to say of its state, none is marked.
     for (int slot = 0; slot < field_count; ++slot) {
         auto* field = p.control<QLineEdit>(field_object_name(field_at(slot)));
-        QCOMPARE(field->toolTip(),
-                 (slot >= 45 && slot <= 47) ? QStringLiteral("a negative value") : QString());
+        QCOMPARE(field->toolTip(), QString());
         QVERIFY(field->isEnabled() && !field->isReadOnly());
         QVERIFY(!field->property("changed").toBool() && !field->property("invalid").toBool());
     }
@@ -356,7 +355,7 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Game Folder"));
     QCOMPARE(p.control<QPushButton>("Command2")->text(), QStringLiteral("&Cancel"));
     p.trigger("language_0");
-    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Gamedata Path"));
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Spielordner wählen"));
     QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 0 "));
 }
@@ -583,7 +582,7 @@ void TestMainWindow::about_box_shows_the_version()
         QVERIFY(box);
         QVERIFY(box->isVisible());
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(box->windowTitle(), QStringLiteral("About Ferrowin"));
+        QCOMPARE(box->windowTitle(), QString::fromUtf8("Über Ferrowin"));
         QCOMPARE(box->findChild<QLabel*>("lblVersion")->text(), QStringLiteral("Version 2.1.5"));
         auto* ok = box->findChild<QPushButton*>("cmdOK");
         QVERIFY(ok->isDefault());
@@ -607,7 +606,7 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QVERIFY(!p.window->isVisible());
     GamePathDialog* dialog = p.window->game_path_dialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Set Gamedata Path"));
+    QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen"));
     QVERIFY(!dialog->isModal());
     auto* select = p.control<QPushButton>("command1");
     QVERIFY(!select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
@@ -728,8 +727,10 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
     // Newest first, each with how many values differ from the files now.
     QListWidget* list = open_restore_dialog(p);
     QCOMPARE(list->count(), 2);
-    QVERIFY2(list->item(0)->text().contains("1 value differs"), qPrintable(list->item(0)->text()));
-    QVERIFY2(list->item(1)->text().contains("2 values differ"), qPrintable(list->item(1)->text()));
+    QVERIFY2(list->item(0)->text().contains("1 Wert weicht von jetzt ab"),
+             qPrintable(list->item(0)->text()));
+    QVERIFY2(list->item(1)->text().contains("2 Werte weichen von jetzt ab"),
+             qPrintable(list->item(1)->text()));
     const QString first = backups_of(p).value(0);
     restore_row(p, 1);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
@@ -757,7 +758,8 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
     const QString when = QDateTime(read.date(), read.time(), Qt::UTC)
                              .toLocalTime()
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QVERIFY2(p.window->status_text().contains("restored") && p.window->status_text().contains(when),
+    QVERIFY2(p.window->status_text().contains("wiederhergestellt") &&
+                 p.window->status_text().contains(when),
              qPrintable(p.window->status_text()));
 
     // A Save right after it writes nothing and keeps no backup.
@@ -796,7 +798,8 @@ void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
     restore_row(p, 0);
     const auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].text.contains("changed value"), qPrintable(told[0].text));
+    QVERIFY2(told[0].text.contains(QString::fromUtf8("geänderte(r) Wert")),
+             qPrintable(told[0].text));
     if (discard) {
         QCOMPARE(read_bytes(actor_path(p)), actor);
         QCOMPARE(burn->text(), QStringLiteral("0.4"));

@@ -1,0 +1,210 @@
+#pragma once
+
+// The program's texts and their built-in (German) wording; see program_texts.h. A new text
+// gets its key here and in every shipped language file.
+
+#include "platform/program_texts.h"
+
+namespace ferrowin {
+
+inline constexpr ProgramText program_texts[] = {
+    {"[msg_list_and]", "%1 und %2"},
+    {"[msg_no_line]", "(keine Zeile)"},
+    {"[msg_empty_value]", "(leer)"},
+    {"[msg_could_not_be_written]", "\"%1\" konnte nicht geschrieben werden: %2."},
+    {"[msg_nothing_saved_because]", "Nichts wurde gespeichert. %1"},
+    {"[msg_put_back]", "%1 war schon ersetzt und wurde wiederhergestellt, wie es war."},
+    {"[msg_unchanged_one]", "%1 ist unverändert."},
+    {"[msg_unchanged_many]", "%1 sind unverändert."},
+    {"[msg_left_new]",
+     "\"%1\" enthält die neuen Werte und konnte nicht zurückgesetzt werden (%2)."},
+    {"[msg_partial_save_one]", "Nur ein Teil wurde gespeichert. %1 %2 %3 wurde NICHT gespeichert "
+                               "und enthält noch die alten Werte."},
+    {"[msg_partial_save_many]", "Nur ein Teil wurde gespeichert. %1 %2 %3 wurden NICHT gespeichert "
+                                "und enthalten noch die alten Werte."},
+    {"[msg_nothing_saved]", "Nichts wurde gespeichert: %1"},
+    {"[msg_load_first]", "die Spieldateien wurden nicht geladen. Bitte zuerst laden (Menü Datei)."},
+    {"[msg_field_empty]", "%1 (leer)"},
+    {"[msg_fields_no_number]", "diese geänderten Felder enthalten keine Zahl: %1."},
+    {"[status_nothing_differs]",
+     "Kein Wert weicht von den Spieldateien ab; nichts wurde geschrieben."},
+    {"[msg_save_does_not_recreate]", "Speichern legt keine Spieldateien neu an; Laden stellt eine "
+                                     "fehlende aus ihrer Standardkopie wieder her."},
+    {"[msg_conflict]", "%1 (%2): beim Laden %3, auf der Platte %4, im Fenster %5"},
+    {"[msg_lines_removed]",
+     "ein anderes Programm hat die Zeilen dieser geänderten Felder aus den Spieldateien entfernt: "
+     "%1. Bitte die Dateien neu laden, um sie so zu sehen, wie sie jetzt sind."},
+    {"[question_changed_by_another_program]",
+     "Ein anderes Programm hat diese Werte in den Spieldateien seit dem Laden geändert:"},
+    {"[question_overwrite]", "Mit den Werten im Fenster überschreiben?"},
+    {"[button_overwrite]", "Überschreiben"},
+    {"[button_cancel]", "Abbrechen"},
+    {"[status_save_cancelled]", "Speichern abgebrochen; nichts wurde geschrieben."},
+    {"[status_already_saved]",
+     "Die Spieldateien enthalten diese Werte schon; nichts wurde geschrieben."},
+    {"[msg_interrupted_save_cleaned]",
+     "Ein früheres Speichern in diesen Ordner wurde unterbrochen. Was es neben den Spieldateien "
+     "hinterlassen hatte, wurde entfernt: %1."},
+    {"[msg_no_save_without_backup]",
+     "Nichts wurde gespeichert: Die Sicherung der Spieldateien konnte nicht geschrieben werden, "
+     "und ohne Sicherung speichert der Editor nie."},
+    {"[msg_owner_not_kept_one]",
+     "Die Werte wurden gespeichert, aber %1 gehört jetzt %2: Nur der Administrator (root) kann "
+     "eine Datei speichern und einen anderen Benutzer als Besitzer behalten."},
+    {"[msg_owner_not_kept_many]",
+     "Die Werte wurden gespeichert, aber %1 gehören jetzt %2: Nur der Administrator (root) kann "
+     "eine Datei speichern und einen anderen Benutzer als Besitzer behalten."},
+    {"[msg_not_loaded]", "Die Spieldateien wurden nicht geladen. %1"},
+    {"[msg_restored_before]", "Zuvor wurde %1 aus seiner Standardkopie wiederhergestellt."},
+    {"[status_restored_from_default]", "aus der Standardkopie wiederhergestellt"},
+    {"[status_restored_from_backup]", "aus der ersten Sicherung wiederhergestellt"},
+    {"[msg_restored_from_backup]",
+     "Die Spieldatei %1 fehlte. Es gibt keine Standardkopie, daher wurde sie aus der ersten "
+     "Sicherung dieses Spielordners wiederhergestellt, %2."},
+    {"[msg_restored_from_default]",
+     "Die Spieldatei %1 fehlte. Sie wurde aus ihrer Standardkopie %2 wiederhergestellt."},
+    {"[msg_no_section]",
+     "actor.ltx hat keinen Abschnitt %1, daher können diese Immunitäten nicht bearbeitet werden."},
+    {"[tip_stand_in_section]", "Gelesen aus dem Abschnitt %1 von actor.ltx, der für %2 einsteht."},
+    {"[tip_files_disagree]",
+     "Die Dateien sind sich uneins: actor.ltx hat max_item_mass = %1, system.ltx hat max_weight = "
+     "%2. Speichern schreibt den Wert dieses Feldes in beide."},
+    {"[tip_kept_as_in_file]", "Dieser Wert ist keine Zahl und wird daher nicht in Prozent gezeigt; "
+                              "er bleibt, wie die Datei ihn hat."},
+    {"[tip_whole_value]", "Der ganze Wert: %1"},
+    {"[tip_field_empty]",
+     "Das Feld ist leer. Ein geänderter Wert muss eine Zahl sein, etwa 0.5, -2 oder 1e-3."},
+    {"[tip_not_a_number]",
+     "\"%1\" ist keine Zahl. Ein geänderter Wert muss eine Zahl sein, etwa 0.5, -2 oder 1e-3."},
+    {"[msg_no_game_folder]", "Es wurde noch kein Spielordner gewählt (Menü Optionen)."},
+    {"[msg_values_shown_unchanged]", "Die angezeigten Werte sind unverändert."},
+    {"[msg_defaults_need_load]",
+     "Die Standardwerte wurden nicht geladen: Die Spieldateien sind noch nicht geladen."},
+    {"[msg_defaults_not_loaded]",
+     "Die Standardwerte wurden nicht geladen; die angezeigten Werte sind unverändert."},
+    {"[msg_defaults_refused]", "Die Standardwerte wurden nicht geladen: Die Standardkopie hat "
+                               "keinen Wert für diese Felder, und ihr Inhalt ist keine Zahl, die "
+                               "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
+    {"[status_defaults_from_backup]", "Standardwerte aus der ersten Sicherung dieses Spielordners "
+                                      "(%1), wie er vor dem ersten Speichern mit dem Editor war."},
+    {"[msg_defaults_lacking]",
+     "Die Standardkopie hat keinen Wert für diese Felder, sie behalten ihren: %1."},
+    {"[msg_no_multipliers]", "Die Werte können nicht als Multiplikatoren gezeigt werden: Diese "
+                             "Felder enthalten keine Zahl: %1. Nichts wurde geändert."},
+    {"[tip_no_section]", "actor.ltx hat keinen Abschnitt %1."},
+    {"[tip_no_line_in_section]", "Der Abschnitt %1 von actor.ltx hat keine Zeile %2."},
+    {"[tip_no_line]", "actor.ltx hat keine Zeile %1."},
+    {"[tip_stored_in]", "Gespeichert in %1"},
+    {"[tip_loaded_value]", "Beim letzten Laden: %1"},
+    {"[tip_default_value]", "Standardkopie: %1"},
+    {"[tip_as_percent]", "Als Prozent: %1"},
+    {"[tip_as_multiplier]", "Als Multiplikator: %1"},
+    {"[msg_game_folder_gone]", "Der in den Einstellungen genannte Spielordner \"%1\" existiert "
+                               "nicht. Bitte den Ordner des Spiels wählen."},
+    {"[msg_language_texts_cut]",
+     "Die Sprachdatei \"%1\" hat Texte, die länger sind, als ein Fenster zeigen kann (%2 Zeichen, "
+     "%3 für einen Hilfetext); sie werden dort gekürzt gezeigt."},
+    {"[question_other_folder_discards]",
+     "Der Ordner \"%1\" enthält andere Spieldateien. %2 geänderte(r) Wert(e) wurde(n) nicht "
+     "gespeichert und geht/gehen verloren."},
+    {"[button_discard]", "Änderungen verwerfen"},
+    {"[msg_folder_not_taken]", "Der Ordner \"%1\" wurde nicht übernommen. %2"},
+    {"[msg_no_backups_not_loaded]",
+     "Es sind keine Spieldateien geladen, daher gibt es keine Sicherungen zum Wiederherstellen."},
+    {"[msg_no_backups_yet]", "Es gibt noch keine Sicherung der Spieldateien von \"%1\": Der Editor "
+                             "legt vor jedem Speichern eine an."},
+    {"[msg_backup_not_restored]", "Die Sicherung vom %1 wurde nicht wiederhergestellt."},
+    {"[question_restore_discards]", "%1 geänderte(r) Wert(e) wurde(n) nicht gespeichert; das "
+                                    "Wiederherstellen der Sicherung vom %2 verwirft sie."},
+    {"[msg_restore_no_backup]",
+     "Die Sicherung der Dateien, die es ersetzen würde, konnte nicht geschrieben werden."},
+    {"[status_already_as_backup]", "Die Spieldateien sind schon wie in der Sicherung vom %1."},
+    {"[status_restored_backup]",
+     "Die Spieldateien wurden aus der Sicherung vom %1 wiederhergestellt."},
+    {"[msg_file_too_large]", "\"%1\" kann nicht gelesen werden: Die Datei ist %2 groß, und keine "
+                             "Datei ihrer Art ist größer als %3."},
+    {"[reason_none_given]", "das System nannte keinen Grund"},
+    {"[reason_permission_denied]", "keine Berechtigung"},
+    {"[reason_no_such_file]", "Datei oder Ordner nicht vorhanden"},
+    {"[reason_disk_full]", "der Datenträger ist voll"},
+    {"[reason_read_only]", "der Datenträger ist schreibgeschützt"},
+    {"[reason_in_use]", "die Datei wird von einem anderen Programm benutzt"},
+    {"[reason_io_error]",
+     "der Datenträger konnte nicht gelesen oder beschrieben werden (Ein-/Ausgabefehler)"},
+    {"[reason_user_who_saved]", "dem Benutzer, der gespeichert hat"},
+    {"[msg_cannot_read]", "\"%1\" kann nicht gelesen werden: %2."},
+    {"[reason_is_folder]", "es ist ein Ordner, keine Datei"},
+    {"[reason_is_pipe]", "es ist eine benannte Pipe, keine Datei"},
+    {"[reason_is_device]", "es ist ein Gerät, keine Datei"},
+    {"[reason_not_regular]", "es ist keine gewöhnliche Datei"},
+    {"[msg_too_many_lines]", "\"%1\" hat %2 Zeilen; höchstens %3 können gelesen werden."},
+    {"[msg_cannot_make_folder]", "Der Ordner \"%1\" kann nicht angelegt werden: %2."},
+    {"[reason_file_in_the_way]", "eine Datei dieses Namens ist im Weg"},
+    {"[reason_refused]", "das System hat es abgelehnt"},
+    {"[msg_cannot_write]", "\"%1\" kann nicht geschrieben werden: %2."},
+    {"[msg_not_windows_1252]",
+     "\"%1\" enthält Zeichen, die die Codepage Windows-1252 nicht darstellen kann."},
+    {"[reason_old_content_unknown]", "ihr alter Inhalt ist nicht bekannt"},
+    {"[msg_missing_no_default]",
+     "\"%1\" fehlt, und ebenso seine Standardkopie \"%2\"; nichts wurde wiederhergestellt."},
+    {"[msg_just_restored]", "Sie war gerade aus ihrer Standardkopie wiederhergestellt worden."},
+    {"[msg_no_longer_exists]", "\"%1\" existiert nicht mehr."},
+    {"[msg_same_file]", "\"%1\" und \"%2\" sind dieselbe Datei (eine ist ein Verweis auf die "
+                        "andere); der Editor braucht sie als zwei Dateien."},
+    {"[reason_no_folder]", "\"%1\" existiert nicht oder ist kein Ordner"},
+    {"[reason_denied_or_read_only]",
+     "keine Berechtigung, oder der Datenträger ist schreibgeschützt"},
+    {"[msg_cannot_restore_folder]", "\"%1\" fehlt und kann nicht wiederhergestellt werden: Der "
+                                    "Ordner \"%2\" kann nicht angelegt werden (%3)."},
+    {"[msg_cannot_restore]", "\"%1\" fehlt und kann nicht wiederhergestellt werden."},
+    {"[msg_cannot_restore_from]",
+     "\"%1\" fehlt und kann nicht aus \"%2\" wiederhergestellt werden."},
+    {"[msg_default_copy_missing]", "Die Standardkopie \"%1\" fehlt."},
+    {"[reason_gone_no_create]",
+     "sie existiert nicht mehr, und Speichern legt keine Spieldateien an"},
+    {"[msg_no_backup_folder]",
+     "Es gibt keinen Ordner für Benutzerdaten, in dem eine Sicherung liegen könnte."},
+    {"[msg_no_backup_written]", "In \"%1\" kann keine Sicherung geschrieben werden. %2"},
+    {"[msg_backup_not_renamed]",
+     "Der Sicherungsordner \"%1\" kann nicht in \"%2\" umbenannt werden."},
+    {"[msg_settings_unreadable]", "Die Einstellungsdatei konnte nicht gelesen werden, daher "
+                                  "startet das Programm ohne ihre Einstellungen. %1"},
+    {"[reason_settings_not_writable]", "\"%1\" kann nicht geschrieben werden"},
+    {"[reason_settings_nowhere]",
+     "weder \"%1\" noch eine Datei im Ordner \"%2\" kann geschrieben werden"},
+    {"[msg_settings_not_stored]", "Die Einstellungen können nicht gespeichert werden: %1. Das "
+                                  "Programm arbeitet mit den Einstellungen dieser Sitzung weiter."},
+    {"[msg_settings_not_written]", "Die Einstellungsdatei wurde nicht geschrieben. %1"},
+    {"[msg_no_language_file]", "Es gibt keine Sprachdatei Nummer %1."},
+    {"[msg_language_not_applied]", "Die Sprache \"%1\" wurde nicht übernommen. %2"},
+    {"[msg_folder_does_not_exist]", "Der Ordner \"%1\" existiert nicht."},
+    {"[msg_file_not_folder]", "\"%1\" ist eine Datei, kein Ordner."},
+    {"[msg_folder_cannot_be_opened]", "Der Ordner \"%1\" kann nicht geöffnet werden."},
+    {"[menu_about]", "&Über"},
+    {"[frame_stamina_costs]", "Ausdauer (Kosten)"},
+    {"[note_character_values]",
+     "Dieser Bereich ist noch im Aufbau. Die Charakterdatei enthält weitere Optionen, deren genaue "
+     "Wirkung ich nicht kenne. Wer etwas über die Variablen in actor.ltx weiß, gebe mir bitte "
+     "einen Hinweis :) "},
+    {"[about_version]", "Version %1"},
+    {"[about_caption]", "Über Ferrowin"},
+    {"[about_contact]", "Kontakt - %1 (nur Englisch und Deutsch)"},
+    {"[about_description]",
+     "Damit lassen sich die Immunitäten, das Tragegewicht und die Bewegungen des Charakters "
+     "ändern. Benutzung auf eigene Gefahr. Es sollte aber nichts schiefgehen :)"},
+    {"[about_notice]",
+     "Darf unverändert weitergegeben werden. Vor jedem Speichern werden die Spieldateien in %1 "
+     "gesichert; Datei > Sicherung wiederherstellen holt sie zurück. Bitte jeden Fehler mit den "
+     "Schritten melden, die zu ihm geführt haben."},
+    {"[restore_unreadable]", "nicht lesbar"},
+    {"[restore_same_values]", "dieselben Werte wie jetzt"},
+    {"[restore_one_differs]", "1 Wert weicht von jetzt ab"},
+    {"[restore_many_differ]", "%1 Werte weichen von jetzt ab"},
+    {"[restore_first_backup]", "das Spiel, wie es vor dem ersten Speichern war"},
+    {"[restore_caption]", "Sicherung wiederherstellen"},
+    {"[restore_intro]", "Vor jedem Speichern bewahrt der Editor die Spieldateien auf, wie sie "
+                        "waren. Wählen Sie den Stand, der zurückkommen soll:"},
+    {"[restore_button]", "&Wiederherstellen"},
+};
+
+} // namespace ferrowin
