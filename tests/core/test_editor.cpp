@@ -44,6 +44,8 @@ private slots:
     void default_values_leave_the_percent_view();
     void default_values_replace_an_edit_that_is_no_number();
 
+    void field_help_says_where_the_value_is_and_what_it_was_data();
+    void field_help_says_where_the_value_is_and_what_it_was();
     void save_refuses_before_any_file_was_loaded();
     void folder_change_loads_the_new_folder();
     void folder_change_with_changed_fields_asks_data();
@@ -506,6 +508,67 @@ void TestEditor::default_values_replace_an_edit_that_is_no_number()
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     QVERIFY(!s.state("novice_0").invalid);
     QCOMPARE(s.editor->changed_count(), 6);
+}
+
+void TestEditor::field_help_says_where_the_value_is_and_what_it_was_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<QStringList>("told"); // every line the tooltip must hold
+    QTest::addColumn<QString>("not_told");
+    // The editor runs in German, the first language.
+    const QString stored = QStringLiteral("Gespeichert in %1");
+    const QString loaded = QStringLiteral("Beim letzten Laden: %1");
+    const QString by_default = QStringLiteral("Standardkopie: %1");
+    QTest::newRow("a character value") << "textbox_38" << false
+                                       << QStringList{stored.arg("actor.ltx: sprint_koef"),
+                                                      loaded.arg("2.6"), by_default.arg("9.75")}
+                                       << "system.ltx";
+    QTest::newRow("the carry limit, kept in both files")
+        << "textbox_36" << false
+        << QStringList{stored.arg("actor.ltx: max_item_mass"), stored.arg("system.ltx: max_weight"),
+                       loaded.arg("55")}
+        << "";
+    QTest::newRow("an immunity, with its percent")
+        << "novice_0" << false
+        << QStringList{stored.arg("actor.ltx [actor_immunities_gd_novice]: burn_immunity"),
+                       loaded.arg("0.4"), by_default.arg("0.25"), QStringLiteral("Als Prozent: 60")}
+        << "";
+    QTest::newRow("an immunity in the percent view, with its multiplier")
+        << "novice_0" << true
+        << QStringList{loaded.arg("0.4"), QStringLiteral("Als Multiplikator: 0.4")}
+        << "Als Prozent";
+    QTest::newRow("a line the default copy lacks")
+        << "textbox_39" << false << QStringList{loaded.arg("2.0"), by_default.arg("(keine Zeile)")}
+        << "";
+    // Tooltips tell no game meanings, and the old fixed tooltip of the regeneration values
+    // (positive values there) is gone.
+    QTest::newRow("a regeneration value")
+        << "textbox_46" << false << QStringList{stored.arg("actor.ltx: morale_v")} << "negativ";
+}
+
+void TestEditor::field_help_says_where_the_value_is_and_what_it_was()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, percent);
+    QFETCH(QStringList, told);
+    QFETCH(QString, not_told);
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    QList<QByteArray> defaults = replaced(
+        actor_lines(), "sprint_koef         = 2.6          ; hold shift", {"sprint_koef = 9.75"});
+    defaults = replaced(defaults, "run_coef            = 2.0", {});
+    defaults = replaced(defaults, "burn_immunity          = 0.4", {"burn_immunity = 0.25"});
+    write_bytes(s.default_path("actor.ltx"), join_lines(defaults));
+    s.start();
+    if (percent)
+        s.editor->show_as_percent();
+
+    const QString help = s.editor->field_help(field_named(field));
+    const QStringList lines = help.split('\n');
+    for (const QString& line : told)
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + help));
+    if (!not_told.isEmpty())
+        QVERIFY2(!help.contains(not_told), qPrintable(help));
 }
 
 void TestEditor::save_refuses_before_any_file_was_loaded()

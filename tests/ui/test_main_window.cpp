@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 using namespace ferrowin;
@@ -138,6 +140,9 @@ private slots:
     void start_shows_the_demo_values_in_german();
     void display_menu_keeps_one_check_mark();
     void language_menu_switches_and_records_the_choice();
+    void a_switch_translates_every_text_and_open_window();
+    void a_language_file_without_a_key_leaves_the_built_in_text();
+    void a_field_shows_its_help_as_tooltip();
     void closing_with_edits_ends_without_saving();
     void save_from_the_menu_writes_the_files();
     void file_menu_in_percent_mode();
@@ -358,6 +363,83 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Spielordner wählen"));
     QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 0 "));
+}
+
+void TestMainWindow::a_switch_translates_every_text_and_open_window()
+{
+    Program p;
+    p.window->start();
+    // The menu names each language in its own words.
+    QCOMPARE(p.control<QAction>("language_0")->text(), QStringLiteral("&Deutsch"));
+    QCOMPARE(p.control<QAction>("language_1")->text(), QStringLiteral("&English"));
+    p.trigger("set_gamepath"); // the folder dialog stays open across the switches
+    p.control<QLineEdit>("textbox_38")->setText("abc");
+    emit p.control<QLineEdit>("textbox_38")->textEdited("abc");
+
+    struct Expected {
+        const char* language;
+        QString about, end, stamina, hint, tooltip_start, invalid;
+    };
+    const Expected languages[] = {
+        {"language_1", "&About", "&Close Program", "Stamina (costs)",
+         "Choose the game's folder: the one that holds bin\\XR_3DA.exe.", "Stored in actor.ltx",
+         "\"abc\" is not a number"},
+        {"language_0", QString::fromUtf8("&Über"), "Programm &beenden", "Ausdauer (Kosten)",
+         QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält."),
+         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl"},
+    };
+    for (const Expected& expected : languages) {
+        p.trigger(expected.language);
+        QCOMPARE(p.control<QAction>("about")->text(), expected.about);
+        QCOMPARE(p.control<QAction>("end")->text(), expected.end);
+        QCOMPARE(p.control<QGroupBox>("Frame14")->title(), expected.stamina);
+        QVERIFY(!p.control<QPlainTextEdit>("Text27")->toPlainText().isEmpty());
+        QVERIFY(p.window->game_path_dialog()->isVisible());
+        QCOMPARE(p.control<QLabel>("hint")->text(), expected.hint);
+        // The field's state and its help, in the new language.
+        const QString tooltip = p.window->field_tooltip(field_named("textbox_38"));
+        QVERIFY2(tooltip.startsWith(expected.tooltip_start) && tooltip.contains(expected.invalid),
+                 qPrintable(tooltip));
+    }
+    const QString note_german = p.control<QPlainTextEdit>("Text27")->toPlainText();
+    p.trigger("language_1");
+    QVERIFY(p.control<QPlainTextEdit>("Text27")->toPlainText() != note_german);
+}
+
+void TestMainWindow::a_language_file_without_a_key_leaves_the_built_in_text()
+{
+    Program p;
+    // An old or partly translated file: no name, one menu caption, none of the newer keys.
+    write_bytes(p.folder.path() + "/languages/Partial.lng", crlf({"[menu_file]", "&Fichier"}));
+    p.window->start();
+    QCOMPARE(p.control<QAction>("language_2")->text(), QStringLiteral("&Partial"));
+    p.trigger("language_1");
+    QCOMPARE(p.control<QAction>("about")->text(), QStringLiteral("&About"));
+    p.trigger("language_2");
+    QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("&Fichier"));
+    // Every text the file lacks is the built-in German one again, not the English of before.
+    QCOMPARE(p.control<QAction>("about")->text(), QString::fromUtf8("&Über"));
+    QCOMPARE(p.control<QAction>("end")->text(), QStringLiteral("Programm &beenden"));
+    QCOMPARE(p.control<QMenu>("options")->title(), QStringLiteral("&Optionen"));
+    QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer"));
+    QCOMPARE(p.control<QGroupBox>("Frame14")->title(), QStringLiteral("Ausdauer (Kosten)"));
+    p.trigger("save"); // nothing changed
+    QCOMPARE(p.window->status_text(),
+             QStringLiteral("Kein Wert weicht von den Spieldateien ab; nichts wurde geschrieben."));
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+}
+
+void TestMainWindow::a_field_shows_its_help_as_tooltip()
+{
+    Program p;
+    p.window->start();
+    QLineEdit* field = p.control<QLineEdit>("textbox_36");
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), p.window->field_tooltip(field_named("textbox_36")));
+    QVERIFY2(QToolTip::text().contains("system.ltx: max_weight"), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 void TestMainWindow::closing_with_edits_ends_without_saving()
