@@ -44,6 +44,12 @@ QString describe_error(const QString& qt_error)
     if (reason.isEmpty() ||
         reason.compare(QLatin1String("Unknown error"), Qt::CaseInsensitive) == 0)
         return text_of("[reason_none_given]");
+    // Qt words a failed system call as the system does; the reasons the program words itself
+    // are given in the program's language.
+    for (int error : {EACCES, EPERM, ENOENT, ENOSPC, EROFS, EBUSY, EIO}) {
+        if (reason == QString::fromLocal8Bit(std::strerror(error)))
+            return system_reason(error);
+    }
     return reason;
 }
 

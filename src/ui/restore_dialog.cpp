@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,7 +15,8 @@ namespace {
 
 QString entry_text(const BackupEntry& backup)
 {
-    const QString when = QLocale().toString(backup.made, QLocale::LongFormat);
+    // The same form as the messages use, whatever the language and the system's locale.
+    const QString when = backup.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString differing = backup.differing < 0    ? text_of("[restore_unreadable]")
                         : backup.differing == 0 ? text_of("[restore_same_values]")
                         : backup.differing == 1
