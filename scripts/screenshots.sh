@@ -130,8 +130,8 @@ sleep 0.5
 shoot "$window" "main-english-changed.png"
 stop_program
 
-# A first start: no conf, so the editor asks for the game folder.
+# A first start: no conf, so the editor asks for the game folder (in its built-in German).
 rm -f "$program/conf"
-start_program "^Set Game"
+start_program "^Spielordner"
 shoot "$window" "folder-dialog.png"
 stop_program
