@@ -117,6 +117,13 @@ for language in "0 german b" "1 english m"; do
     xdotool key --window "$window" --clearmodifiers "alt+$tab_key"
     sleep 0.5
     shoot "$window" "main-$name-movements.png"
+    # The help of the carry limit, where the pointer rests on its field (the tooltip is a window of
+    # its own, so the whole screen is taken).
+    xdotool mousemove --window "$window" 516 196
+    sleep 1.5
+    import -window root "$out/tooltip-$name.png"
+    echo "$out/tooltip-$name.png"
+    xdotool mousemove 0 0
     stop_program
 done
 
