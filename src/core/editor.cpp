@@ -13,10 +13,12 @@ namespace ferrowin {
 
 namespace {
 
-const QString wrong_path_selected = QStringLiteral("Wrong Path selected");
+// The built-in texts of the folder dialog's message for a folder without the game, as the German
+// language file has them: the message, and the line after it that names the folder (%1).
+const QString wrong_path_selected = QString::fromUtf8(
+    "Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den Installationsordner des Spiels wählen.");
 const QString game_executable = QStringLiteral("\\bin\\XR_3DA.exe");
-// The line after the wrong-folder message that says which folder lacks what; %1 is the folder.
-const QString missing_executable_text = QStringLiteral("bin\\XR_3DA.exe is missing in \"%1\".");
+const QString missing_executable_text = QStringLiteral("In \"%1\" fehlt bin\\XR_3DA.exe.");
 
 QStringList default_folders(const EditorFolders& folders)
 {
