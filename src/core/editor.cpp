@@ -13,10 +13,9 @@ namespace ferrowin {
 
 namespace {
 
-// The built-in texts of the folder dialog's message for a folder without the game, as the German
-// language file has them: the message, and the line after it that names the folder (%1).
-const QString wrong_path_selected = QString::fromUtf8(
-    "Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den Installationsordner des Spiels wählen.");
+// The folder dialog's message for a folder without the game where no language file sets it, and
+// the built-in (German) text of the line after it that names the folder (%1).
+const QString wrong_path_selected = QStringLiteral("Wrong Path selected");
 const QString game_executable = QStringLiteral("\\bin\\XR_3DA.exe");
 const QString missing_executable_text = QStringLiteral("In \"%1\" fehlt bin\\XR_3DA.exe.");
 

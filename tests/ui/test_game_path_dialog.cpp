@@ -593,11 +593,7 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     QCOMPARE(lines.size(), 2);
     const QString language_text = host->editor->language_state().wrong_path_message;
     QCOMPARE(language_text.isEmpty(), !languages);
-    // Without language files, the built-in German text.
-    QCOMPARE(lines[0], languages ? language_text
-                                 : QString::fromUtf8("Dieser Ordner enthält kein bin\\XR_3DA.exe. "
-                                                     "Bitte den Installationsordner des Spiels "
-                                                     "wählen."));
+    QCOMPARE(lines[0], languages ? language_text : QStringLiteral("Wrong Path selected"));
     QVERIFY2(lines[1].contains('"' + native(wrong) + '"') &&
                  lines[1].contains(QLatin1String("bin\\XR_3DA.exe")),
              qPrintable(lines[1]));
