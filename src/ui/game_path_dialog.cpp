@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStorageInfo>
@@ -276,7 +277,36 @@ void GamePathDialog::fit_to_contents()
         child->ensurePolished();
         child->updateGeometry();
     }
-    setFixedSize(QSize(460, 480).expandedTo(sizeHint()));
+    QSize size = QSize(460, 480).expandedTo(sizeHint());
+    // Never taller or wider than the screen: the folder tree gives up the room.
+    if (const QScreen* shown_on = screen()) {
+        const QSize area = shown_on->availableGeometry().size() - frame_margins();
+        size = size.boundedTo(area).expandedTo(minimumSizeHint());
+    }
+    setFixedSize(size);
+}
+
+// What the window system's frame adds to the dialog, or a guess before it is first shown.
+QSize GamePathDialog::frame_margins() const
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return frame.isEmpty() ? QSize(16, 48) : frame;
+}
+
+// The whole dialog on the screen it opens on, its title bar too.
+void GamePathDialog::keep_on_screen()
+{
+    const QScreen* shown_on = screen();
+    if (!shown_on)
+        return;
+    const QRect area = shown_on->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 bool GamePathDialog::eventFilter(QObject* watched, QEvent* event)
@@ -318,6 +348,7 @@ void GamePathDialog::open_modeless()
     }
     fit_to_contents();
     show();
+    keep_on_screen();
     raise();
     activateWindow();
     select_->setFocus();

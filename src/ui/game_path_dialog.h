@@ -54,6 +54,8 @@ protected:
 
 private:
     void fit_to_contents();
+    QSize frame_margins() const;
+    void keep_on_screen();
     void fill_drives();
     void fill_installations();
     void drive_changed(int index);

@@ -3,6 +3,7 @@
 // its screen. Every control is found by its name.
 
 #include "support/test_files.h"
+#include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_seam.h"
 
@@ -682,6 +683,22 @@ void TestWindowKeyboard::window_fits_the_screen()
                                     .arg(area->viewport()->width())
                                     .arg(area->viewport()->height())));
         }
+    }
+
+    // The folder dialog fits as well, its buttons included.
+    p.control<QAction>("set_gamepath")->trigger();
+    GamePathDialog* dialog = p.window->game_path_dialog();
+    QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+    QVERIFY2(available.contains(dialog->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(dialog->frameGeometry().x())
+                            .arg(dialog->frameGeometry().y())
+                            .arg(dialog->frameGeometry().width())
+                            .arg(dialog->frameGeometry().height())));
+    for (const char* button : {"command1", "Command2"}) {
+        auto* shown = dialog->findChild<QWidget*>(QLatin1String(button));
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(available.contains(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size())));
     }
 }
 
