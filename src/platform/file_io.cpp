@@ -13,6 +13,9 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <pwd.h>
@@ -286,6 +289,26 @@ bool same_file(const QString& a, const QString& b)
         ::stat(QFile::encodeName(b).constData(), &second) != 0)
         return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#elif defined(Q_OS_WIN)
+    // Two names of one file (hard links) share no path: the volume and the file's index on it
+    // tell. Opening follows links, as stat() does.
+    const auto identify = [](const QString& path, BY_HANDLE_FILE_INFORMATION& info) {
+        const HANDLE file =
+            ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = ::GetFileInformationByHandle(file, &info);
+        ::CloseHandle(file);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return identify(a, first) && identify(b, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
 #else
     const QString first = QFileInfo(a).canonicalFilePath();
     return !first.isEmpty() &&

@@ -105,7 +105,8 @@ QString GameFileStore::restore_source(GameFile file, const QString& fallback_fol
     if (has_default_copy(file))
         return default_copy_path(file);
     if (!fallback_folder.isEmpty()) {
-        const QString copy = QDir(fallback_folder).filePath(file_name(file));
+        // Named in messages: a path in the system's own form, as every other one.
+        const QString copy = native_path(QDir(fallback_folder).filePath(file_name(file)));
         if (QFileInfo(copy).isFile())
             return copy;
     }

@@ -14,11 +14,14 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <time.h>
+
+#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
+#endif
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -130,7 +133,7 @@ public:
     bool write(QByteArrayView bytes) override { return file_->write(bytes); }
     bool commit() override
     {
-        if (path_.startsWith(watch_->game_folder + "/")) {
+        if (path_.startsWith(native(watch_->game_folder + "/"))) {
             QList<std::pair<QByteArray, QByteArray>> backups;
             for (const QString& backup : backup_folders(watch_->user_data))
                 backups.append(
@@ -176,6 +179,9 @@ QByteArray conf_bytes(const QByteArray& folder, const QByteArray& language, bool
 
 // ---- running the editor as an unprivileged user ----
 
+// Owners, permission bits and other users to run as are those of POSIX systems; the tests that
+// need them skip elsewhere.
+#ifdef Q_OS_UNIX
 void give(const QString& path, bool to_nobody, mode_t mode)
 {
     const passwd* user = getpwnam("nobody");
@@ -212,6 +218,7 @@ QStringList run_as_nobody(const QStringList& args)
                 QString::fromUtf8(process.readAllStandardError())};
     return out.split('\n', Qt::SkipEmptyParts);
 }
+#endif
 
 } // namespace
 
@@ -371,6 +378,9 @@ void TestBackups::the_backup_is_complete_before_a_game_file_is_replaced()
 
 void TestBackups::a_game_folder_s_backups_are_found_by_its_real_path()
 {
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut on Windows, no link to a folder");
+#endif
     EditorSetup s;
     QTemporaryDir links;
     const QString link = links.path() + "/Spiel";
@@ -574,7 +584,7 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
 {
     if (!can_drop_privileges())
         QSKIP("cannot run as an unprivileged user here");
-
+#ifdef Q_OS_UNIX
     // The administrator saved once; the backups folder is theirs. Then the user runs the editor,
     // with the program and game folders their own.
     EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
@@ -604,6 +614,7 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
         QStringList{"actor.ltx"});
     QCOMPARE(s.backups().size(), 1);
     QVERIFY2(gives_a_reason(messages[0]), qPrintable(all));
+#endif
 }
 
 // ---- the list of backups and a restore ----
@@ -732,6 +743,10 @@ void TestBackups::a_restore_never_writes_over_what_is_no_regular_file()
 {
     QFETCH(bool, actor);
     QFETCH(QString, kind);
+#ifndef Q_OS_UNIX
+    if (kind == "pipe")
+        QSKIP("named pipes in folders are those of POSIX systems");
+#endif
     EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
     s.start();
     s.type("textbox_36", "80"); // the backup and the files now differ in both files
@@ -745,7 +760,9 @@ void TestBackups::a_restore_never_writes_over_what_is_no_regular_file()
     QVERIFY(QFile::remove(path));
     QString blocker = path;
     if (kind == "pipe") {
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+#endif
     } else if (kind == "folder") {
         write_bytes(path + "/kept", "kept");
     } else {
@@ -759,21 +776,24 @@ void TestBackups::a_restore_never_writes_over_what_is_no_regular_file()
     QCOMPARE(s.window.backups.size(), size_t(1));
     s.editor->restore_chosen_backup(0);
     QCOMPARE(s.window.messages.size(), 1);
-    QVERIFY2(s.window.messages[0].contains(kind == "file for its folder" ? blocker : path),
+    QVERIFY2(s.window.messages[0].contains(native(kind == "file for its folder" ? blocker : path)),
              qPrintable(s.window.messages[0]));
     QVERIFY2(!s.window.status().contains("wiederhergestellt"), qPrintable(s.window.status()));
 
-    struct stat info {};
-    QCOMPARE(::lstat(QFile::encodeName(blocker).constData(), &info), 0);
+    const QFileInfo left(blocker);
     if (kind == "pipe") {
+#ifdef Q_OS_UNIX
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(blocker).constData(), &info), 0);
         QVERIFY(S_ISFIFO(info.st_mode));
+#endif
     } else if (kind == "folder") {
-        QVERIFY(S_ISDIR(info.st_mode));
+        QVERIFY(left.isDir() && !left.isSymLink());
         QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"kept"});
         QCOMPARE(read_bytes(path + "/kept"), QByteArray("kept"));
     } else {
-        QVERIFY(S_ISREG(info.st_mode));
+        QVERIFY(left.isFile() && !left.isSymLink());
         QCOMPARE(read_bytes(blocker), QByteArray("in the way"));
     }
     QCOMPARE(read_bytes(other), other_bytes);
@@ -823,7 +843,8 @@ void TestBackups::a_restore_is_all_or_nothing()
     editor.editor.restore_chosen_backup(0);
     QCOMPARE(editor.window.messages.size(), 1);
     const QString message = editor.window.messages[0];
-    QVERIFY2(message.contains(s.system_path()) && message.contains("wiederhergestellt, wie es war"),
+    QVERIFY2(message.contains(native(s.system_path())) &&
+                 message.contains("wiederhergestellt, wie es war"),
              qPrintable(message));
     QCOMPARE(s.actor(), saved_actor);
     QCOMPARE(s.system(), saved_system);
@@ -836,6 +857,9 @@ void TestBackups::a_restore_is_all_or_nothing()
 
 void TestBackups::a_restore_keeps_owner_and_mode()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("owners and permission bits are those of POSIX systems");
+#else
     const passwd* nobody = getpwnam("nobody");
     if (!nobody || ::geteuid() != 0)
         QSKIP("only root can give a file to another user");
@@ -855,6 +879,7 @@ void TestBackups::a_restore_keeps_owner_and_mode()
     QCOMPARE(::stat(QFile::encodeName(s.actor_path()).constData(), &info), 0);
     QCOMPARE(info.st_uid, nobody->pw_uid);
     QCOMPARE(info.st_mode & 07777, mode_t(0640));
+#endif
 }
 
 // ---- the first backup as the default values ----
@@ -907,7 +932,7 @@ void TestBackups::the_first_backup_stands_in_for_missing_default_copies()
     QCOMPARE(s.window.messages.size(), 1); // the user is told where it came from
     const QString source =
         copies.isEmpty() ? first_backup + "/actor.ltx" : copy_folder + "/actor.ltx.default";
-    QVERIFY2(s.window.messages[0].contains(source), qPrintable(s.window.messages[0]));
+    QVERIFY2(s.window.messages[0].contains(native(source)), qPrintable(s.window.messages[0]));
 
     // The program never writes the default copies.
     if (copies.isEmpty()) {

@@ -87,7 +87,7 @@ void TestEditor::normal_start_shows_the_game_values()
     }
     // The last status text is the loaded text after the system file's path.
     QVERIFY(s.window.status().endsWith(QStringLiteral("system.ltx geladen: ")));
-    QVERIFY(s.window.status().startsWith(s.game.path()));
+    QVERIFY(s.window.status().startsWith(native(s.game.path())));
     // The language step rewrote conf with all five lines.
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", s.game.path().toLocal8Bit().constData(),
@@ -189,7 +189,7 @@ void TestEditor::missing_game_files_are_restored_at_start()
     // The user is told which files were restored, and from where.
     QCOMPARE(s.window.messages.size(), 1);
     for (const char* name : {"actor.ltx", "system.ltx"})
-        QVERIFY2(s.window.messages[0].contains(s.default_path(name)),
+        QVERIFY2(s.window.messages[0].contains(native(s.default_path(name))),
                  qPrintable(s.window.messages[0]));
     QCOMPARE(s.actor(), read_bytes(s.default_path("actor.ltx")));
     QCOMPARE(s.system(), read_bytes(s.default_path("system.ltx")));
@@ -197,7 +197,7 @@ void TestEditor::missing_game_files_are_restored_at_start()
     QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
     // Restored, then loaded: the created text directly after the file name.
     QVERIFY(s.window.status_history.contains(
-        s.actor_path() + QStringLiteral(" wiederhergestellt aus der Standardkopie: ")));
+        native(s.actor_path()) + QStringLiteral(" wiederhergestellt aus der Standardkopie: ")));
     // The restored files are the loaded state: nothing counts as changed.
     QCOMPARE(s.editor->changed_count(), 0);
 }

@@ -11,10 +11,15 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 #include <algorithm>
 
@@ -86,6 +91,9 @@ Files files_of(const EditorSetup& s)
 
 // ---- running the editor as an unprivileged user ----
 
+// Owners, permission bits and other users to run as are those of POSIX systems; the test that
+// needs them skips elsewhere.
+#ifdef Q_OS_UNIX
 void give(const QString& path, bool to_nobody, mode_t mode)
 {
     const passwd* user = getpwnam("nobody");
@@ -122,6 +130,7 @@ QStringList run_as_nobody(const QStringList& args)
                 QString::fromUtf8(process.readAllStandardError())};
     return out.split('\n', Qt::SkipEmptyParts);
 }
+#endif
 
 } // namespace
 
@@ -932,8 +941,16 @@ void TestSave::another_programs_changes_on_other_lines_survive()
         replaced(theirs, ";  Keep the columns aligned when you touch a line.", {";  Aligned."});
     theirs.append("; end of the patch");
     write_bytes(s.game.path() + "/actor.new", join_lines(theirs, LineEnds::lf));
+#ifdef Q_OS_WIN
+    // rename() does not replace an existing file on Windows.
+    const QString from = native(s.game.path() + "/actor.new");
+    const QString to = native(s.actor_path());
+    QVERIFY(::MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()),
+                          reinterpret_cast<const wchar_t*>(to.utf16()), MOVEFILE_REPLACE_EXISTING));
+#else
     QVERIFY(::rename(QFile::encodeName(s.game.path() + "/actor.new").constData(),
                      QFile::encodeName(s.actor_path()).constData()) == 0);
+#endif
     QList<QByteArray> their_system =
         replaced(system_lines(), "slot_knife          = 0", {"slot_knife          = 9"});
     write_bytes(s.system_path(), join_lines(their_system));
@@ -1325,7 +1342,7 @@ void TestSave::a_failed_second_replacement_puts_actor_ltx_back()
 {
     if (!can_drop_privileges())
         QSKIP("cannot run as an unprivileged user here");
-
+#ifdef Q_OS_UNIX
     // In a sticky folder the user may create the temporary file and may write system.ltx, but
     // may not rename over a file that root owns: system.ltx fails after actor.ltx was replaced.
     EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
@@ -1352,6 +1369,7 @@ void TestSave::a_failed_second_replacement_puts_actor_ltx_back()
     QCOMPARE(
         QDir(s.game.path() + "/gamedata/config/creatures").entryList(QDir::Files | QDir::Hidden),
         QStringList{"actor.ltx"});
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSave)

@@ -244,6 +244,7 @@ private slots:
     void restores_a_missing_file_data();
     void restores_a_missing_file();
     void restores_from_the_second_default_folder();
+    void restores_from_the_fallback_folder_only_without_a_default_copy();
     void a_failed_restore_leaves_the_game_folder_alone_data();
     void a_failed_restore_leaves_the_game_folder_alone();
     void a_restore_that_cannot_be_written_leaves_no_file_data();
@@ -446,6 +447,31 @@ void TestGameFiles::restores_from_the_second_default_folder()
 
     // Where both folders hold a copy, the program folder's copy is used.
     const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system);
+    QVERIFY2(system.ok(), qPrintable(system.error()));
+    QCOMPARE(test::read_bytes(place.game() + system_relative), QByteArray("program system\r\n"));
+    QCOMPARE(system->restored_from,
+             test::native(place.program() + "/default_files/system.ltx.default"));
+}
+
+void TestGameFiles::restores_from_the_fallback_folder_only_without_a_default_copy()
+{
+    // The fallback folder (the game folder's first backup) holds the files under their own names.
+    Folders place;
+    QVERIFY(QDir().mkpath(place.game()));
+    const QString backup = place.dir.path() + "/backups/first";
+    test::write_bytes(backup + "/actor.ltx", "from the backup\r\n");
+    test::write_bytes(backup + "/system.ltx", "system from the backup\r\n");
+    test::write_bytes(place.program() + "/default_files/system.ltx.default", "program system\r\n");
+    const GameFileStore store(place.default_folders());
+
+    const Result<LoadedFile> actor = store.load_game_file(place.game(), GameFile::actor, backup);
+    QVERIFY2(actor.ok(), qPrintable(actor.error()));
+    QCOMPARE(test::read_bytes(place.game() + actor_relative), QByteArray("from the backup\r\n"));
+    // Named for the user like any other file.
+    QCOMPARE(actor->restored_from, test::native(backup + "/actor.ltx"));
+
+    // A default copy comes first.
+    const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system, backup);
     QVERIFY2(system.ok(), qPrintable(system.error()));
     QCOMPARE(test::read_bytes(place.game() + system_relative), QByteArray("program system\r\n"));
     QCOMPARE(system->restored_from,

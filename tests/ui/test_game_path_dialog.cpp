@@ -137,6 +137,7 @@ struct Home {
 // A double-click as the user makes it: the first click, then the second one.
 void double_click(QTreeWidget* tree, QTreeWidgetItem* item)
 {
+    tree->scrollToItem(item); // the list around it may be long (the profile folders on Windows)
     const QPoint at = tree->visualItemRect(item).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
@@ -438,6 +439,7 @@ void TestGamePathDialog::type_to_find_and_items_stay_where_they_are()
 
     // A single click only highlights; Enter opens the highlighted folder.
     QTreeWidgetItem* gamma = host->item_of(home.path() + "/gamma");
+    tree->scrollToItem(gamma); // beta's rows may have pushed it out of view
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(gamma).center());
     QCOMPARE(host->dialog->current_folder(), native(home.path() + "/beta"));
     QTest::keyClick(tree, Qt::Key_Return);

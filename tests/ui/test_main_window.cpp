@@ -688,6 +688,10 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QVERIFY(!p.window->isVisible());
     GamePathDialog* dialog = p.window->game_path_dialog();
     QVERIFY(dialog && dialog->isVisible());
+#ifdef Q_OS_WIN
+    // Windows takes the home folder from the user's profile, not from HOME.
+    QVERIFY(dialog->open_folder(parent));
+#endif
     QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen"));
     QVERIFY(!dialog->isModal());
     auto* select = p.control<QPushButton>("command1");
