@@ -69,6 +69,12 @@ void Editor::report(const QString& text, MessageIcon icon)
     window_.show_message(text, icon);
 }
 
+void Editor::show_status(std::function<QString()> text)
+{
+    status_ = std::move(text);
+    window_.set_status_text(status_());
+}
+
 void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
 {
     Outcome written = (conf_.*writer)(game_folder_, language_index_);
@@ -160,7 +166,9 @@ void Editor::apply_language(int index)
                MessageIcon::information);
     }
     window_.language_applied();
-    // The texts the editor gives the fields and frames, in the new language.
+    // The texts the editor gives the status bar, the fields and the frames, in the new language.
+    if (status_)
+        window_.set_status_text(status_());
     if (loaded_) {
         refresh_frame_tooltips();
         refresh_states();

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -105,6 +106,7 @@ private:
         LineArray actor;
         LineArray system;
         QStringList status_texts; // what the status bar said while they were read; the last stands
+        QString last_path;        // the file read last, which the status text names
         std::vector<RestoredFile> restored; // game files that were missing, in the order read
     };
     Result<LoadedFiles> read_game_files(const QString& folder) const;
@@ -134,6 +136,8 @@ private:
     void refresh_frame_tooltips();
 
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
+    // Sets the status text, and keeps how it was made so that a language switch words it anew.
+    void show_status(std::function<QString()> text);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
     bool in_startup_mode() const { return !window_.is_main_visible(); }
 
@@ -149,7 +153,8 @@ private:
     int language_index_ = 0;
     LanguageState language_state_;
     bool conf_warning_shown_ = false;
-    QStringList cut_languages_; // language files whose over-long texts the user was told of
+    std::function<QString()> status_; // the status text's maker, for a language switch
+    QStringList cut_languages_;       // language files whose over-long texts the user was told of
 
     // The loaded state: what the game files of `loaded_folder_` held at the last load or Save.
     QString loaded_folder_;

@@ -126,8 +126,10 @@ void Editor::restore_chosen_backup(int index)
         return;
     }
     show_loaded(loaded.value());
-    window_.set_status_text(files.empty() ? text_of("[status_already_as_backup]").arg(when)
-                                          : text_of("[status_restored_backup]").arg(when));
+    show_status([when, none = files.empty()] {
+        return (none ? text_of("[status_already_as_backup]") : text_of("[status_restored_backup]"))
+            .arg(when);
+    });
 }
 
 } // namespace ferrowin

@@ -90,7 +90,7 @@ void Editor::save()
         return;
     }
     if (changed.empty()) {
-        window_.set_status_text(text_of("[status_nothing_differs]"));
+        show_status([] { return text_of("[status_nothing_differs]"); });
         return;
     }
 
@@ -135,7 +135,7 @@ void Editor::save()
                          conflicts.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                          text_of("[question_overwrite]"),
                      text_of("[button_overwrite]"), text_of("[button_cancel]"))) {
-        window_.set_status_text(text_of("[status_save_cancelled]"));
+        show_status([] { return text_of("[status_save_cancelled]"); });
         return;
     }
 
@@ -149,7 +149,7 @@ void Editor::save()
         files.push_back(
             {GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
     if (files.empty()) {
-        window_.set_status_text(text_of("[status_already_saved]"));
+        show_status([] { return text_of("[status_already_saved]"); });
     } else {
         const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
         if (!leftovers.isEmpty())
@@ -171,8 +171,9 @@ void Editor::save()
             return;
         }
         backups_.prune(loaded_folder_, kept_backup_count);
-        window_.set_status_text(game_file_path(loaded_folder_, GameFile::actor) + QLatin1Char(' ') +
-                                language_state_.status_texts.saved);
+        show_status([this, path = game_file_path(loaded_folder_, GameFile::actor)] {
+            return path + QLatin1Char(' ') + language_state_.status_texts.saved;
+        });
         if (!saved->owner_not_kept.isEmpty())
             report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")
                                                       : text_of("[msg_owner_not_kept_many]"))

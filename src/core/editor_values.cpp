@@ -54,6 +54,7 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
                 {loaded->path, loaded->restored_from, !store_.has_default_copy(file)});
         }
         files.status_texts << loaded->path + QLatin1Char(' ') + texts.loaded;
+        files.last_path = loaded->path;
         (file == GameFile::actor ? files.actor : files.system) = std::move(loaded->lines);
     }
     return files;
@@ -67,44 +68,48 @@ void Editor::show_loaded(const LoadedFiles& files)
     show_values(values);
     for (const QString& text : files.status_texts)
         window_.set_status_text(text);
-    QString status = files.status_texts.value(files.status_texts.size() - 1);
 
     // A restored file holds the default values, not the user's: the last word in the status bar
     // and a message say which file came from where, so that the user is not left to wonder why
     // earlier edits are gone.
-    if (!files.restored.empty()) {
-        const QString created = language_state_.status_texts.created.isEmpty()
-                                    ? QLatin1Char(' ') + text_of("[status_restored_from_default]") +
-                                          QStringLiteral(": ")
-                                    : language_state_.status_texts.created;
-        QStringList said;
-        QStringList told;
-        for (const RestoredFile& file : files.restored) {
-            said << file.path +
-                        (file.from_backup
-                             ? QLatin1Char(' ') + text_of("[status_restored_from_backup]") +
-                                   QStringLiteral(": ")
-                             : created) +
-                        file.from;
-            told << (file.from_backup ? text_of("[msg_restored_from_backup]")
-                                      : text_of("[msg_restored_from_default]"))
-                        .arg(file.path, file.from);
-        }
-        status = said.join(QStringLiteral("; "));
-        window_.set_status_text(status);
-        report(told.join(QLatin1Char('\n')), MessageIcon::information);
-    }
-
+    QStringList told;
+    for (const RestoredFile& file : files.restored)
+        told << (file.from_backup ? text_of("[msg_restored_from_backup]")
+                                  : text_of("[msg_restored_from_default]"))
+                    .arg(file.path, file.from);
     QStringList missing;
     for (size_t d = 0; d < difficulties.size(); ++d) {
         if (!values.sections[d].found())
             missing << QLatin1String(difficulties[d].header);
     }
-    if (!missing.isEmpty()) {
-        const QString note = text_of("[msg_no_section]").arg(missing.join(QStringLiteral(", ")));
-        window_.set_status_text(status + QStringLiteral(" – ") + note);
-        report(note, MessageIcon::information);
-    }
+    show_status([this, last = files.last_path, restored = files.restored, missing] {
+        QString status = last + QLatin1Char(' ') + language_state_.status_texts.loaded;
+        if (!restored.empty()) {
+            const QString created = language_state_.status_texts.created.isEmpty()
+                                        ? QLatin1Char(' ') +
+                                              text_of("[status_restored_from_default]") +
+                                              QStringLiteral(": ")
+                                        : language_state_.status_texts.created;
+            QStringList said;
+            for (const RestoredFile& file : restored)
+                said << file.path +
+                            (file.from_backup
+                                 ? QLatin1Char(' ') + text_of("[status_restored_from_backup]") +
+                                       QStringLiteral(": ")
+                                 : created) +
+                            file.from;
+            status = said.join(QStringLiteral("; "));
+        }
+        if (!missing.isEmpty())
+            status += QStringLiteral(" – ") +
+                      text_of("[msg_no_section]").arg(missing.join(QStringLiteral(", ")));
+        return status;
+    });
+    if (!told.isEmpty())
+        report(told.join(QLatin1Char('\n')), MessageIcon::information);
+    if (!missing.isEmpty())
+        report(text_of("[msg_no_section]").arg(missing.join(QStringLiteral(", "))),
+               MessageIcon::information);
 }
 
 // The values as the loaded state, every field showing its value from them as a multiplier.
@@ -387,10 +392,11 @@ void Editor::load_default_values()
     window_.set_checked(ferrowin::show_as_multiplicator, true);
     window_.set_checked(ferrowin::show_as_percent, false);
     refresh_states();
-    window_.set_status_text(
-        first ? text_of("[status_defaults_from_backup]")
-                    .arg(first->made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-              : language_state_.status_texts.default_values);
+    show_status([this, made = first ? std::optional<QDateTime>(first->made) : std::nullopt] {
+        return made ? text_of("[status_defaults_from_backup]")
+                          .arg(made->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                    : language_state_.status_texts.default_values;
+    });
     if (!lacking.isEmpty())
         report(text_of("[msg_defaults_lacking]").arg(lacking.join(QStringLiteral(", "))),
                MessageIcon::information);

@@ -378,15 +378,15 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
 
     struct Expected {
         const char* language;
-        QString about, end, stamina, hint, tooltip_start, invalid;
+        QString about, end, stamina, hint, tooltip_start, invalid, status;
     };
     const Expected languages[] = {
         {"language_1", "&About", "&Close Program", "Stamina (costs)",
          "Choose the game's folder: the one that holds bin\\XR_3DA.exe.", "Stored in actor.ltx",
-         "\"abc\" is not a number"},
+         "\"abc\" is not a number", "system.ltx loaded: "},
         {"language_0", QString::fromUtf8("&Über"), "Programm &beenden", "Ausdauer (Kosten)",
          QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält."),
-         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl"},
+         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl", "system.ltx geladen: "},
     };
     for (const Expected& expected : languages) {
         p.trigger(expected.language);
@@ -396,6 +396,9 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
         QVERIFY(!p.control<QPlainTextEdit>("Text27")->toPlainText().isEmpty());
         QVERIFY(p.window->game_path_dialog()->isVisible());
         QCOMPARE(p.control<QLabel>("hint")->text(), expected.hint);
+        // The status text of the last load, worded anew.
+        QVERIFY2(p.window->status_text().endsWith(expected.status),
+                 qPrintable(p.window->status_text()));
         // The field's state and its help, in the new language.
         const QString tooltip = p.window->field_tooltip(field_named("textbox_38"));
         QVERIFY2(tooltip.startsWith(expected.tooltip_start) && tooltip.contains(expected.invalid),
