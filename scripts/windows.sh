@@ -11,7 +11,11 @@
 # ${XDG_CACHE_HOME:-$HOME/.cache}/ferrowin/qt-<version>-mingw-static. That folder counts as
 # complete only when it holds the stamp that its last step writes; anything else there is removed
 # and built again from scratch. FERROWIN_QT_WORK names the folder for Qt's source and build tree
-# (by default beside the cache; removed once the build is installed).
+# (by default beside the cache; removed once the build is installed). The same cache folder keeps
+# Debian's Qt source package (shipped beside the zip) and the Wine prefix of the tests.
+#
+# The program and its tests are built by the `windows` preset of CMakePresets.json into
+# build-windows/build; each step's time is printed ("==> <step>: done in N s").
 set -Eeuo pipefail
 
 # The whole script is one block, read before any of it runs: editing the file while a long build
@@ -221,20 +225,19 @@ if [ $qt_only -eq 1 ]; then
 fi
 
 # ---------------------------------------------------------------------------------------------
-# The program and its tests, cross-built against the static Qt. Qt's toolchain file chain-loads
-# the cache's copy of cmake/mingw-w64-x86_64.cmake; ctest runs each test program through Wine.
+# The program and its tests, cross-built by the `windows` preset (CMakePresets.json) into
+# build-windows/build: its toolchain file (cmake/windows-toolchain.cmake) loads the Qt toolchain
+# file of the static Qt named here, which chain-loads the cache's copy of
+# cmake/mingw-w64-x86_64.cmake; ctest runs each test program through Wine.
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 build="$out/build"
+export FERROWIN_QT_PREFIX="$qt_prefix"
 
 begin_step "cross-build the program and its tests"
-nice -n 10 cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DFERROWIN_BUILD_TESTS=ON \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/cmake/wine-test-runner.sh" \
-    -DFERROWIN_TEST_FONT_DIR="Z:/usr/share/fonts/truetype/dejavu"
-nice -n 10 cmake --build "$build" --parallel "$jobs"
+cd "$root" # where CMakePresets.json is
+nice -n 10 cmake --preset windows
+nice -n 10 cmake --build --preset windows --parallel "$jobs"
 end_step
 
 # ---------------------------------------------------------------------------------------------
@@ -268,13 +271,19 @@ rm -f "$display_file"
 # One wineserver for all test programs instead of one started and stopped for each. Wine's own
 # services (services.exe and the like) start with the first Windows program and outlive it; they
 # are started here, so that they do not hold the output of the first test open and ctest does not
-# wait for them.
+# wait for them. A server of the prefix left running (by an earlier run that was stopped, or a
+# program started by hand) would refuse to make way for the persistent one: it is stopped first.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 "$wineserver" -p
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot --init < /dev/null > "$out/wineboot.log" 2>&1
 else
     "$wine" wineboot < /dev/null > "$out/wineboot.log" 2>&1
 fi
+# The tests' temporary folders that a stopped run left behind would be listed by the folder
+# dialog's tests, which look at that folder: every run starts with it empty.
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/*
 # A failing test does not stop the packing, so that the zip can be looked at; the script still
 # ends with the failure.
 tests_failed=0
@@ -344,13 +353,15 @@ done
 chmod +x "$kit/relink.sh"
 sed 's/$/\r/' "$root/data/windows/relink-README.txt" > "$kit/README.txt"
 
-# Qt's source, exactly as built: Debian's source package, published beside the zip.
+# Qt's source, exactly as built: Debian's source package, published beside the zip. It is
+# downloaded once into the cache (apt-get skips files it already has whole) and copied from there,
+# so that a fresh clone does not fetch its 46 MB again.
 qt_source="$out/Ferrowin-$version-qt-source"
-if ! ls "$qt_source"/qt6-base_"$qt_deb_version".dsc >/dev/null 2>&1; then
-    rm -rf "$qt_source"
-    mkdir -p "$qt_source"
-    (cd "$qt_source" && apt-get source --download-only "qt6-base=$qt_deb_version")
-fi
+qt_source_cache="$cache/qt6-base-source-$qt_deb_version"
+mkdir -p "$qt_source_cache"
+(cd "$qt_source_cache" && apt-get source --download-only "qt6-base=$qt_deb_version" >/dev/null)
+rm -rf "$qt_source"
+cp -r "$qt_source_cache" "$qt_source"
 patch_list="$(cd "$stage/LICENSES/Qt" && ls cve-* | sed 's/^/    /')"
 option_list="$(printf '    %s\n' "${qt_options[@]}")"
 awk -v version="$qt_version" -v deb="$qt_deb_version" -v patches="$patch_list" -v options="$option_list" '
