@@ -200,14 +200,16 @@ Outcome make_folders(const QString& path)
     }
 #ifdef Q_OS_UNIX
     if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
-        return Failure{text_of("[msg_cannot_make_folder]").arg(clean, system_reason(errno))};
+        return Failure{text_of("[msg_cannot_make_folder]")
+                           .arg(QDir::toNativeSeparators(clean), system_reason(errno))};
 #else
     QDir().mkdir(clean);
 #endif
     if (!QFileInfo(clean).isDir())
         return Failure{text_of("[msg_cannot_make_folder]")
-                           .arg(clean, path_exists(clean) ? text_of("[reason_file_in_the_way]")
-                                                          : text_of("[reason_refused]"))};
+                           .arg(QDir::toNativeSeparators(clean),
+                                path_exists(clean) ? text_of("[reason_file_in_the_way]")
+                                                   : text_of("[reason_refused]"))};
     return {};
 }
 

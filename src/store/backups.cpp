@@ -100,7 +100,8 @@ Result<Backup> Backups::make(const QString& game_folder,
         QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
     QDir(partial).removeRecursively();
     if (Outcome made = make_folders(partial); !made)
-        return Failure{text_of("[msg_no_backup_written]").arg(folder, made.error())};
+        return Failure{
+            text_of("[msg_no_backup_written]").arg(QDir::toNativeSeparators(folder), made.error())};
     auto give_up = [&](const QString& message) {
         QDir(partial).removeRecursively();
         return Failure{message};
@@ -108,7 +109,8 @@ Result<Backup> Backups::make(const QString& game_folder,
     for (const auto& [file, bytes] : files) {
         Outcome written = write_new_file(QDir(partial).filePath(file_name(file)), bytes);
         if (!written)
-            return give_up(text_of("[msg_no_backup_written]").arg(folder, written.error()));
+            return give_up(text_of("[msg_no_backup_written]")
+                               .arg(QDir::toNativeSeparators(folder), written.error()));
     }
     const QByteArray about =
         QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
@@ -119,7 +121,8 @@ Result<Backup> Backups::make(const QString& game_folder,
         return give_up(noted.error());
     const QString done = QDir(folder).filePath(name);
     if (!QDir().rename(partial, done))
-        return give_up(text_of("[msg_backup_not_renamed]").arg(partial, done));
+        return give_up(text_of("[msg_backup_not_renamed]")
+                           .arg(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(done)));
     sync_folder(folder);
     if (first) {
         Outcome marked = write_file_atomically(QDir(folder).filePath(first_marker), name.toUtf8(),

@@ -556,8 +556,8 @@ void TestBackups::a_backup_that_cannot_be_written_stops_the_save()
     QCOMPARE(s.window.messages.size(), 1);
     const QString message = s.window.messages[0];
     QVERIFY2(message.startsWith("Nichts wurde gespeichert"), qPrintable(message));
-    QVERIFY2(message.contains("backup"), qPrintable(message));
-    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains("Sicherung"), qPrintable(message));
+    QVERIFY2(message.contains(native(path)), qPrintable(message));
     VERIFY_UNTOUCHED(s, before);
     QCOMPARE(QDir(s.game.path() + "/gamedata/config").entryList(QDir::Files | QDir::Hidden),
              QStringList{"system.ltx"});
@@ -602,7 +602,7 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
     const QStringList messages = out.filter(QRegularExpression("^message: "));
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains("Nichts wurde gespeichert"), qPrintable(all));
-    QVERIFY2(messages[0].contains("backup"), qPrintable(all));
+    QVERIFY2(messages[0].contains("Sicherung"), qPrintable(all));
     QVERIFY2(out.contains("changed: 1"), qPrintable(all));
     QVERIFY2(out.contains("field novice_1=0.35"), qPrintable(all));
     QCOMPARE(s.actor(), before.actor);
