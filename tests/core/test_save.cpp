@@ -12,8 +12,6 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -94,41 +92,9 @@ Files files_of(const EditorSetup& s)
 // Owners, permission bits and other users to run as are those of POSIX systems; the test that
 // needs them skips elsewhere.
 #ifdef Q_OS_UNIX
-void give(const QString& path, bool to_nobody, mode_t mode)
-{
-    const passwd* user = getpwnam("nobody");
-    const group* grp = getgrnam("nogroup");
-    const uid_t uid = to_nobody && user ? user->pw_uid : 0;
-    const gid_t gid = to_nobody && grp ? grp->gr_gid : 0;
-    QVERIFY2(::chown(QFile::encodeName(path).constData(), uid, gid) == 0, qPrintable(path));
-    QVERIFY2(::chmod(QFile::encodeName(path).constData(), mode) == 0, qPrintable(path));
-}
-
-void give_tree(const QString& folder)
-{
-    give(folder, true, 0755);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        give(path, true, QFileInfo(path).isDir() ? 0755 : 0644);
-    }
-}
-
 QStringList run_as_nobody(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral("setpriv"),
-                  QStringList{"--reuid", "nobody", "--regid", "nogroup", "--clear-groups",
-                              QStringLiteral(EDITOR_AS_USER)} +
-                      args);
-    if (!process.waitForFinished(60000))
-        return {"<did not finish>"};
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    if (process.exitCode() != 0)
-        return {"<exit " + QString::number(process.exitCode()) + ">", out,
-                QString::fromUtf8(process.readAllStandardError())};
-    return out.split('\n', Qt::SkipEmptyParts);
+    return run_program_as_nobody(QStringLiteral(EDITOR_AS_USER), args);
 }
 #endif
 

@@ -14,8 +14,6 @@
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -150,64 +148,10 @@ QString described(const Result<SavedFiles, SaveFailure>& saved)
 // Owners, permission bits, other users to run as and small disks to fill are those of POSIX
 // systems; the tests that need them skip elsewhere.
 #ifdef Q_OS_UNIX
-struct Ids {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-Ids nobody()
-{
-    const passwd* user = getpwnam("nobody");
-    const group* grp = getgrnam("nogroup");
-    return {user ? user->pw_uid : 0, grp ? grp->gr_gid : 0};
-}
-
-void give(const QString& path, bool to_nobody, mode_t mode)
-{
-    const Ids owner = to_nobody ? nobody() : Ids{};
-    QVERIFY2(::chown(QFile::encodeName(path).constData(), owner.uid, owner.gid) == 0,
-             qPrintable(path));
-    QVERIFY2(::chmod(QFile::encodeName(path).constData(), mode) == 0, qPrintable(path));
-}
-
-// The whole tree below `folder` given to nobody, folders 0755 and files 0644.
-void give_tree(const QString& folder)
-{
-    give(folder, true, 0755);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        give(path, true, QFileInfo(path).isDir() ? 0755 : 0644);
-    }
-}
-
 // What store_as_user printed, one line each: "ok" or "failed", then "label: value" facts.
 QStringList run_as_nobody(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral("setpriv"),
-                  QStringList{"--reuid", "nobody", "--regid", "nogroup", "--clear-groups",
-                              QStringLiteral(STORE_AS_USER)} +
-                      args);
-    if (!process.waitForFinished(60000))
-        return {"<did not finish>"};
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    if (process.exitCode() != 0)
-        return {"<exit " + QString::number(process.exitCode()) + ">", out,
-                QString::fromUtf8(process.readAllStandardError())};
-    return out.split('\n', Qt::SkipEmptyParts);
-}
-
-// The values of the facts of one label, in the order printed.
-QStringList facts(const QStringList& out, const QString& label)
-{
-    QStringList values;
-    for (const QString& line : out) {
-        if (line.startsWith(label + ": "))
-            values << line.mid(label.size() + 2);
-    }
-    return values;
+    return test::run_program_as_nobody(QStringLiteral(STORE_AS_USER), args);
 }
 
 // A tmpfs of a few pages mounted for one test and taken away again after it.

@@ -104,15 +104,6 @@ QStringList run_store(const QStringList& args, bool as_nobody)
 
 #ifdef Q_OS_UNIX
 // The values of the lines "label: value" that store_as_user printed, in order.
-QStringList facts(const QStringList& out, const QString& label)
-{
-    QStringList values;
-    for (const QString& line : out) {
-        if (line.startsWith(label + ": "))
-            values << line.mid(label.size() + 2);
-    }
-    return values;
-}
 #endif
 
 QString described(const Result<SavedFiles, SaveFailure>& saved)

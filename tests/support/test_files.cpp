@@ -7,6 +7,13 @@
 #include <QProcess>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace ferrowin::test {
 
 void write_bytes(const QString& path, const QByteArray& bytes)
@@ -95,6 +102,55 @@ bool can_drop_privileges()
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+#ifdef Q_OS_UNIX
+void give(const QString& path, bool to_nobody, unsigned mode)
+{
+    const passwd* user = getpwnam("nobody");
+    const group* grp = getgrnam("nogroup");
+    const uid_t uid = to_nobody && user ? user->pw_uid : 0;
+    const gid_t gid = to_nobody && grp ? grp->gr_gid : 0;
+    QVERIFY2(::chown(QFile::encodeName(path).constData(), uid, gid) == 0, qPrintable(path));
+    QVERIFY2(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode)) == 0,
+             qPrintable(path));
+}
+
+void give_tree(const QString& folder, bool to_nobody)
+{
+    give(folder, to_nobody, 0755);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        give(path, to_nobody, QFileInfo(path).isDir() ? 0755 : 0644);
+    }
+}
+
+QStringList run_program_as_nobody(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(
+        QStringLiteral("setpriv"),
+        QStringList{"--reuid", "nobody", "--regid", "nogroup", "--clear-groups", program} + args);
+    if (!process.waitForFinished(60000))
+        return {"<did not finish>"};
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitCode() != 0)
+        return {"<exit " + QString::number(process.exitCode()) + ">", out,
+                QString::fromUtf8(process.readAllStandardError())};
+    return out.split('\n', Qt::SkipEmptyParts);
+}
+#endif
+
+QStringList facts(const QStringList& out, const QString& label)
+{
+    QStringList values;
+    for (const QString& line : out) {
+        if (line.startsWith(label + ": "))
+            values << line.mid(label.size() + 2);
+    }
+    return values;
 }
 
 } // namespace ferrowin::test

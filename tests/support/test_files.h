@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace ferrowin::test {
@@ -38,6 +39,20 @@ void copy_languages(const QString& program_folder);
 // Runs a command as the unprivileged user "nobody" (root ignores file permissions); false when
 // that is not possible here, and on systems without POSIX users (Windows).
 bool can_drop_privileges();
+
+#ifdef Q_OS_UNIX
+// Gives `path` to nobody:nogroup (or to root) with the permission bits `mode`; fails the test when
+// that cannot be done.
+void give(const QString& path, bool to_nobody, unsigned mode);
+// The whole tree below `folder` given the same way, folders 0755 and files 0644.
+void give_tree(const QString& folder, bool to_nobody = true);
+// Runs `program` with `args` as nobody: the lines it printed, or "<exit N>" followed by what it
+// printed and its errors when it failed.
+QStringList run_program_as_nobody(const QString& program, const QStringList& args);
+#endif
+
+// The values of the lines "label: value" that a program run as another user printed, in order.
+QStringList facts(const QStringList& out, const QString& label);
 
 // A path as the program shows it to the user: with the system's own separators (backslashes on
 // Windows). Test paths are built with "/"; on Linux this changes nothing.
