@@ -221,21 +221,7 @@ Outcome write_new_file(const QString& path, QByteArrayView bytes)
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return Failure{cannot_write.arg(path, system_reason(errno))};
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written =
-            ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return Failure{cannot_write.arg(path, system_reason(error))};
-        }
-        done += written;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        const int error = errno;
+    if (const int error = write_and_sync(fd, bytes); error != 0) {
         ::close(fd);
         return Failure{cannot_write.arg(path, system_reason(error))};
     }
@@ -250,6 +236,26 @@ Outcome write_new_file(const QString& path, QByteArrayView bytes)
     return {};
 #endif
 }
+
+#ifdef Q_OS_UNIX
+int write_and_sync(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        done += written;
+    }
+    // A file system that cannot sync (EINVAL) or a read-only one has nothing more to say here.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return 0;
+}
+#endif
 
 bool write_all(QFileDevice& file, QByteArrayView bytes)
 {

@@ -40,6 +40,12 @@ Outcome write_new_file(const QString& path, QByteArrayView bytes);
 // without saying why; writing on until the system refuses gives the reason (errorString()).
 bool write_all(QFileDevice& file, QByteArrayView bytes);
 
+#ifdef Q_OS_UNIX
+// Writes all bytes to the descriptor and syncs them to the disk, where a full disk may only show:
+// 0, or the errno of what failed (ENOSPC for a write that took nothing).
+int write_and_sync(int fd, QByteArrayView bytes);
+#endif
+
 // Joins lines with CR LF after each one, encoded in the ANSI code page; refused, naming the
 // line, when a line holds a character that the code page cannot hold.
 Result<QByteArray> join_ansi_lines(const QStringList& lines);

@@ -34,22 +34,8 @@ public:
     bool write(QByteArrayView bytes) override
     {
 #ifdef Q_OS_UNIX
-        const int fd = file_.handle();
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t written =
-                ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0) {
-                error_ = system_reason(written < 0 ? errno : ENOSPC);
-                return false;
-            }
-            done += written;
-        }
-        // A full disk may only show when the data reaches it.
-        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-            error_ = system_reason(errno);
+        if (const int error = write_and_sync(file_.handle(), bytes); error != 0) {
+            error_ = system_reason(error);
             return false;
         }
         return true;
