@@ -135,6 +135,13 @@ private:
     const FileValues* default_values() const;
     void refresh_frame_tooltips();
 
+    // Backs up the game files as they are (`current`; nothing when it is empty), replaces them
+    // with `files` and prunes the backups, keeping `also_keep`. Reports what failed, with
+    // `no_backup` before the reason when the backup could not be made, and gives nothing then.
+    std::optional<SavedFiles>
+    replace_game_files(const std::vector<std::pair<GameFile, QByteArray>>& current,
+                       const std::vector<FileToSave>& files, const QString& no_backup,
+                       const QString& also_keep = {});
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
     // Sets the status text, and keeps how it was made so that a language switch words it anew.
     void show_status(std::function<QString()> text);

@@ -14,6 +14,27 @@ QString Editor::first_backup_folder(const QString& game_folder) const
     return first ? first->path : QString();
 }
 
+std::optional<SavedFiles>
+Editor::replace_game_files(const std::vector<std::pair<GameFile, QByteArray>>& current,
+                           const std::vector<FileToSave>& files, const QString& no_backup,
+                           const QString& also_keep)
+{
+    if (!current.empty()) {
+        const Result<Backup> backup = backups_.make(loaded_folder_, current);
+        if (!backup) {
+            report(in_context(no_backup, backup.error()).message, MessageIcon::critical);
+            return std::nullopt;
+        }
+    }
+    Result<SavedFiles, SaveFailure> saved = store_.save_game_files(loaded_folder_, files);
+    if (!saved) {
+        report(save_failure_message(saved.error()), MessageIcon::critical);
+        return std::nullopt;
+    }
+    backups_.prune(loaded_folder_, kept_backup_count, also_keep);
+    return std::move(saved).value();
+}
+
 void Editor::restore_backup()
 {
     if (!loaded_ || loaded_folder_.isEmpty()) {
@@ -104,21 +125,10 @@ void Editor::restore_chosen_backup(int index)
 
     if (!files.empty()) {
         // What the restore replaces is itself kept, so that it can be undone.
-        const Result<Backup> backup =
-            current.empty() ? Result<Backup>(Backup{}) : backups_.make(loaded_folder_, current);
-        if (!backup) {
-            report(in_context(nothing + QLatin1Char(' ') + text_of("[msg_restore_no_backup]"),
-                              backup.error())
-                       .message,
-                   MessageIcon::critical);
+        if (!replace_game_files(current, files,
+                                nothing + QLatin1Char(' ') + text_of("[msg_restore_no_backup]"),
+                                chosen.path))
             return;
-        }
-        const Result<SavedFiles, SaveFailure> saved = store_.save_game_files(loaded_folder_, files);
-        if (!saved) {
-            report(save_failure_message(saved.error()), MessageIcon::critical);
-            return;
-        }
-        backups_.prune(loaded_folder_, kept_backup_count, chosen.path);
     }
     Result<LoadedFiles> loaded = read_game_files(loaded_folder_);
     if (!loaded) {

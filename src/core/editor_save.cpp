@@ -157,20 +157,11 @@ void Editor::save()
                 text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
                 MessageIcon::information);
         // The files as this Save found them, both of them, before either is replaced.
-        const Result<Backup> backup =
-            backups_.make(loaded_folder_,
-                          {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}});
-        if (!backup) {
-            report(in_context(text_of("[msg_no_save_without_backup]"), backup.error()).message,
-                   MessageIcon::critical);
+        const std::optional<SavedFiles> saved = replace_game_files(
+            {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}}, files,
+            text_of("[msg_no_save_without_backup]"));
+        if (!saved)
             return;
-        }
-        const Result<SavedFiles, SaveFailure> saved = store_.save_game_files(loaded_folder_, files);
-        if (!saved) {
-            report(save_failure_message(saved.error()), MessageIcon::critical);
-            return;
-        }
-        backups_.prune(loaded_folder_, kept_backup_count);
         show_status([this, path = game_file_path(loaded_folder_, GameFile::actor)] {
             return path + QLatin1Char(' ') + language_state_.status_texts.saved;
         });
