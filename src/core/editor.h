@@ -23,6 +23,9 @@ const std::vector<LanguageKey>& language_keys();
 // How many of the latest backups of a game folder are kept, besides its first one.
 inline constexpr int kept_backup_count = 20;
 
+// A value as messages and tooltips show it: its text, "(empty)", or "(no line)" without one.
+QString shown_value(const std::optional<ValueLine>& value);
+
 // What the user is told of a Save (or a restore) that was not done: why, and exactly what each
 // file holds.
 QString save_failure_message(const SaveFailure& failure);

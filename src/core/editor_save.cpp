@@ -26,14 +26,14 @@ QString names(const QStringList& paths)
     return text_of("[msg_list_and]").arg(names.join(QStringLiteral(", ")), last);
 }
 
-QString shown(const std::optional<ValueLine>& value)
+} // namespace
+
+QString shown_value(const std::optional<ValueLine>& value)
 {
     if (!value)
         return text_of("[msg_no_line]");
     return value->text.isEmpty() ? text_of("[msg_empty_value]") : value->text;
 }
-
-} // namespace
 
 // What the user is told of a Save that was not done: why, and exactly what each file holds.
 QString save_failure_message(const SaveFailure& failure)
@@ -122,8 +122,8 @@ void Editor::save()
             gone << QStringLiteral("%1 (%2)").arg(field_name(write.slot), where);
         else if (write.conflicts())
             conflicts << text_of("[msg_conflict]")
-                             .arg(field_name(write.slot), where, shown(write.at_load),
-                                  shown(write.on_disk), write.text);
+                             .arg(field_name(write.slot), where, shown_value(write.at_load),
+                                  shown_value(write.on_disk), write.text);
     }
     if (!gone.isEmpty()) {
         report(

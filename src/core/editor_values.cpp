@@ -332,14 +332,9 @@ QString Editor::field_help(FieldId field) const
     }
     if (!loaded_)
         return lines.join(QLatin1Char('\n'));
-    auto shown = [](const std::optional<ValueLine>& value) {
-        return !value                  ? text_of("[msg_no_line]")
-               : value->text.isEmpty() ? text_of("[msg_empty_value]")
-                                       : value->text;
-    };
-    lines << text_of("[tip_loaded_value]").arg(shown(loaded_->at(slot)));
+    lines << text_of("[tip_loaded_value]").arg(shown_value(loaded_->at(slot)));
     if (const FileValues* defaults = default_values())
-        lines << text_of("[tip_default_value]").arg(shown(defaults->at(slot)));
+        lines << text_of("[tip_default_value]").arg(shown_value(defaults->at(slot)));
     if (is_immunity(slot) && is_enabled(slot)) {
         const QString text = window_.field_text(field_at(slot));
         const std::optional<QString> other =
