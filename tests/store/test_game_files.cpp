@@ -19,6 +19,11 @@
 #endif
 
 using namespace ferrowin;
+using ferrowin::test::facts;
+#ifdef Q_OS_UNIX
+using ferrowin::test::give;
+using ferrowin::test::give_tree;
+#endif
 
 Q_DECLARE_METATYPE(ferrowin::GameFile)
 Q_DECLARE_METATYPE(ferrowin::test::FailurePlan)

@@ -25,6 +25,7 @@
 #endif
 
 using namespace ferrowin;
+using ferrowin::test::facts;
 
 namespace {
 
