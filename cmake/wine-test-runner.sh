@@ -7,4 +7,26 @@
 for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
     export "WINE$name=$(printenv "$name")"
 done
-exec "${FERROWIN_WINE:-/usr/lib/wine/wine64}" "$@"
+wine="${FERROWIN_WINE:-/usr/lib/wine/wine64}"
+
+# Every test program prints its first line as soon as it starts. Now and then Wine fails to
+# start a program at all: it ends at once with an error code and not a byte of output (seen as a
+# test "failing" after 0.04 s). Such a run says nothing about the program, so it is started once
+# more, and the first run's exit code is said. A program that starts and fails, or that fails
+# twice without a word, fails the test as it should.
+# The output goes through to ctest as it comes, and a copy is kept to see whether there was any.
+out="$(mktemp)"
+status_file="$(mktemp)"
+trap 'rm -f "$out" "$status_file"' EXIT
+run() {
+    { "$wine" "$@" 2>&1; echo $? > "$status_file"; } | tee "$out"
+    status="$(cat "$status_file")"
+    status="${status:-1}" # the status file is empty if the program was killed
+}
+run "$@"
+if [ "$status" -ne 0 ] && [ ! -s "$out" ]; then
+    echo "wine-test-runner: Wine ended the program with exit code $status before it printed" \
+        "anything; starting it once more" >&2
+    run "$@"
+fi
+exit "$status"
