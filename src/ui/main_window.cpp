@@ -3,6 +3,7 @@
 #include "ui/about_box.h"
 #include "ui/game_path_dialog.h"
 #include "ui/message_seam.h"
+#include "ui/qt_texts.h"
 #include "ui/restore_dialog.h"
 
 #include "platform/program_texts.h"
@@ -118,6 +119,7 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     end_hook = [] {
         QCoreApplication::quit();
     };
+    use_program_texts_in_qt_widgets();
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));

@@ -379,14 +379,17 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
     struct Expected {
         const char* language;
         QString about, end, stamina, hint, tooltip_start, invalid, status;
+        QString select_all, copy, scroll_here, save_keys; // words of Qt's own widgets
     };
     const Expected languages[] = {
         {"language_1", "&About", "&Close Program", "Stamina (costs)",
          "Choose the game's folder: the one that holds bin\\XR_3DA.exe.", "Stored in actor.ltx",
-         "\"abc\" is not a number", "system.ltx loaded: "},
+         "\"abc\" is not a number", "system.ltx loaded: ", "Select All", "&Copy", "Scroll here",
+         "Ctrl+S"},
         {"language_0", QString::fromUtf8("&Über"), "Programm &beenden", "Ausdauer (Kosten)",
          QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält."),
-         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl", "system.ltx geladen: "},
+         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl", "system.ltx geladen: ",
+         QString::fromUtf8("Alles auswählen"), "&Kopieren", "Hierher scrollen", "Strg+S"},
     };
     for (const Expected& expected : languages) {
         p.trigger(expected.language);
@@ -403,6 +406,19 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
         const QString tooltip = p.window->field_tooltip(field_named("textbox_38"));
         QVERIFY2(tooltip.startsWith(expected.tooltip_start) && tooltip.contains(expected.invalid),
                  qPrintable(tooltip));
+        // Qt's own words: a field's context menu, a help box's, a scroll bar's (asked of the
+        // application as the scroll bar asks) and the key names of the shortcuts in the menus.
+        const std::unique_ptr<QMenu> field_menu(
+            p.control<QLineEdit>("textbox_38")->createStandardContextMenu());
+        QVERIFY2(field_menu->actions().last()->text().startsWith(expected.select_all),
+                 qPrintable(field_menu->actions().last()->text()));
+        const std::unique_ptr<QMenu> box_menu(
+            p.control<QPlainTextEdit>("Text27")->createStandardContextMenu());
+        QVERIFY2(box_menu->actions().first()->text().startsWith(expected.copy),
+                 qPrintable(box_menu->actions().first()->text()));
+        QCOMPARE(QCoreApplication::translate("QScrollBar", "Scroll here"), expected.scroll_here);
+        QCOMPARE(p.control<QAction>("save")->shortcut().toString(QKeySequence::NativeText),
+                 expected.save_keys);
     }
     const QString note_german = p.control<QPlainTextEdit>("Text27")->toPlainText();
     p.trigger("language_1");
