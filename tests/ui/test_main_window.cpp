@@ -6,6 +6,7 @@
 #include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_seam.h"
+#include "ui_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,46 +37,7 @@ using namespace ferrowin::test;
 
 namespace {
 
-struct Program {
-    QTemporaryDir folder;
-    QTemporaryDir game;
-    std::unique_ptr<MainWindow> window;
-    bool ended = false;
-
-    explicit Program(bool with_conf = true)
-    {
-        copy_languages(folder.path());
-        copy_default_files(folder.path());
-        copy_demo_game(game.path());
-        if (with_conf)
-            write_bytes(folder.path() + "/conf",
-                        crlf({"{general options}", "[game_folder]",
-                              game.path().toLocal8Bit().constData(), "[language]", "0"}));
-        window = std::make_unique<MainWindow>(EditorFolders{
-            folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
-        window->end_hook = [this] {
-            ended = true;
-        };
-    }
-    template <typename T> T* find(const QString& name) const
-    {
-        T* found = window->findChild<T*>(name);
-        if (!found && window->game_path_dialog())
-            found = window->game_path_dialog()->findChild<T*>(name);
-        return found;
-    }
-    // A control the test goes on to use: a missing one stops the test with its name, rather
-    // than with a crash somewhere inside.
-    template <typename T> T* control(const QString& name) const
-    {
-        T* found = find<T>(name);
-        if (!found)
-            qFatal("the window has no control named %s", qPrintable(name));
-        return found;
-    }
-    QString field(const QString& name) const { return control<QLineEdit>(name)->text(); }
-    void trigger(const char* action) const { control<QAction>(QLatin1String(action))->trigger(); }
-};
+using Program = UiProgram;
 
 // Nothing is cut off: on both pages every label gets the room its text needs.
 void verify_labels_fit(const Program& p)
@@ -95,17 +57,6 @@ QStringList text_lines(const QString& path)
     return QString::fromLatin1(read_bytes(path)).split("\r\n");
 }
 
-// Types `text` over the whole of a field's text, as a user does after selecting it.
-void type_over(QLineEdit* field, const QString& text)
-{
-    field->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
-    QCOMPARE(field->text(), text);
-}
-
 // The colour of the frame a style sheet draws, or an invalid colour when it draws none.
 QColor frame_colour(const QString& style_sheet)
 {
@@ -118,11 +69,6 @@ QColor frame_colour(const QString& style_sheet)
             return QColor::fromString(word);
     }
     return {};
-}
-
-QString actor_path(const Program& p)
-{
-    return p.game.path() + "/gamedata/config/creatures/actor.ltx";
 }
 
 } // namespace
@@ -272,8 +218,8 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     }
     const auto told = MessageSeam::take_recorded();
     QVERIFY2(told.isEmpty(), qPrintable(told.value(0).text));
-    QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
-    QCOMPARE(p.field("textbox_56"), QStringLiteral("5"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(p.text("textbox_56"), QStringLiteral("5"));
     QCOMPARE(p.control<QLabel>("Label1_0")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(p.control<QMenu>("file_data")->title(), QStringLiteral("&Datei"));
     QCOMPARE(p.control<QGroupBox>("Frame1")->title(), QString::fromUtf8("Novice (×)"));
@@ -303,14 +249,14 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
     p.trigger("show_as_percent");
     QVERIFY(percent->isChecked());
     QVERIFY(!multiplier->isChecked());
-    QCOMPARE(p.field("novice_0"), QStringLiteral("60"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("60"));
     p.trigger("show_as_percent"); // already shown: nothing changes
     QVERIFY(percent->isChecked());
-    QCOMPARE(p.field("novice_0"), QStringLiteral("60"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("60"));
     p.trigger("show_as_multiplicator");
     QVERIFY(!percent->isChecked());
     QVERIFY(multiplier->isChecked());
-    QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
     p.trigger("show_as_multiplicator");
     QVERIFY(multiplier->isChecked());
 
@@ -322,7 +268,7 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
     QCOMPARE(master->text(), QStringLiteral("viel"));
     QVERIFY(master->isReadOnly());
     QVERIFY(!master->toolTip().isEmpty());
-    QCOMPARE(p.field("novice_0"), QStringLiteral("60"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("60"));
     p.trigger("show_as_multiplicator");
     QVERIFY(multiplier->isChecked());
     QCOMPARE(master->text(), QStringLiteral("viel"));
@@ -486,7 +432,7 @@ void TestMainWindow::save_from_the_menu_writes_the_files()
     auto* walk_weight = p.control<QLineEdit>("textbox_37");
     walk_weight->end(false);
     QTest::keyClicks(walk_weight, "5");
-    QCOMPARE(p.field("textbox_37"), QStringLiteral("605"));
+    QCOMPARE(p.text("textbox_37"), QStringLiteral("605"));
     p.trigger("save");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx")
@@ -510,7 +456,7 @@ void TestMainWindow::file_menu_in_percent_mode()
     p.trigger("load");
     QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
     QCOMPARE(burn->text(), QStringLiteral("0.4"));
-    QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
+    QCOMPARE(p.text("textbox_36"), QStringLiteral("55"));
 
     // Save while percent is shown writes the multiplier and leaves the window in multiplier mode.
     p.trigger("show_as_percent");
@@ -526,7 +472,7 @@ void TestMainWindow::file_menu_in_percent_mode()
     // The default values reach the files through Save only.
     const QByteArray saved_system = read_bytes(system_path);
     p.trigger("load_default_values");
-    QCOMPARE(p.field("textbox_36"), QStringLiteral("50"));
+    QCOMPARE(p.text("textbox_36"), QStringLiteral("50"));
     QCOMPARE(read_bytes(system_path), saved_system);
     p.trigger("save");
     QVERIFY(read_bytes(system_path).contains("\r\nmax_weight          = 50\r\n"));
@@ -581,23 +527,23 @@ void TestMainWindow::typing_a_non_number_marks_the_field()
 void TestMainWindow::percent_switch_through_the_menu_keeps_unedited_texts()
 {
     Program p;
-    QByteArray actor = read_bytes(actor_path(p));
+    QByteArray actor = read_bytes(p.actor_path());
     actor.replace("\r\nburn_immunity          = 0.4\r\n",
                   "\r\nburn_immunity          = 0.0003\r\n");
     actor.replace("\r\nshock_immunity         = 0.45\r\n",
                   "\r\nshock_immunity         = 1E-05\r\n");
     actor.replace("\r\nwound_immunity         = 0.35\r\n", "\r\nwound_immunity         = 0.40\r\n");
-    write_bytes(actor_path(p), actor);
+    write_bytes(p.actor_path(), actor);
     p.window->start();
     QStringList before;
     for (int slot = 0; slot < field_count; ++slot)
-        before << p.field(field_object_name(field_at(slot)));
+        before << p.text(field_object_name(field_at(slot)));
     QCOMPARE(before.mid(0, 4), QStringList({"0.0003", "0.4", "1E-05", "0.40"}));
 
     p.trigger("show_as_percent");
-    QCOMPARE(p.field("novice_0"), QStringLiteral("99.97"));
-    QCOMPARE(p.field("novice_2"), QStringLiteral("99.999"));
-    QCOMPARE(p.field("novice_3"), QStringLiteral("60"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("99.97"));
+    QCOMPARE(p.text("novice_2"), QStringLiteral("99.999"));
+    QCOMPARE(p.text("novice_3"), QStringLiteral("60"));
     type_over(p.find<QLineEdit>("master_1"), "50");
     p.trigger("show_as_multiplicator");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
@@ -605,14 +551,14 @@ void TestMainWindow::percent_switch_through_the_menu_keeps_unedited_texts()
     after[28] = "0.5"; // the one edited field, converted
     for (int slot = 0; slot < field_count; ++slot) {
         const QString name = field_object_name(field_at(slot));
-        QCOMPARE(p.field(name), after[slot]);
+        QCOMPARE(p.text(name), after[slot]);
         QCOMPARE(p.control<QLineEdit>(name)->property("changed").toBool(), slot == 28);
     }
 
     // Only the edited value reaches the file.
     p.trigger("save");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QCOMPARE(read_bytes(actor_path(p)),
+    QCOMPARE(read_bytes(p.actor_path()),
              actor.replace("\r\nstrike_immunity             =   0.85\r\n",
                            "\r\nstrike_immunity             =   0.5\r\n"));
 }
@@ -632,9 +578,9 @@ void TestMainWindow::save_through_the_menu_asks_before_overwriting()
     auto* sprint = p.control<QLineEdit>("textbox_38");
     type_over(sprint, "3");
     // Meanwhile a text editor changes the same line.
-    QByteArray theirs = read_bytes(actor_path(p));
+    QByteArray theirs = read_bytes(p.actor_path());
     theirs.replace("\r\nsprint_koef         = 2.6 ", "\r\nsprint_koef         = 2.9 ");
-    write_bytes(actor_path(p), theirs);
+    write_bytes(p.actor_path(), theirs);
 
     MessageSeam::answer_next(overwrite);
     p.trigger("save");
@@ -643,12 +589,12 @@ void TestMainWindow::save_through_the_menu_asks_before_overwriting()
     for (const char* part : {"Sprintgeschwindigkeit", "actor.ltx", "2.6", "2.9", "3"})
         QVERIFY2(told[0].text.contains(part), qPrintable(told[0].text));
     if (overwrite) {
-        QCOMPARE(read_bytes(actor_path(p)),
+        QCOMPARE(read_bytes(p.actor_path()),
                  theirs.replace("\r\nsprint_koef         = 2.9 ", "\r\nsprint_koef         = 3 "));
         QVERIFY(!sprint->property("changed").toBool());
         QVERIFY(p.window->status_text().endsWith("actor.ltx gespeichert: "));
     } else {
-        QCOMPARE(read_bytes(actor_path(p)), theirs);
+        QCOMPARE(read_bytes(p.actor_path()), theirs);
         QVERIFY(sprint->property("changed").toBool());
     }
     QCOMPARE(sprint->text(), QStringLiteral("3"));
@@ -659,7 +605,7 @@ void TestMainWindow::save_through_the_menu_refuses_a_field_that_is_no_number()
     Program p;
     p.window->start();
     p.trigger("show_as_percent");
-    const QByteArray actor = read_bytes(actor_path(p));
+    const QByteArray actor = read_bytes(p.actor_path());
     type_over(p.find<QLineEdit>("veteran_1"), "abc");
     type_over(p.find<QLineEdit>("textbox_38"), "3");
     p.trigger("save");
@@ -667,10 +613,10 @@ void TestMainWindow::save_through_the_menu_refuses_a_field_that_is_no_number()
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].text.contains(QString::fromUtf8("Veteran – Schlag")),
              qPrintable(told[0].text));
-    QCOMPARE(read_bytes(actor_path(p)), actor);
+    QCOMPARE(read_bytes(p.actor_path()), actor);
     QVERIFY(p.control<QAction>("show_as_percent")->isChecked());
-    QCOMPARE(p.field("veteran_1"), QStringLiteral("abc"));
-    QCOMPARE(p.field("textbox_38"), QStringLiteral("3"));
+    QCOMPARE(p.text("veteran_1"), QStringLiteral("abc"));
+    QCOMPARE(p.text("textbox_38"), QStringLiteral("3"));
 }
 
 void TestMainWindow::about_box_shows_the_version()
@@ -696,7 +642,7 @@ void TestMainWindow::about_box_shows_the_version()
 
 void TestMainWindow::first_start_through_the_folder_dialog()
 {
-    Program p(false);
+    Program p(std::nullopt); // the first start
     // At the first start the dialog opens on the home folder: here the game folder's parent.
     const QString parent = QFileInfo(p.game.path()).absolutePath();
     const QByteArray old_home = qgetenv("HOME");
@@ -748,7 +694,7 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(!dialog->isVisible());
     QVERIFY(p.window->isVisible());
-    QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(2),
              QDir::toNativeSeparators(p.game.path()));
 
@@ -813,12 +759,12 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
 {
     Program p;
     p.window->start();
-    const QByteArray actor = read_bytes(actor_path(p));
+    const QByteArray actor = read_bytes(p.actor_path());
     const QByteArray system = read_bytes(system_path(p));
     save_with(p, "textbox_36", "80"); // both files; the first backup holds them as shipped
     save_with(p, "novice_0", "0.1");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    const QByteArray saved_actor = read_bytes(actor_path(p));
+    const QByteArray saved_actor = read_bytes(p.actor_path());
     const QByteArray saved_system = read_bytes(system_path(p));
     QCOMPARE(backups_of(p).size(), 2);
 
@@ -841,9 +787,9 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
     QVERIFY(MessageSeam::take_recorded().isEmpty());
 
     // The files are the backup's, byte for byte ...
-    QCOMPARE(read_bytes(actor_path(p)), read_bytes(first + "/actor.ltx"));
+    QCOMPARE(read_bytes(p.actor_path()), read_bytes(first + "/actor.ltx"));
     QCOMPARE(read_bytes(system_path(p)), read_bytes(first + "/system.ltx"));
-    QCOMPARE(read_bytes(actor_path(p)), actor);
+    QCOMPARE(read_bytes(p.actor_path()), actor);
     QCOMPARE(read_bytes(system_path(p)), system);
     // ... and the files they replaced are kept in a new backup.
     const QStringList backups = backups_of(p);
@@ -854,8 +800,8 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
 
     // The window shows the restored values as loaded; the status bar names the backup by its
     // local time.
-    QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
-    QCOMPARE(p.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(p.text("textbox_36"), QStringLiteral("55"));
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
     for (const char* name : {"textbox_36", "novice_0"})
         QVERIFY(!p.control<QLineEdit>(QLatin1String(name))->property("changed").toBool());
     const QDateTime read = QDateTime::fromString(QFileInfo(first).fileName().left(23),
@@ -868,11 +814,11 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
              qPrintable(p.window->status_text()));
 
     // A Save right after it writes nothing and keeps no backup.
-    const quint64 actor_inode = inode_of(actor_path(p));
+    const quint64 actor_inode = inode_of(p.actor_path());
     const quint64 system_inode = inode_of(system_path(p));
     p.trigger("save");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QCOMPARE(inode_of(actor_path(p)), actor_inode);
+    QCOMPARE(inode_of(p.actor_path()), actor_inode);
     QCOMPARE(inode_of(system_path(p)), system_inode);
     QCOMPARE(backups_of(p).size(), 3);
 }
@@ -889,11 +835,11 @@ void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
     QFETCH(bool, discard);
     Program p;
     p.window->start();
-    const QByteArray actor = read_bytes(actor_path(p));
+    const QByteArray actor = read_bytes(p.actor_path());
     save_with(p, "textbox_36", "80");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    const QByteArray saved_actor = read_bytes(actor_path(p));
-    const quint64 saved_inode = inode_of(actor_path(p));
+    const QByteArray saved_actor = read_bytes(p.actor_path());
+    const quint64 saved_inode = inode_of(p.actor_path());
     const QString status = p.window->status_text();
     auto* burn = p.control<QLineEdit>("novice_0");
     type_over(burn, "0.2");
@@ -906,17 +852,17 @@ void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
     QVERIFY2(told[0].text.contains(QString::fromUtf8("geänderte(r) Wert")),
              qPrintable(told[0].text));
     if (discard) {
-        QCOMPARE(read_bytes(actor_path(p)), actor);
+        QCOMPARE(read_bytes(p.actor_path()), actor);
         QCOMPARE(burn->text(), QStringLiteral("0.4"));
-        QCOMPARE(p.field("textbox_36"), QStringLiteral("55"));
+        QCOMPARE(p.text("textbox_36"), QStringLiteral("55"));
         QVERIFY(!burn->property("changed").toBool());
         QCOMPARE(backups_of(p).size(), 2);
     } else {
-        QCOMPARE(read_bytes(actor_path(p)), saved_actor);
-        QCOMPARE(inode_of(actor_path(p)), saved_inode);
+        QCOMPARE(read_bytes(p.actor_path()), saved_actor);
+        QCOMPARE(inode_of(p.actor_path()), saved_inode);
         QCOMPARE(burn->text(), QStringLiteral("0.2"));
         QVERIFY(burn->property("changed").toBool());
-        QCOMPARE(p.field("textbox_36"), QStringLiteral("80"));
+        QCOMPARE(p.text("textbox_36"), QStringLiteral("80"));
         QCOMPARE(backups_of(p).size(), 1);
         QCOMPARE(p.window->status_text(), status);
     }
@@ -926,10 +872,10 @@ void TestMainWindow::the_backup_restored_through_the_dialog_is_not_pruned()
 {
     Program p;
     p.window->start();
-    QList<QByteArray> actors{read_bytes(actor_path(p))};
+    QList<QByteArray> actors{read_bytes(p.actor_path())};
     for (int save = 1; save <= 22; ++save) {
         save_with(p, "textbox_37", QString::number(100 + save));
-        actors << read_bytes(actor_path(p));
+        actors << read_bytes(p.actor_path());
     }
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QCOMPARE(backups_of(p).size(), 21);
@@ -938,7 +884,7 @@ void TestMainWindow::the_backup_restored_through_the_dialog_is_not_pruned()
     QCOMPARE(open_restore_dialog(p)->count(), 21);
     restore_row(p, 19);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QCOMPARE(read_bytes(actor_path(p)), actors[2]);
+    QCOMPARE(read_bytes(p.actor_path()), actors[2]);
 
     // Kept: the first, the one just restored, and the last twenty with the one of the restore.
     QList<QByteArray> expected{actors[0]};

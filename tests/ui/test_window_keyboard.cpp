@@ -3,9 +3,8 @@
 // its screen. Every control is found by its name.
 
 #include "support/test_files.h"
-#include "ui/game_path_dialog.h"
-#include "ui/main_window.h"
 #include "ui/message_seam.h"
+#include "ui_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,58 +32,7 @@ namespace {
 constexpr int german = 0;
 constexpr int english = 1;
 
-struct Program {
-    QTemporaryDir folder;
-    QTemporaryDir game;
-    std::unique_ptr<MainWindow> window;
-    bool ended = false;
-
-    explicit Program(int language = german)
-    {
-        copy_languages(folder.path());
-        copy_default_files(folder.path());
-        copy_demo_game(game.path());
-        write_bytes(folder.path() + "/conf", crlf({"{general options}", "[game_folder]",
-                                                   game.path().toLocal8Bit().constData(),
-                                                   "[language]", language == german ? "0" : "1"}));
-        window = std::make_unique<MainWindow>(EditorFolders{
-            folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
-        window->end_hook = [this] {
-            ended = true;
-        };
-    }
-    // Starts the program and makes its window the active one, as the user's click would, so that
-    // key presses reach its shortcuts.
-    void start()
-    {
-        window->start();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    template <typename T> T* control(const QString& name) const
-    {
-        T* found = window->findChild<T*>(name);
-        if (!found)
-            qFatal("the window has no control named %s", qPrintable(name));
-        return found;
-    }
-    QLineEdit* field(const QString& name) const { return control<QLineEdit>(name); }
-    QString actor_path() const { return game.path() + "/gamedata/config/creatures/actor.ltx"; }
-    QString system_path() const { return game.path() + "/gamedata/config/system.ltx"; }
-    QString changed_count() const { return control<QLabel>("changed_count")->text(); }
-};
-
-// Types `text` over the whole of a field's text, as a user does after selecting it.
-void type_over(QLineEdit* field, const QString& text)
-{
-    field->setFocus();
-    field->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
-    QCOMPARE(field->text(), text);
-}
+using Program = UiProgram;
 
 QStringList field_names(const QString& array, int first, int last)
 {
