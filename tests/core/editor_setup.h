@@ -84,4 +84,38 @@ struct EditorSetup {
     QStringList fields() const;
 };
 
+// Both game files and their inodes, to tell "not written at all" from "written the same".
+struct Files {
+    QByteArray actor;
+    QByteArray system;
+    quint64 actor_inode = 0;
+    quint64 system_inode = 0;
+};
+
+inline Files files_of(const EditorSetup& s)
+{
+    return {s.actor(), s.system(), inode_of(s.actor_path()), inode_of(s.system_path())};
+}
+
 } // namespace ferrowin::test
+
+// Both game files hold the bytes they held and were not replaced.
+#define VERIFY_UNTOUCHED(s, before)                                                                \
+    do {                                                                                           \
+        const ferrowin::test::Files now_ = ferrowin::test::files_of(s);                            \
+        QCOMPARE(now_.actor, (before).actor);                                                      \
+        QCOMPARE(now_.system, (before).system);                                                    \
+        QCOMPARE(now_.actor_inode, (before).actor_inode);                                          \
+        QCOMPARE(now_.system_inode, (before).system_inode);                                        \
+    } while (false)
+
+#if defined(EDITOR_AS_USER) && defined(Q_OS_UNIX)
+// Runs a Save through the editor_as_user helper (its arguments: see editor_as_user.cpp) as the
+// unprivileged user "nobody", for the cases that root's rights would hide; the lines it printed.
+// Owners, permission bits and other users are those of POSIX systems: the tests that need them
+// skip elsewhere.
+inline QStringList run_editor_as_nobody(const QStringList& args)
+{
+    return ferrowin::test::run_program_as_nobody(QStringLiteral(EDITOR_AS_USER), args);
+}
+#endif

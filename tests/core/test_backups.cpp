@@ -53,28 +53,6 @@ QByteArray system_with(const QByteArray& line, const QByteArray& with)
     return join_lines(replaced(system_lines(), line, {with}));
 }
 
-// Both game files and their inodes, to tell "not written at all" from "written the same".
-struct Files {
-    QByteArray actor;
-    QByteArray system;
-    quint64 actor_inode = 0;
-    quint64 system_inode = 0;
-};
-
-Files files_of(const EditorSetup& s)
-{
-    return {s.actor(), s.system(), inode_of(s.actor_path()), inode_of(s.system_path())};
-}
-
-#define VERIFY_UNTOUCHED(s, before)                                                                \
-    do {                                                                                           \
-        const Files now_ = files_of(s);                                                            \
-        QCOMPARE(now_.actor, (before).actor);                                                      \
-        QCOMPARE(now_.system, (before).system);                                                    \
-        QCOMPARE(now_.actor_inode, (before).actor_inode);                                          \
-        QCOMPARE(now_.system_inode, (before).system_inode);                                        \
-    } while (false)
-
 // When a backup was made, from its folder's name, which is in UTC.
 QDateTime made_at(const QString& backup)
 {
@@ -176,17 +154,6 @@ QByteArray conf_bytes(const QByteArray& folder, const QByteArray& language, bool
     return (utf8 ? byte_order_mark : QByteArray()) + "{general options}\r\n[game_folder]\r\n" +
            folder + "\r\n[language]\r\n" + language + "\r\n";
 }
-
-// ---- running the editor as an unprivileged user ----
-
-// Owners, permission bits and other users to run as are those of POSIX systems; the tests that
-// need them skip elsewhere.
-#ifdef Q_OS_UNIX
-QStringList run_as_nobody(const QStringList& args)
-{
-    return run_program_as_nobody(QStringLiteral(EDITOR_AS_USER), args);
-}
-#endif
 
 } // namespace
 
@@ -565,7 +532,7 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
     give_tree(s.user_data(), false);
     const Files before = files_of(s);
 
-    const QStringList out = run_as_nobody({s.program.path(), "novice_1=0.35"});
+    const QStringList out = run_editor_as_nobody({s.program.path(), "novice_1=0.35"});
     const QString all = out.join('\n');
     const QStringList messages = out.filter(QRegularExpression("^message: "));
     QCOMPARE(messages.size(), 1);

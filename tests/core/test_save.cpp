@@ -65,39 +65,6 @@ QString veteran(int row)
     return QStringLiteral("veteran_%1").arg(row);
 }
 
-// Both game files and their inodes, to tell "not written at all" from "written the same".
-struct Files {
-    QByteArray actor;
-    QByteArray system;
-    quint64 actor_inode = 0;
-    quint64 system_inode = 0;
-};
-
-Files files_of(const EditorSetup& s)
-{
-    return {s.actor(), s.system(), inode_of(s.actor_path()), inode_of(s.system_path())};
-}
-
-#define VERIFY_UNTOUCHED(s, before)                                                                \
-    do {                                                                                           \
-        const Files now_ = files_of(s);                                                            \
-        QCOMPARE(now_.actor, (before).actor);                                                      \
-        QCOMPARE(now_.system, (before).system);                                                    \
-        QCOMPARE(now_.actor_inode, (before).actor_inode);                                          \
-        QCOMPARE(now_.system_inode, (before).system_inode);                                        \
-    } while (false)
-
-// ---- running the editor as an unprivileged user ----
-
-// Owners, permission bits and other users to run as are those of POSIX systems; the test that
-// needs them skips elsewhere.
-#ifdef Q_OS_UNIX
-QStringList run_as_nobody(const QStringList& args)
-{
-    return run_program_as_nobody(QStringLiteral(EDITOR_AS_USER), args);
-}
-#endif
-
 } // namespace
 
 class TestSave : public QObject {
@@ -1318,7 +1285,8 @@ void TestSave::a_failed_second_replacement_puts_actor_ltx_back()
     give(s.system_path(), false, 0666);
     const Files before = files_of(s);
 
-    const QStringList out = run_as_nobody({s.program.path(), "textbox_36=80", "novice_0=0.3"});
+    const QStringList out =
+        run_editor_as_nobody({s.program.path(), "textbox_36=80", "novice_0=0.3"});
     const QString all = out.join('\n');
     const QStringList messages = out.filter(QRegularExpression("^message: "));
     QCOMPARE(messages.size(), 1);
