@@ -19,6 +19,12 @@ Editor::replace_game_files(const std::vector<std::pair<GameFile, QByteArray>>& c
                            const std::vector<FileToSave>& files, const QString& no_backup,
                            const QString& also_keep)
 {
+    // What a Save or restore into this folder that was killed halfway left beside the game files
+    // goes first; this one's own note takes the place of that one's.
+    const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
+    if (!leftovers.isEmpty())
+        report(text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
+               MessageIcon::information);
     if (!current.empty()) {
         const Result<Backup> backup = backups_.make(loaded_folder_, current);
         if (!backup) {

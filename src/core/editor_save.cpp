@@ -151,11 +151,6 @@ void Editor::save()
     if (files.empty()) {
         show_status([] { return text_of("[status_already_saved]"); });
     } else {
-        const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
-        if (!leftovers.isEmpty())
-            report(
-                text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
-                MessageIcon::information);
         // The files as this Save found them, both of them, before either is replaced.
         const std::optional<SavedFiles> saved = replace_game_files(
             {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}}, files,

@@ -3,6 +3,7 @@
 #include "platform/file_io.h"
 #include "platform/program_texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -23,10 +24,20 @@ public:
     bool open(const QString& path) override
     {
         file_.setFileName(path);
+        // QSaveFile names its temporary file "<name>.XXXXXX" where the file system cannot make
+        // unnamed ones, and does not say which it made: the one that was not there before is it.
+        const QFileInfo info(path);
+        const QDir folder = info.absoluteDir();
+        const QStringList pattern{info.fileName() + QStringLiteral(".??????")};
+        const QStringList before = folder.entryList(pattern, QDir::Files | QDir::Hidden);
         // Unbuffered, so that every byte goes through write() below and a failure keeps errno.
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            error_ = file_.errorString();
+            error_ = open_failure(path);
             return false;
+        }
+        for (const QString& name : folder.entryList(pattern, QDir::Files | QDir::Hidden)) {
+            if (!before.contains(name))
+                temporary_path_ = folder.filePath(name);
         }
         return true;
     }
@@ -69,10 +80,29 @@ public:
     {
         return file_.handle();
     }
+    QString temporary_path() const override
+    {
+        return temporary_path_;
+    }
 
 private:
+    // QSaveFile refuses a file the user may not write with a text of its own that repeats the
+    // path ("Existing file … is not writable"); the system's reason says it in the user's words.
+    QString open_failure(const QString& path) const
+    {
+#ifdef Q_OS_UNIX
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+            return system_reason(errno);
+#else
+        if (const QFileInfo info(path); info.exists() && !info.isWritable())
+            return system_reason(EACCES);
+#endif
+        return file_.errorString();
+    }
+
     QSaveFile file_;
     QString error_;
+    QString temporary_path_;
 };
 
 #ifdef Q_OS_UNIX
@@ -124,6 +154,8 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
     ReplacementFile& file = *staged->file;
     if (!file.open(path))
         return Failure{file.error()};
+    if (const QString temporary = file.temporary_path(); !temporary.isEmpty() && on_named_temporary)
+        on_named_temporary(temporary);
 #ifdef Q_OS_UNIX
     // The new file takes the old one's owner, group and mode before anything is written to it.
     if (const std::optional<Owner> owner = owner_of(path); owner && file.handle() >= 0) {
@@ -159,6 +191,7 @@ QString StagedWrite::put_back(const Staged& done) const
     if (!done.previous)
         return text_of("[reason_old_content_unknown]");
     StagedWrite again(factory_);
+    again.on_named_temporary = on_named_temporary;
     Outcome staged = again.stage(done.path, *done.previous);
     if (!staged)
         return staged.error();

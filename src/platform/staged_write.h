@@ -32,6 +32,9 @@ public:
     virtual QString error() const = 0;
     // The temporary file's descriptor, for its owner and permissions; -1 when it has none.
     virtual int handle() const = 0;
+    // The temporary file's path while it has a name in its folder; empty for an unnamed one
+    // (which the system removes by itself when the program ends before the rename).
+    virtual QString temporary_path() const { return {}; }
 };
 
 using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
@@ -70,6 +73,10 @@ public:
 
     // Replaces the staged files, in the order they were staged.
     CommitReport commit();
+
+    // Told the path of each named temporary file as soon as it is made, before a byte is
+    // written to it: a program killed from then on leaves it behind.
+    std::function<void(const QString&)> on_named_temporary;
 
     // The files whose owner or group could not be kept (only root may give a file away): they
     // now belong to the user who saved them.

@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include <cerrno>
+
 namespace ferrowin {
 
 namespace {
@@ -27,6 +33,15 @@ Result<LineArray> read_lines(const QString& path)
 QString missing_copy_message(const QString& target, const QString& source)
 {
     return text_of("[msg_missing_no_default]").arg(target, source);
+}
+
+// Takes away the folders made for a game file that was not written after all, deepest first, as
+// far as they are still empty.
+void remove_made_folders(QStringList& made)
+{
+    for (const QString& folder : made)
+        QDir().rmdir(folder);
+    made.clear();
 }
 
 } // namespace
@@ -122,23 +137,35 @@ Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file
     return Failure{missing_copy_message(target, default_copy_path(file))};
 }
 
-Outcome GameFileStore::make_game_folders(const QString& game_folder, const QString& target) const
+Outcome GameFileStore::make_game_folders(const QString& game_folder, const QString& target,
+                                         QStringList& made) const
 {
     for (const char* sub : game_subfolders) {
         const QString folder = native_path(game_folder + QLatin1String(sub));
         if (QFileInfo(folder).isDir())
             continue;
-        if (!QDir().mkdir(folder)) {
-            // Without the trailing separator: "gamedata/" names nothing when "gamedata" is a file.
-            const QString plain = QDir::cleanPath(folder);
-            const QString parent = QFileInfo(plain).absolutePath();
-            const QString reason =
-                !QFileInfo(parent).isDir()
-                    ? text_of("[reason_no_folder]").arg(QDir::toNativeSeparators(parent))
-                : path_exists(plain) ? text_of("[reason_file_in_the_way]")
-                                     : text_of("[reason_denied_or_read_only]");
-            return Failure{text_of("[msg_cannot_restore_folder]").arg(target, folder, reason)};
+        // Without the trailing separator: "gamedata/" names nothing when "gamedata" is a file.
+        const QString plain = QDir::cleanPath(folder);
+#ifdef Q_OS_UNIX
+        const bool done = ::mkdir(QFile::encodeName(plain).constData(), 0777) == 0;
+        const int error = errno;
+#else
+        const bool done = QDir().mkdir(plain);
+        const int error = 0;
+#endif
+        if (done) {
+            made.prepend(plain);
+            continue;
         }
+        const QString parent = QFileInfo(plain).absolutePath();
+        const QString reason =
+            !QFileInfo(parent).isDir()
+                ? text_of("[reason_no_folder]").arg(QDir::toNativeSeparators(parent))
+            : path_exists(plain) ? text_of("[reason_file_in_the_way]")
+            : error != 0         ? system_reason(error)
+                                 : text_of("[reason_denied_or_read_only]");
+        remove_made_folders(made);
+        return Failure{text_of("[msg_cannot_restore_folder]").arg(target, folder, reason)};
     }
     return {};
 }
@@ -155,13 +182,16 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, Gam
     if (!bytes)
         return in_context(text_of("[msg_cannot_restore]").arg(target), bytes.error());
 
-    if (Outcome folders = make_game_folders(game_folder, target); !folders)
+    QStringList made;
+    if (Outcome folders = make_game_folders(game_folder, target, made); !folders)
         return Failure{folders.error()};
     const QString written = game_file_path(game_folder, file);
     Outcome copied = write_file_atomically(written, bytes.value(), replacement_factory_);
-    if (!copied)
+    if (!copied) {
+        remove_made_folders(made);
         return in_context(text_of("[msg_cannot_restore_from]").arg(written, source),
                           copied.error());
+    }
     return source;
 }
 
@@ -191,12 +221,18 @@ GameFileStore::save_game_files(const QString& game_folder,
     QStringList paths;
     for (const FileToSave& file : files)
         paths << game_file_path(game_folder, file.file);
+    // Folders made for a game file that was missing; taken away again when nothing is saved.
+    QStringList made;
     auto nothing_saved = [&](const QString& path, const QString& reason) {
+        remove_made_folders(made);
         return SaveFailure{path, reason, paths, {}, {}, {}};
     };
 
     StagedWrite write(replacement_factory_);
     notes_.start(game_folder);
+    write.on_named_temporary = [this, &game_folder](const QString& temporary) {
+        notes_.add_temporary(game_folder, temporary);
+    };
     // However the Save ends from here on, it has ended: nothing of it is left to clean up.
     struct Finish {
         const SaveNotes& notes;
@@ -214,7 +250,7 @@ GameFileStore::save_game_files(const QString& game_folder,
         if (!path_exists(path)) {
             if (!file.may_create)
                 return nothing_saved(path, text_of("[reason_gone_no_create]"));
-            if (Outcome folders = make_game_folders(game_folder, path); !folders)
+            if (Outcome folders = make_game_folders(game_folder, path, made); !folders)
                 return nothing_saved(path, folders.error());
         }
         Outcome staged = write.stage(path, files[static_cast<size_t>(i)].bytes,
@@ -225,6 +261,7 @@ GameFileStore::save_game_files(const QString& game_folder,
 
     const CommitReport committed = write.commit();
     if (!committed.ok) {
+        remove_made_folders(made);
         SaveFailure failure{
             committed.failed_path, committed.reason,       {},
             committed.put_back,    committed.not_put_back, committed.put_back_reasons};

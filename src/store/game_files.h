@@ -145,7 +145,10 @@ public:
     QString default_copy_path(GameFile file) const;
 
 private:
-    Outcome make_game_folders(const QString& game_folder, const QString& target) const;
+    // Makes the missing folders between the game folder and `target`; adds each one made to
+    // `made`, deepest first. When one cannot be made, those made so far are taken away again.
+    Outcome make_game_folders(const QString& game_folder, const QString& target,
+                              QStringList& made) const;
 
     QStringList default_folders_;
     SaveNotes notes_;

@@ -39,6 +39,10 @@ QString SaveNotes::note_path(const QString& game_folder) const
         QStringLiteral("unfinished-saves/%1.txt").arg(QString::fromLatin1(key.left(16))));
 }
 
+// The note: the game folder, the time, and after a line of its own the temporary files, one per
+// line.
+const QByteArray temporaries_header = QByteArrayLiteral("temporary files:");
+
 bool SaveNotes::start(const QString& game_folder) const
 {
     if (folder_.isEmpty())
@@ -50,9 +54,22 @@ bool SaveNotes::start(const QString& game_folder) const
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QDateTime started = QDateTime::currentDateTimeUtc().addMSecs(-clock_margin_ms);
-    const QByteArray text =
-        game_folder.toUtf8() + '\n' + started.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    const QByteArray text = game_folder.toUtf8() + '\n' +
+                            started.toString(Qt::ISODateWithMs).toLatin1() + '\n' +
+                            temporaries_header + '\n';
     return write_file_atomically(path, text).ok();
+}
+
+bool SaveNotes::add_temporary(const QString& game_folder, const QString& path) const
+{
+    if (folder_.isEmpty())
+        return false;
+    const QString note = note_path(game_folder);
+    Result<QByteArray> text = read_whole_file(note, settings_file_limit);
+    // An older note without names already stands for every file that looks like this one.
+    if (!text || !text->contains('\n' + temporaries_header + '\n'))
+        return false;
+    return write_file_atomically(note, text.value() + QDir::cleanPath(path).toUtf8() + '\n').ok();
 }
 
 void SaveNotes::finish(const QString& game_folder) const
@@ -61,7 +78,7 @@ void SaveNotes::finish(const QString& game_folder) const
         QFile::remove(note_path(game_folder));
 }
 
-std::optional<QDateTime> SaveNotes::unfinished(const QString& game_folder) const
+std::optional<SaveNotes::Unfinished> SaveNotes::unfinished(const QString& game_folder) const
 {
     if (folder_.isEmpty())
         return std::nullopt;
@@ -71,16 +88,24 @@ std::optional<QDateTime> SaveNotes::unfinished(const QString& game_folder) const
     const QList<QByteArray> lines = bytes->split('\n');
     if (lines.size() < 2 || QString::fromUtf8(lines[0]) != game_folder)
         return std::nullopt;
-    QDateTime started = QDateTime::fromString(QString::fromLatin1(lines[1]), Qt::ISODateWithMs);
-    if (!started.isValid())
+    Unfinished found;
+    found.started = QDateTime::fromString(QString::fromLatin1(lines[1]), Qt::ISODateWithMs);
+    if (!found.started.isValid())
         return std::nullopt;
-    return started;
+    if (lines.size() > 2 && lines[2] == temporaries_header) {
+        found.temporaries.emplace();
+        for (qsizetype i = 3; i < lines.size(); ++i) {
+            if (!lines[i].isEmpty())
+                found.temporaries->append(QString::fromUtf8(lines[i]));
+        }
+    }
+    return found;
 }
 
 QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& game_files) const
 {
-    const std::optional<QDateTime> started = unfinished(game_folder);
-    if (!started)
+    const std::optional<Unfinished> unfinished_save = unfinished(game_folder);
+    if (!unfinished_save)
         return {};
     QStringList removed;
     for (const QString& game_file : game_files) {
@@ -90,7 +115,13 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
         const QDir folder = info.absoluteDir();
         for (const QFileInfo& entry :
              folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            if (!leftover.match(entry.fileName()).hasMatch() || made_at(entry) < *started)
+            // Only what looks like a temporary file of that Save, and (where the note names them)
+            // is one.
+            if (!leftover.match(entry.fileName()).hasMatch() ||
+                made_at(entry) < unfinished_save->started)
+                continue;
+            if (unfinished_save->temporaries &&
+                !unfinished_save->temporaries->contains(QDir::cleanPath(entry.absoluteFilePath())))
                 continue;
             // Named for the user, so in the system's own form.
             if (QFile::remove(entry.absoluteFilePath()))

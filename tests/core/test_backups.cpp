@@ -3,6 +3,7 @@
 // game folder of any name. Game files and backups are compared byte for byte as they are on disk.
 
 #include "editor_setup.h"
+#include "store/save_notes.h"
 #include "support/failing_file.h"
 
 #include <QDateTime>
@@ -123,6 +124,7 @@ public:
     void cancel() override { file_->cancel(); }
     QString error() const override { return file_->error(); }
     int handle() const override { return file_->handle(); }
+    QString temporary_path() const override { return file_->temporary_path(); }
 
 private:
     std::shared_ptr<CommitWatch> watch_;
@@ -181,6 +183,7 @@ private slots:
     void a_restore_never_writes_over_what_is_no_regular_file_data();
     void a_restore_never_writes_over_what_is_no_regular_file();
     void a_restore_to_the_files_as_they_are_writes_nothing();
+    void a_restore_clears_what_a_killed_save_left();
     void a_restore_is_all_or_nothing();
     void a_restore_keeps_owner_and_mode();
 
@@ -759,6 +762,33 @@ void TestBackups::a_restore_to_the_files_as_they_are_writes_nothing()
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     VERIFY_UNTOUCHED(s, now);
     QCOMPARE(s.backups().size(), 2);
+}
+
+// A Save killed halfway on a file system without unnamed temporary files leaves one beside the
+// game file, named in its note. A restore clears it first, as a Save does, and says so; a file of
+// the user's that only looks like one stays.
+void TestBackups::a_restore_clears_what_a_killed_save_left()
+{
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    const QString leftover = s.actor_path() + ".a1B2c3";
+    const QString users_copy = s.actor_path() + ".mycopy";
+    const SaveNotes notes(s.user_data());
+    QVERIFY(notes.start(s.game.path()));
+    write_bytes(leftover, "half a file");
+    QVERIFY(notes.add_temporary(s.game.path(), leftover));
+    write_bytes(users_copy, "mine");
+
+    s.editor->restore_backup();
+    s.editor->restore_chosen_backup(0);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QCOMPARE(read_bytes(users_copy), QByteArray("mine"));
+    QCOMPARE(s.window.messages.size(), 1);
+    QVERIFY2(s.window.messages[0].contains(native(leftover)), qPrintable(s.window.messages[0]));
+    QVERIFY2(s.window.status().contains("wiederhergestellt"), qPrintable(s.window.status()));
+    QVERIFY(!notes.unfinished(s.game.path()));
 }
 
 void TestBackups::a_restore_is_all_or_nothing()

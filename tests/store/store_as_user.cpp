@@ -99,6 +99,7 @@ public:
     void cancel() override {}
     QString error() const override { return file_.errorString(); }
     int handle() const override { return file_.handle(); }
+    QString temporary_path() const override { return file_.fileName(); }
 
 private:
     QTemporaryFile file_;

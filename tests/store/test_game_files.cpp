@@ -1030,7 +1030,7 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file_
     QTest::newRow("actor folder read-only")
         << "/gamedata/config/creatures" << 0755 << actor_relative << "keine Berechtigung";
     QTest::newRow("system file read-only")
-        << system_relative << 0644 << system_relative << "is not writable";
+        << system_relative << 0644 << system_relative << "keine Berechtigung";
 }
 
 void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file()

@@ -103,10 +103,6 @@ QStringList run_store(const QStringList& args, bool as_nobody)
         .split('\n', Qt::SkipEmptyParts);
 }
 
-#ifdef Q_OS_UNIX
-// The values of the lines "label: value" that store_as_user printed, in order.
-#endif
-
 QString described(const Result<SavedFiles, SaveFailure>& saved)
 {
     return saved ? QString() : saved.error().failed_path + ": " + saved.error().reason;
@@ -126,6 +122,7 @@ private slots:
     void a_file_put_back_keeps_its_owner_and_mode();
     void says_when_the_owner_cannot_be_kept();
     void names_the_system_reason();
+    void a_restore_that_cannot_make_a_folder_names_the_reason_and_leaves_none();
     void cleans_up_exactly_what_an_interrupted_save_left();
 };
 
@@ -359,6 +356,37 @@ void TestHostileFiles::names_the_system_reason()
 #endif
 }
 
+// A game file restored from its default copy into a folder whose subfolders are missing, on a
+// disk that has room for one more folder only: the message gives the system's reason, and the
+// folder that could be made is taken away again.
+void TestHostileFiles::a_restore_that_cannot_make_a_folder_names_the_reason_and_leaves_none()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a small tmpfs, which only Linux can mount here");
+#else
+    if (!is_root())
+        QSKIP("mounting a small disk needs root");
+    QTemporaryDir dir;
+    test::write_bytes(dir.path() + "/defaults/system.ltx.default", system_bytes);
+    const QString mount = dir.path() + "/small";
+    QDir().mkpath(mount);
+    // Three files or folders in all: the mount's own folder, the game folder and one more.
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "nr_inodes=3", "tmpfs", mount}) != 0)
+        QSKIP("a tmpfs cannot be mounted here");
+    const QString game = mount + "/game";
+    const bool made_game = QDir().mkdir(game);
+    const GameFileStore store({dir.path() + "/defaults/"});
+    const Result<LoadedFile> loaded = store.load_game_file(game, GameFile::system);
+    const bool left_gamedata = QFileInfo::exists(game + "/gamedata");
+    QProcess::execute("umount", {mount});
+    QVERIFY(made_game);
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().contains(game + "/gamedata/config/"), qPrintable(loaded.error()));
+    QVERIFY2(loaded.error().contains("the disk is full"), qPrintable(loaded.error()));
+    QVERIFY(!left_gamedata);
+#endif
+}
+
 void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
 {
     Game game;
@@ -377,13 +405,32 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QVERIFY2(QFileInfo(leftover).isFile(), qPrintable(leftover));
     QCOMPARE(QFileInfo(leftover).absolutePath(), creatures);
     QCOMPARE(test::read_bytes(game.actor()), actor_bytes); // the interrupted Save changed nothing
+    // After the crash the user keeps a copy of their own, named like a temporary file.
+    test::write_bytes(creatures + "/actor.ltx.mycopy", "after the crash");
 
     const GameFileStore store({}, notes);
     QCOMPARE(store.clean_up_interrupted_save(game.folder()), QStringList{test::native(leftover)});
     QVERIFY(!QFileInfo::exists(leftover));
     QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
     QVERIFY(QFileInfo::exists(creatures + "/actor.ltx.old123"));
+    QCOMPARE(test::read_bytes(creatures + "/actor.ltx.mycopy"), QByteArray("after the crash"));
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+    QVERIFY(QFile::remove(creatures + "/actor.ltx.mycopy"));
+
+    // A note of an earlier version names no files: it stands for all that look like one and are
+    // newer than it.
+    const QStringList again = run_store({"interrupted-save", notes, game.folder()}, false);
+    QCOMPARE(again.value(0), QString("interrupted"));
+    const QStringList note_files = QDir(notes + "/unfinished-saves").entryList(QDir::Files);
+    QCOMPARE(note_files.size(), 1);
+    const QString note = notes + "/unfinished-saves/" + note_files[0];
+    const QList<QByteArray> note_lines = test::read_bytes(note).split('\n');
+    QVERIFY2(note_lines.contains(QDir::cleanPath(again.value(1)).toUtf8()),
+             test::read_bytes(note).constData());
+    test::write_bytes(note, note_lines[0] + '\n' + note_lines[1] + '\n');
+    QCOMPARE(store.clean_up_interrupted_save(game.folder()),
+             QStringList{test::native(again.value(1))});
+    QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
     // A Save that ends, done or not, takes its note with it: after it there is nothing to clean up.
     const Result<SavedFiles, SaveFailure> saved =
         store.save_game_files(game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes));

@@ -94,6 +94,7 @@ public:
     void cancel() override { file_->cancel(); }
     QString error() const override { return reason_.isEmpty() ? file_->error() : reason_; }
     int handle() const override { return file_->handle(); }
+    QString temporary_path() const override { return file_->temporary_path(); }
 
 private:
     std::shared_ptr<FailurePlan> plan_;
