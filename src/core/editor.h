@@ -138,11 +138,12 @@ private:
     const FileValues* default_values() const;
     void refresh_frame_tooltips();
 
-    // Backs up the game files as they are (`current`; nothing when it is empty), replaces them
-    // with `files` and prunes the backups, keeping `also_keep`. Reports what failed, with
-    // `no_backup` before the reason when the backup could not be made, and gives nothing then.
+    // Backs up the game files of `folder` as they are (`current`; nothing when it is empty),
+    // replaces them with `files` and prunes the backups, keeping `also_keep`. Reports what failed,
+    // with `no_backup` before the reason when the backup could not be made, and gives nothing then.
     std::optional<SavedFiles>
-    replace_game_files(const std::vector<std::pair<GameFile, QByteArray>>& current,
+    replace_game_files(const QString& folder,
+                       const std::vector<std::pair<GameFile, QByteArray>>& current,
                        const std::vector<FileToSave>& files, const QString& no_backup,
                        const QString& also_keep = {});
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
@@ -158,6 +159,7 @@ private:
     GameFileStore store_;
     Backups backups_;
     std::vector<Backup> listed_backups_; // as the restore dialog shows them
+    QString listed_folder_;              // the game folder they belong to
 
     QString game_folder_;
     int language_index_ = 0;

@@ -14,74 +14,93 @@ QString Editor::first_backup_folder(const QString& game_folder) const
     return first ? first->path : QString();
 }
 
-std::optional<SavedFiles>
-Editor::replace_game_files(const std::vector<std::pair<GameFile, QByteArray>>& current,
-                           const std::vector<FileToSave>& files, const QString& no_backup,
-                           const QString& also_keep)
+std::optional<SavedFiles> Editor::replace_game_files(
+    const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
+    const std::vector<FileToSave>& files, const QString& no_backup, const QString& also_keep)
 {
     // What a Save or restore into this folder that was killed halfway left beside the game files
     // goes first; this one's own note takes the place of that one's.
-    const QStringList leftovers = store_.clean_up_interrupted_save(loaded_folder_);
+    const QStringList leftovers = store_.clean_up_interrupted_save(folder);
     if (!leftovers.isEmpty())
         report(text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
                MessageIcon::information);
     if (!current.empty()) {
-        const Result<Backup> backup = backups_.make(loaded_folder_, current);
+        const Result<Backup> backup = backups_.make(folder, current);
         if (!backup) {
             report(in_context(no_backup, backup.error()).message, MessageIcon::critical);
             return std::nullopt;
         }
     }
-    Result<SavedFiles, SaveFailure> saved = store_.save_game_files(loaded_folder_, files);
+    Result<SavedFiles, SaveFailure> saved = store_.save_game_files(folder, files);
     if (!saved) {
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
-    backups_.prune(loaded_folder_, kept_backup_count, also_keep);
+    backups_.prune(folder, kept_backup_count, also_keep);
     return std::move(saved).value();
 }
 
 void Editor::restore_backup()
 {
-    if (!loaded_ || loaded_folder_.isEmpty()) {
+    // The loaded game folder's backups; when nothing could be loaded (a game file that went bad),
+    // those of the chosen game folder: a restore is the way back then.
+    const QString folder = loaded_ ? loaded_folder_ : game_folder_;
+    if (folder.isEmpty()) {
         report(text_of("[msg_no_backups_not_loaded]"));
         return;
     }
-    listed_backups_ = backups_.list(loaded_folder_);
+    listed_folder_ = folder;
+    listed_backups_ = backups_.list(folder);
     if (listed_backups_.empty()) {
-        report(text_of("[msg_no_backups_yet]").arg(loaded_folder_), MessageIcon::information);
+        report(text_of("[msg_no_backups_yet]").arg(folder), MessageIcon::information);
         return;
     }
     // How each backup differs from the files as they are now, value by value.
-    const Result<LineArray> actor = store_.read_game_file(loaded_folder_, GameFile::actor);
-    const Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
-    const std::optional<FileValues> now =
-        actor && system ? std::optional(read_file_values(actor.value(), &system.value()))
-                        : std::nullopt;
+    const Result<LineArray> now_files[] = {store_.read_game_file(folder, GameFile::actor),
+                                           store_.read_game_file(folder, GameFile::system)};
     std::vector<BackupEntry> entries;
     for (const Backup& backup : listed_backups_) {
         BackupEntry entry{backup.made.toLocalTime(), 0, backup.first};
-        Result<QByteArray> actor_bytes =
-            read_whole_file(Backups::file_path(backup, GameFile::actor), game_file_limit);
-        Result<QByteArray> system_bytes =
-            read_whole_file(Backups::file_path(backup, GameFile::system), game_file_limit);
-        Result<LineArray> backup_actor =
-            actor_bytes ? LineArray::from_bytes(actor_bytes.value(), {}) : Failure{};
-        Result<LineArray> backup_system =
-            system_bytes ? LineArray::from_bytes(system_bytes.value(), {}) : Failure{};
-        if (backup_actor && backup_system && now) {
-            const FileValues then = read_file_values(backup_actor.value(), &backup_system.value());
-            for (int slot = 0; slot < field_count; ++slot) {
-                const bool differs =
-                    then.at(slot).has_value() != now->at(slot).has_value() ||
-                    (then.at(slot) && then.at(slot)->text != now->at(slot)->text) ||
-                    (slot == carry_limit_field &&
-                     (then.max_weight.has_value() != now->max_weight.has_value() ||
-                      (then.max_weight && then.max_weight->text != now->max_weight->text)));
-                entry.differing += differs ? 1 : 0;
+        // A backup that a restore made into a folder lacking a game file holds only the other
+        // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
+        std::optional<LineArray> held[2];
+        const LineArray* then_files[2] = {nullptr, nullptr};
+        for (size_t i = 0; i < 2; ++i) {
+            const QString path = Backups::file_path(backup, edited_files[i]);
+            if (!path_exists(path)) {
+                if (now_files[i])
+                    then_files[i] = &now_files[i].value();
+                continue;
             }
-        } else {
-            entry.differing = -1; // unknown
+            Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
+            Result<LineArray> lines =
+                bytes ? LineArray::from_bytes(bytes.value(), {}) : Failure{bytes.error()};
+            if (!lines) {
+                entry.differing = BackupEntry::unreadable;
+                break;
+            }
+            held[i] = std::move(lines).value();
+            then_files[i] = &*held[i];
+        }
+        if (entry.differing == BackupEntry::unreadable) {
+            entries.push_back(entry);
+            continue;
+        }
+        if (!now_files[0] || !now_files[1] || !then_files[0] || !then_files[1]) {
+            entry.differing = BackupEntry::not_compared;
+            entries.push_back(entry);
+            continue;
+        }
+        const FileValues now = read_file_values(now_files[0].value(), &now_files[1].value());
+        const FileValues then = read_file_values(*then_files[0], then_files[1]);
+        for (int slot = 0; slot < field_count; ++slot) {
+            const bool differs =
+                then.at(slot).has_value() != now.at(slot).has_value() ||
+                (then.at(slot) && then.at(slot)->text != now.at(slot)->text) ||
+                (slot == carry_limit_field &&
+                 (then.max_weight.has_value() != now.max_weight.has_value() ||
+                  (then.max_weight && then.max_weight->text != now.max_weight->text)));
+            entry.differing += differs ? 1 : 0;
         }
         entries.push_back(entry);
     }
@@ -90,8 +109,9 @@ void Editor::restore_backup()
 
 void Editor::restore_chosen_backup(int index)
 {
-    if (index < 0 || index >= static_cast<int>(listed_backups_.size()) || loaded_folder_.isEmpty())
+    if (index < 0 || index >= static_cast<int>(listed_backups_.size()) || listed_folder_.isEmpty())
         return;
+    const QString folder = listed_folder_;
     const Backup chosen = listed_backups_[static_cast<size_t>(index)];
     const QString when = chosen.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString nothing = text_of("[msg_backup_not_restored]").arg(when);
@@ -99,22 +119,17 @@ void Editor::restore_chosen_backup(int index)
         !window_.ask(text_of("[question_restore_discards]").arg(changed_count()).arg(when),
                      text_of("[button_discard]"), text_of("[button_cancel]")))
         return;
-    if (Outcome separate = store_.check_separate_files(loaded_folder_); !separate) {
+    if (Outcome separate = store_.check_separate_files(folder); !separate) {
         report(in_context(nothing, separate.error()).message, MessageIcon::critical);
         return;
     }
 
-    // The backup's files, and the game files as they are now (a missing one is recreated).
+    // The backup's files, and the game files as they are now (a missing one is recreated). A
+    // backup without one of the files leaves that game file as it is.
     std::vector<FileToSave> files;
     std::vector<std::pair<GameFile, QByteArray>> current;
     for (GameFile file : edited_files) {
-        Result<QByteArray> restored =
-            read_whole_file(Backups::file_path(chosen, file), game_file_limit);
-        if (!restored) {
-            report(in_context(nothing, restored.error()).message, MessageIcon::critical);
-            return;
-        }
-        const QString path = game_file_path(loaded_folder_, file);
+        const QString path = game_file_path(folder, file);
         std::optional<QByteArray> now;
         if (path_exists(path)) {
             Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
@@ -125,18 +140,26 @@ void Editor::restore_chosen_backup(int index)
             now = bytes.value();
             current.emplace_back(file, bytes.value());
         }
+        const QString backup_path = Backups::file_path(chosen, file);
+        if (!path_exists(backup_path))
+            continue;
+        Result<QByteArray> restored = read_whole_file(backup_path, game_file_limit);
+        if (!restored) {
+            report(in_context(nothing, restored.error()).message, MessageIcon::critical);
+            return;
+        }
         if (now != restored.value())
             files.push_back({file, restored.value(), now, true});
     }
 
     if (!files.empty()) {
         // What the restore replaces is itself kept, so that it can be undone.
-        if (!replace_game_files(current, files,
+        if (!replace_game_files(folder, current, files,
                                 nothing + QLatin1Char(' ') + text_of("[msg_restore_no_backup]"),
                                 chosen.path))
             return;
     }
-    Result<LoadedFiles> loaded = read_game_files(loaded_folder_);
+    Result<LoadedFiles> loaded = read_game_files(folder);
     if (!loaded) {
         report(loaded.error(), MessageIcon::critical);
         return;

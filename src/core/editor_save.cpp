@@ -153,6 +153,7 @@ void Editor::save()
     } else {
         // The files as this Save found them, both of them, before either is replaced.
         const std::optional<SavedFiles> saved = replace_game_files(
+            loaded_folder_,
             {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}}, files,
             text_of("[msg_no_save_without_backup]"));
         if (!saved)

@@ -14,8 +14,11 @@ enum class MessageIcon { information, warning, critical };
 
 // A backup as the restore dialog lists it.
 struct BackupEntry {
-    QDateTime made;     // in local time
-    int differing = 0;  // how many of the window's values differ from the game files now
+    QDateTime made; // in local time
+    // How many of the window's values differ from the game files now, or one of these:
+    static constexpr int unreadable = -1;   // the backup cannot be read
+    static constexpr int not_compared = -2; // the game files now cannot be read
+    int differing = 0;
     bool first = false; // the game as it was before the editor first changed it
 };
 

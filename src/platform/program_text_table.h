@@ -228,6 +228,7 @@ inline constexpr ProgramText program_texts[] = {
     {"[key_name_ctrl]", "Strg"},
     {"[key_name_shift]", "Umschalt"},
     {"[key_name_alt]", "Alt"},
+    {"[restore_not_compared]", "nicht vergleichbar: die Spieldateien sind jetzt nicht lesbar"},
 };
 
 } // namespace ferrowin

@@ -361,7 +361,7 @@ void GamePathDialog::open_modeless()
 void GamePathDialog::reset_texts()
 {
     setWindowTitle(QString::fromUtf8("Spielordner wählen"));
-    select_->setText(QStringLiteral("&Auswählen"));
+    select_->setText(QStringLiteral("Aus&wählen"));
     cancel_->setText(QStringLiteral("&Abbrechen"));
     hint_->setText(QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe "
                                      "enthält."));

@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "platform/program_texts.h"
+#include "ui/message_seam.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -17,11 +18,12 @@ QString entry_text(const BackupEntry& backup)
 {
     // The same form as the messages use, whatever the language and the system's locale.
     const QString when = backup.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString differing = backup.differing < 0    ? text_of("[restore_unreadable]")
-                        : backup.differing == 0 ? text_of("[restore_same_values]")
-                        : backup.differing == 1
-                            ? text_of("[restore_one_differs]")
-                            : text_of("[restore_many_differ]").arg(backup.differing);
+    QString differing =
+        backup.differing == BackupEntry::unreadable     ? text_of("[restore_unreadable]")
+        : backup.differing == BackupEntry::not_compared ? text_of("[restore_not_compared]")
+        : backup.differing == 0                         ? text_of("[restore_same_values]")
+        : backup.differing == 1                         ? text_of("[restore_one_differs]")
+                                : text_of("[restore_many_differ]").arg(backup.differing);
     if (backup.first)
         differing += QStringLiteral(" – ") + text_of("[restore_first_backup]");
     return when + QStringLiteral("  (") + differing + QLatin1Char(')');
@@ -48,10 +50,13 @@ RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& bac
     list_->setCurrentRow(0);
 
     auto* buttons = new QDialogButtonBox(this);
-    restore_ = buttons->addButton(text_of("[restore_button]"), QDialogButtonBox::AcceptRole);
+    // "Cancel" is shared with the questions, whose captions carry no access key.
+    QString taken;
+    restore_ = buttons->addButton(with_access_key(text_of("[restore_button]"), taken),
+                                  QDialogButtonBox::AcceptRole);
     restore_->setObjectName(QStringLiteral("restore"));
-    QPushButton* cancel =
-        buttons->addButton(text_of("[button_cancel]"), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(with_access_key(text_of("[button_cancel]"), taken),
+                                             QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(restore_, &QPushButton::clicked, this, [this] {

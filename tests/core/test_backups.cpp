@@ -184,6 +184,8 @@ private slots:
     void a_restore_never_writes_over_what_is_no_regular_file();
     void a_restore_to_the_files_as_they_are_writes_nothing();
     void a_restore_clears_what_a_killed_save_left();
+    void a_restore_brings_back_files_that_no_longer_load();
+    void a_backup_without_one_file_restores_the_other();
     void a_restore_is_all_or_nothing();
     void a_restore_keeps_owner_and_mode();
 
@@ -583,7 +585,11 @@ void TestBackups::the_list_counts_the_values_that_differ_data()
         << actor_with({{carry_line, "max_item_mass       = 70"}})
         << system_with(max_weight_line, "max_weight          = 70") << 1;
     QTest::newRow("a value line missing") << actor_with({{jump_speed_line, {}}}) << system << 1;
-    QTest::newRow("a backup without system.ltx") << actor << QByteArray("<none>") << -1;
+    // A restore into a folder that lacked system.ltx keeps only actor.ltx; restoring it leaves
+    // system.ltx as it is.
+    QTest::newRow("a backup without system.ltx") << actor << QByteArray("<none>") << 0;
+    QTest::newRow("a backup without system.ltx, one immunity")
+        << actor_with({{novice_burn_line, "burn_immunity = 0.3"}}) << QByteArray("<none>") << 1;
 }
 
 void TestBackups::the_list_counts_the_values_that_differ()
@@ -638,7 +644,7 @@ void TestBackups::a_restore_recreates_a_missing_game_file()
 
     s.editor->restore_backup();
     QCOMPARE(s.window.backups.size(), size_t(1));
-    QCOMPARE(s.window.backups[0].differing, -1); // the game files cannot be compared now
+    QCOMPARE(s.window.backups[0].differing, BackupEntry::not_compared);
     s.editor->restore_chosen_backup(0);
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     QCOMPARE(s.actor(), actor);
@@ -789,6 +795,57 @@ void TestBackups::a_restore_clears_what_a_killed_save_left()
     QVERIFY2(s.window.messages[0].contains(native(leftover)), qPrintable(s.window.messages[0]));
     QVERIFY2(s.window.status().contains("wiederhergestellt"), qPrintable(s.window.status()));
     QVERIFY(!notes.unfinished(s.game.path()));
+}
+
+// A game file that went bad so that nothing loads: the backups of the chosen game folder are
+// still listed and restored, and the bad file is itself kept in a backup.
+void TestBackups::a_restore_brings_back_files_that_no_longer_load()
+{
+    const QByteArray actor = join_lines(actor_lines());
+    EditorSetup s(actor, join_lines(system_lines()));
+    QVERIFY(Backups(s.user_data())
+                .make(s.game.path(),
+                      {{GameFile::actor, actor}, {GameFile::system, join_lines(system_lines())}}));
+    const QByteArray broken = actor + QByteArray(40000, '\n'); // more lines than a game file has
+    write_bytes(s.actor_path(), broken);
+    s.start();
+    QVERIFY(!s.window.messages.isEmpty()); // it did not load
+    s.window.messages.clear();
+
+    s.editor->restore_backup();
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(s.window.backups.size(), size_t(1));
+    QCOMPARE(s.window.backups[0].differing, BackupEntry::not_compared);
+    s.editor->restore_chosen_backup(0);
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(s.actor(), actor);
+    QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
+    const QStringList backups = s.backups();
+    QCOMPARE(backups.size(), 2);
+    QCOMPARE(read_bytes(backups[1] + "/actor.ltx"), broken);
+}
+
+// A backup that a restore made while system.ltx was missing holds actor.ltx alone; restoring it
+// brings actor.ltx back and leaves system.ltx as it is.
+void TestBackups::a_backup_without_one_file_restores_the_other()
+{
+    const QByteArray actor = join_lines(actor_lines());
+    const QByteArray system = join_lines(system_lines());
+    EditorSetup s(actor, system);
+    QVERIFY(Backups(s.user_data()).make(s.game.path(), {{GameFile::actor, actor}}));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    const QByteArray saved_system = s.system();
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(2));
+    QCOMPARE(s.window.backups[1].differing, 1);
+    s.editor->restore_chosen_backup(1);
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(s.actor(), actor);
+    QCOMPARE(s.system(), saved_system);
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
 }
 
 void TestBackups::a_restore_is_all_or_nothing()

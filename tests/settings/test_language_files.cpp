@@ -182,7 +182,7 @@ const QHash<QString, QString>& window_defaults()
         {"[walking_stamina_out_max_weight_walk]",
          QString::fromUtf8("Gehen - (außerhalb des max. Laufgewichts)")},
         {"[set_game_path_window_caption]", QString::fromUtf8("Spielordner wählen")},
-        {"[set_game_path_window_button1]", "&Auswählen"},
+        {"[set_game_path_window_button1]", "Aus&wählen"},
         {"[set_game_path_window_button2]", "&Abbrechen"},
     };
     return defaults;

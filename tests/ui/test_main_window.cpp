@@ -736,6 +736,11 @@ QListWidget* open_restore_dialog(const Program& p)
     auto* dialog = p.control<QDialog>("restore_backup_dialog");
     if (!dialog->isVisible() || dialog->windowModality() != Qt::ApplicationModal)
         qFatal("the restore dialog is not shown as an application-modal window");
+    // Both buttons can be pressed with Alt, each with a key of its own.
+    const QKeySequence restore = QKeySequence::mnemonic(p.control<QPushButton>("restore")->text());
+    const QKeySequence cancel = QKeySequence::mnemonic(p.control<QPushButton>("cancel")->text());
+    if (restore.isEmpty() || cancel.isEmpty() || restore == cancel)
+        qFatal("the restore dialog's buttons lack access keys of their own");
     return p.control<QListWidget>("backup_list");
 }
 

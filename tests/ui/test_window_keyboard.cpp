@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -171,6 +172,23 @@ void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
         QVERIFY2(QSet<QString>(keys.begin(), keys.end()).size() == keys.size(),
                  qPrintable(name + QStringLiteral(": ") + keys.join(',')));
     }
+
+    // The folder dialog's buttons and labelled boxes are pressed with Alt in that dialog.
+    p.trigger("set_gamepath");
+    QWidget* dialog = p.window->game_path_dialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QStringList dialog_keys;
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        dialog_keys << QKeySequence::mnemonic(button->text()).toString();
+        QVERIFY2(!dialog_keys.last().isEmpty(), qPrintable(button->text()));
+    }
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() && !QKeySequence::mnemonic(label->text()).isEmpty())
+            dialog_keys << QKeySequence::mnemonic(label->text()).toString();
+    }
+    QVERIFY2(QSet<QString>(dialog_keys.begin(), dialog_keys.end()).size() == dialog_keys.size(),
+             qPrintable(dialog_keys.join(',')));
+    dialog->close();
 
     // Every label names its field for focus and screen readers, without an access key: the
     // immunity labels repeat in four frames.
