@@ -5,10 +5,15 @@
 #include "ui/message_seam.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ferrowin {
 
@@ -70,7 +75,14 @@ RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& bac
     layout->addWidget(intro);
     layout->addWidget(list_, 1);
     layout->addWidget(buttons);
-    resize(QSize(520, 320).expandedTo(sizeHint()));
+    // As wide as the longest line where the screen allows, so that no line needs scrolling.
+    const QMargins margins = layout->contentsMargins();
+    int width = std::max(520, list_->sizeHintForColumn(0) + 2 * list_->frameWidth() +
+                                  list_->verticalScrollBar()->sizeHint().width() + margins.left() +
+                                  margins.right());
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
+    resize(QSize(width, 320).expandedTo(sizeHint()));
 }
 
 } // namespace ferrowin

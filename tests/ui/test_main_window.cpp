@@ -787,6 +787,11 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
              qPrintable(list->item(0)->text()));
     QVERIFY2(list->item(1)->text().contains("2 Werte weichen von jetzt ab"),
              qPrintable(list->item(1)->text()));
+    // Each line is seen whole, the first backup's long one too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(),
+             qPrintable(QString::number(list->sizeHintForColumn(0)) + " > " +
+                        QString::number(list->viewport()->width())));
     const QString first = backups_of(p).value(0);
     restore_row(p, 1);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
