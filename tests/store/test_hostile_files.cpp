@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +125,7 @@ private slots:
     void names_the_system_reason();
     void a_restore_that_cannot_make_a_folder_names_the_reason_and_leaves_none();
     void cleans_up_exactly_what_an_interrupted_save_left();
+    void a_save_names_its_temporary_files_before_writing_them();
 };
 
 void TestHostileFiles::refuses_what_is_no_regular_file_data()
@@ -446,6 +448,84 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QCOMPARE(not_saved.error().put_back, QStringList{test::native(game.actor())});
     QVERIFY(failing.clean_up_interrupted_save(game.folder()).isEmpty());
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+}
+
+namespace {
+
+// The program's own file replacement, which reads the Save's note when the first bytes go into
+// its temporary file.
+struct NoteSeen {
+    QString notes_folder;
+    QStringList temporaries; // as the files gave them
+    QStringList notes;       // the note as it stood then
+};
+
+class NoteReadingFile : public ReplacementFile {
+public:
+    explicit NoteReadingFile(std::shared_ptr<NoteSeen> seen)
+        : seen_(std::move(seen))
+        , file_(make_save_file())
+    {
+    }
+    bool open(const QString& path) override { return file_->open(path); }
+    bool write(QByteArrayView bytes) override
+    {
+        seen_->temporaries << file_->temporary_path();
+        const QDir folder(seen_->notes_folder + "/unfinished-saves");
+        const QStringList notes = folder.entryList(QDir::Files);
+        seen_->notes << (notes.size() == 1
+                             ? QString::fromUtf8(test::read_bytes(folder.filePath(notes[0])))
+                             : QString());
+        return file_->write(bytes);
+    }
+    bool commit() override { return file_->commit(); }
+    void cancel() override { file_->cancel(); }
+    QString error() const override { return file_->error(); }
+    int handle() const override { return file_->handle(); }
+    QString temporary_path() const override { return file_->temporary_path(); }
+
+private:
+    std::shared_ptr<NoteSeen> seen_;
+    std::unique_ptr<ReplacementFile> file_;
+};
+
+} // namespace
+
+// Where the system makes named temporary files (Windows, network shares, FAT), each one is in the
+// Save's note before a byte is written to it, so that a Save killed from then on leaves nothing
+// the next one does not find. Where it makes unnamed ones there is nothing to name.
+void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
+{
+    Game game;
+    game.write();
+    auto seen = std::make_shared<NoteSeen>();
+    seen->notes_folder = game.dir.path() + "/data";
+    const GameFileStore store({}, seen->notes_folder,
+                              [seen] { return std::make_unique<NoteReadingFile>(seen); });
+    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+        game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"));
+    QVERIFY2(saved.ok(), qPrintable(described(saved)));
+    QCOMPARE(seen->temporaries.size(), 2);
+    const QStringList game_files{game.actor(), game.system()};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QString& temporary = seen->temporaries[i];
+        QVERIFY2(seen->notes[i].contains("temporary files:"), qPrintable(seen->notes[i]));
+#ifdef Q_OS_WIN
+        QVERIFY2(!temporary.isEmpty(), "Windows has no unnamed temporary files");
+#endif
+        if (temporary.isEmpty())
+            continue;
+        const QFileInfo file(game_files[i]);
+        QCOMPARE(QFileInfo(temporary).absolutePath(), file.absolutePath());
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(file.fileName()) +
+                                    "\\.[A-Za-z0-9]{6}$")
+                     .match(QFileInfo(temporary).fileName())
+                     .hasMatch(),
+                 qPrintable(temporary));
+        QVERIFY2(seen->notes[i].contains(QDir::cleanPath(temporary)), qPrintable(seen->notes[i]));
+        QVERIFY(!QFileInfo::exists(temporary)); // renamed over the game file
+    }
+    QVERIFY(QDir(seen->notes_folder + "/unfinished-saves").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
