@@ -18,6 +18,8 @@ wine="${FERROWIN_WINE:-/usr/lib/wine/wine64}"
 out="$(mktemp)"
 status_file="$(mktemp)"
 trap 'rm -f "$out" "$status_file"' EXIT
+# ctest ends a test that runs over its time with a signal: the files go then too.
+trap 'exit 1' INT TERM HUP
 run() {
     { "$wine" "$@" 2>&1; echo $? > "$status_file"; } | tee "$out"
     status="$(cat "$status_file")"

@@ -82,6 +82,9 @@ void Editor::restore_backup()
             held[i] = std::move(lines).value();
             then_files[i] = &*held[i];
         }
+        // A backup holds at least one of the files; one without either has lost them.
+        if (!held[0] && !held[1])
+            entry.differing = BackupEntry::unreadable;
         if (entry.differing == BackupEntry::unreadable) {
             entries.push_back(entry);
             continue;
@@ -152,6 +155,12 @@ void Editor::restore_chosen_backup(int index)
             files.push_back({file, restored.value(), now, true});
     }
 
+    if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
+        !path_exists(Backups::file_path(chosen, GameFile::system))) {
+        report(in_context(nothing, text_of("[msg_backup_lost_its_files]").arg(chosen.path)).message,
+               MessageIcon::critical);
+        return;
+    }
     if (!files.empty()) {
         // What the restore replaces is itself kept, so that it can be undone.
         if (!replace_game_files(folder, current, files,

@@ -229,6 +229,8 @@ inline constexpr ProgramText program_texts[] = {
     {"[key_name_shift]", "Umschalt"},
     {"[key_name_alt]", "Alt"},
     {"[restore_not_compared]", "nicht vergleichbar: die Spieldateien sind jetzt nicht lesbar"},
+    {"[msg_backup_lost_its_files]",
+     "Der Sicherungsordner \"%1\" enthält keine der beiden Spieldateien mehr."},
 };
 
 } // namespace ferrowin

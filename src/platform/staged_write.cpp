@@ -141,10 +141,16 @@ StagedWrite::StagedWrite(ReplacementFactory factory)
 
 StagedWrite::~StagedWrite()
 {
+    cancel();
+}
+
+void StagedWrite::cancel()
+{
     for (const auto& staged : staged_) {
         if (staged->file)
             staged->file->cancel();
     }
+    staged_.clear();
 }
 
 Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,

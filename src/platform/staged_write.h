@@ -74,6 +74,9 @@ public:
     // Replaces the staged files, in the order they were staged.
     CommitReport commit();
 
+    // Throws the staged files away; nothing is replaced.
+    void cancel();
+
     // Told the path of each named temporary file as soon as it is made, before a byte is
     // written to it: a program killed from then on leaves it behind.
     std::function<void(const QString&)> on_named_temporary;

@@ -221,14 +221,16 @@ GameFileStore::save_game_files(const QString& game_folder,
     QStringList paths;
     for (const FileToSave& file : files)
         paths << game_file_path(game_folder, file.file);
-    // Folders made for a game file that was missing; taken away again when nothing is saved.
+    StagedWrite write(replacement_factory_);
+    // Folders made for a game file that was missing; taken away again when nothing is saved,
+    // after the temporary files staged in them.
     QStringList made;
     auto nothing_saved = [&](const QString& path, const QString& reason) {
+        write.cancel();
         remove_made_folders(made);
         return SaveFailure{path, reason, paths, {}, {}, {}};
     };
 
-    StagedWrite write(replacement_factory_);
     notes_.start(game_folder);
     write.on_named_temporary = [this, &game_folder](const QString& temporary) {
         notes_.add_temporary(game_folder, temporary);

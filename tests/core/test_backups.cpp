@@ -186,6 +186,7 @@ private slots:
     void a_restore_clears_what_a_killed_save_left();
     void a_restore_brings_back_files_that_no_longer_load();
     void a_backup_without_one_file_restores_the_other();
+    void a_backup_that_lost_both_files_is_refused();
     void a_restore_is_all_or_nothing();
     void a_restore_keeps_owner_and_mode();
 
@@ -846,6 +847,30 @@ void TestBackups::a_backup_without_one_file_restores_the_other()
     QCOMPARE(s.actor(), actor);
     QCOMPARE(s.system(), saved_system);
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+}
+
+// A backup folder whose files were deleted by hand holds nothing to restore: it is listed as
+// unreadable and its restore is refused with a reason, the game files left as they are.
+void TestBackups::a_backup_that_lost_both_files_is_refused()
+{
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    s.type("novice_0", "0.2");
+    s.editor->save();
+    const QString newest = s.backups().value(1);
+    QVERIFY(QFile::remove(newest + "/actor.ltx"));
+    QVERIFY(QFile::remove(newest + "/system.ltx"));
+    const Files before = files_of(s);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(2));
+    QCOMPARE(s.window.backups[0].differing, BackupEntry::unreadable);
+    s.editor->restore_chosen_backup(0);
+    QCOMPARE(s.window.messages.size(), 1);
+    QVERIFY2(s.window.messages[0].contains(native(newest)), qPrintable(s.window.messages[0]));
+    VERIFY_UNTOUCHED(s, before);
 }
 
 void TestBackups::a_restore_is_all_or_nothing()

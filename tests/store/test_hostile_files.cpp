@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -126,6 +127,7 @@ private slots:
     void a_restore_that_cannot_make_a_folder_names_the_reason_and_leaves_none();
     void cleans_up_exactly_what_an_interrupted_save_left();
     void a_save_names_its_temporary_files_before_writing_them();
+    void a_restore_that_fails_leaves_no_folder_it_made();
 };
 
 void TestHostileFiles::refuses_what_is_no_regular_file_data()
@@ -526,6 +528,65 @@ void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
         QVERIFY(!QFileInfo::exists(temporary)); // renamed over the game file
     }
     QVERIFY(QDir(seen->notes_folder + "/unfinished-saves").isEmpty());
+}
+
+namespace {
+
+// A file replacement through a named temporary file, as Windows and file systems without
+// unnamed ones have it; `refused` cannot be opened.
+class NamedFile : public ReplacementFile {
+public:
+    explicit NamedFile(QString refused)
+        : refused_(std::move(refused))
+    {
+    }
+    bool open(const QString& path) override
+    {
+        if (QFileInfo(path).fileName() == refused_)
+            return false;
+        path_ = path;
+        file_.setFileTemplate(path + QStringLiteral(".XXXXXX"));
+        return file_.open();
+    }
+    bool write(QByteArrayView bytes) override
+    {
+        return file_.write(bytes.data(), bytes.size()) == bytes.size() && file_.flush();
+    }
+    bool commit() override
+    {
+        file_.close();
+        QFile::remove(path_);
+        return file_.rename(path_);
+    }
+    void cancel() override { file_.remove(); }
+    QString error() const override { return QStringLiteral("refused"); }
+    int handle() const override { return file_.handle(); }
+    QString temporary_path() const override { return file_.fileName(); }
+
+private:
+    QString refused_;
+    QString path_;
+    QTemporaryFile file_;
+};
+
+} // namespace
+
+// A restore that recreates a missing actor.ltx and its folder, and then cannot write system.ltx,
+// saves nothing: the folder it made goes too, with the temporary file staged in it.
+void TestHostileFiles::a_restore_that_fails_leaves_no_folder_it_made()
+{
+    Game game;
+    game.write();
+    const QString creatures = QFileInfo(game.actor()).absolutePath();
+    QVERIFY(QDir(creatures).removeRecursively());
+    const GameFileStore store({}, {}, [] { return std::make_unique<NamedFile>("system.ltx"); });
+    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+        game.folder(), {{GameFile::actor, actor_bytes, std::nullopt, true},
+                        {GameFile::system, system_bytes + "; b\r\n", system_bytes, true}});
+    QVERIFY(!saved);
+    QCOMPARE(saved.error().failed_path, test::native(game.system()));
+    QVERIFY2(!QFileInfo::exists(creatures), qPrintable(QDir(creatures).entryList().join(',')));
+    QCOMPARE(test::read_bytes(game.system()), system_bytes);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
