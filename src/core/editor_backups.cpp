@@ -6,6 +6,8 @@
 
 #include "platform/file_io.h"
 
+#include <QDir>
+
 namespace ferrowin {
 
 QString Editor::first_backup_folder(const QString& game_folder) const
@@ -157,7 +159,9 @@ void Editor::restore_chosen_backup(int index)
 
     if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
         !path_exists(Backups::file_path(chosen, GameFile::system))) {
-        report(in_context(nothing, text_of("[msg_backup_lost_its_files]").arg(chosen.path)).message,
+        report(in_context(nothing, text_of("[msg_backup_lost_its_files]")
+                                       .arg(QDir::toNativeSeparators(chosen.path)))
+                   .message,
                MessageIcon::critical);
         return;
     }
