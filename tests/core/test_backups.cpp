@@ -97,11 +97,10 @@ struct CommitWatch {
 };
 
 // The program's own file replacement, looking at the backups before each game file's commit.
-class WatchingFile : public ReplacementFile {
+class WatchingFile : public ForwardingFile {
 public:
     explicit WatchingFile(std::shared_ptr<CommitWatch> watch)
         : watch_(std::move(watch))
-        , file_(make_save_file())
     {
     }
     bool open(const QString& path) override
@@ -109,7 +108,6 @@ public:
         path_ = path;
         return file_->open(path);
     }
-    bool write(QByteArrayView bytes) override { return file_->write(bytes); }
     bool commit() override
     {
         if (path_.startsWith(native(watch_->game_folder + "/"))) {
@@ -121,14 +119,9 @@ public:
         }
         return file_->commit();
     }
-    void cancel() override { file_->cancel(); }
-    QString error() const override { return file_->error(); }
-    int handle() const override { return file_->handle(); }
-    QString temporary_path() const override { return file_->temporary_path(); }
 
 private:
     std::shared_ptr<CommitWatch> watch_;
-    std::unique_ptr<ReplacementFile> file_;
     QString path_;
 };
 

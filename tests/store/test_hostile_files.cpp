@@ -462,14 +462,12 @@ struct NoteSeen {
     QStringList notes;       // the note as it stood then
 };
 
-class NoteReadingFile : public ReplacementFile {
+class NoteReadingFile : public test::ForwardingFile {
 public:
     explicit NoteReadingFile(std::shared_ptr<NoteSeen> seen)
         : seen_(std::move(seen))
-        , file_(make_save_file())
     {
     }
-    bool open(const QString& path) override { return file_->open(path); }
     bool write(QByteArrayView bytes) override
     {
         seen_->temporaries << file_->temporary_path();
@@ -480,15 +478,9 @@ public:
                              : QString());
         return file_->write(bytes);
     }
-    bool commit() override { return file_->commit(); }
-    void cancel() override { file_->cancel(); }
-    QString error() const override { return file_->error(); }
-    int handle() const override { return file_->handle(); }
-    QString temporary_path() const override { return file_->temporary_path(); }
 
 private:
     std::shared_ptr<NoteSeen> seen_;
-    std::unique_ptr<ReplacementFile> file_;
 };
 
 } // namespace

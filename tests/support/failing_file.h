@@ -52,11 +52,30 @@ struct FailurePlan {
     QStringList commits;
 };
 
-class FailingFile : public ReplacementFile {
+// The program's own file replacement, passed through: a test's replacement overrides only what it
+// watches or changes.
+class ForwardingFile : public ReplacementFile {
+public:
+    ForwardingFile()
+        : file_(make_save_file())
+    {
+    }
+    bool open(const QString& path) override { return file_->open(path); }
+    bool write(QByteArrayView bytes) override { return file_->write(bytes); }
+    bool commit() override { return file_->commit(); }
+    void cancel() override { file_->cancel(); }
+    QString error() const override { return file_->error(); }
+    int handle() const override { return file_->handle(); }
+    QString temporary_path() const override { return file_->temporary_path(); }
+
+protected:
+    std::unique_ptr<ReplacementFile> file_;
+};
+
+class FailingFile : public ForwardingFile {
 public:
     explicit FailingFile(std::shared_ptr<FailurePlan> plan)
         : plan_(std::move(plan))
-        , file_(make_save_file())
     {
     }
 
@@ -91,14 +110,10 @@ public:
         return false;
     }
 
-    void cancel() override { file_->cancel(); }
     QString error() const override { return reason_.isEmpty() ? file_->error() : reason_; }
-    int handle() const override { return file_->handle(); }
-    QString temporary_path() const override { return file_->temporary_path(); }
 
 private:
     std::shared_ptr<FailurePlan> plan_;
-    std::unique_ptr<ReplacementFile> file_;
     int number_ = 0;
     QString reason_;
 };
