@@ -188,28 +188,55 @@ Result<QStringList> read_text_lines(const QString& path, qint64 limit)
     return lines;
 }
 
+std::optional<FolderFailure> make_missing_folders(const QString& path, QStringList& made)
+{
+    // The missing folders, from the top down.
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+         !QFileInfo(folder).isDir();) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    QStringList made_now;
+    for (const QString& folder : missing) {
+#ifdef Q_OS_UNIX
+        const bool created = ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0;
+        const int error = created ? 0 : errno;
+#else
+        const bool created = QDir().mkdir(folder);
+        const int error = 0;
+#endif
+        if (created) {
+            made_now.prepend(folder);
+            continue;
+        }
+        if (QFileInfo(folder).isDir()) // made by another program meanwhile: not ours
+            continue;
+        const QString reason = path_exists(folder) ? text_of("[reason_file_in_the_way]")
+                               : error != 0        ? system_reason(error)
+                                                   : text_of("[reason_denied_or_read_only]");
+        remove_made_folders(made_now);
+        return FolderFailure{QDir::toNativeSeparators(folder), reason};
+    }
+    made = made_now + made;
+    return std::nullopt;
+}
+
+void remove_made_folders(QStringList& made)
+{
+    for (const QString& folder : made)
+        QDir().rmdir(folder);
+    made.clear();
+}
+
 Outcome make_folders(const QString& path)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (QFileInfo(clean).isDir())
-        return {};
-    const QString parent = QFileInfo(clean).absolutePath();
-    if (parent != clean) {
-        if (Outcome above = make_folders(parent); !above)
-            return above;
-    }
-#ifdef Q_OS_UNIX
-    if (::mkdir(QFile::encodeName(clean).constData(), 0777) != 0 && errno != EEXIST)
-        return Failure{text_of("[msg_cannot_make_folder]")
-                           .arg(QDir::toNativeSeparators(clean), system_reason(errno))};
-#else
-    QDir().mkdir(clean);
-#endif
-    if (!QFileInfo(clean).isDir())
-        return Failure{text_of("[msg_cannot_make_folder]")
-                           .arg(QDir::toNativeSeparators(clean),
-                                path_exists(clean) ? text_of("[reason_file_in_the_way]")
-                                                   : text_of("[reason_refused]"))};
+    QStringList made;
+    if (const std::optional<FolderFailure> failure = make_missing_folders(path, made))
+        return Failure{text_of("[msg_cannot_make_folder]").arg(failure->folder, failure->reason)};
     return {};
 }
 

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QStringList>
+#include <optional>
+
 namespace ferrowin {
 
 // All functions take a path that native_path() has already turned into a system path.
@@ -27,8 +30,21 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit = game_file
 // the file is no regular file of at most `limit` bytes or holds more than max_line_count lines.
 Result<QStringList> read_text_lines(const QString& path, qint64 limit = settings_file_limit);
 
-// Makes a folder and the folders above it that are missing; a failure names the folder that
-// cannot be made and the system's reason ("Not a directory", "Permission denied").
+// A folder that cannot be made, in the system's form, and the system's reason.
+struct FolderFailure {
+    QString folder;
+    QString reason;
+};
+
+// Makes a folder and the folders above it that are missing, adding each one made to `made`,
+// deepest first. When one cannot be made, those made before it are taken away again and the
+// failure names it and the system's reason ("Not a directory", "Permission denied").
+std::optional<FolderFailure> make_missing_folders(const QString& path, QStringList& made);
+
+// Takes away folders that make_missing_folders made, as far as they are still empty.
+void remove_made_folders(QStringList& made);
+
+// make_missing_folders, a failure said in one sentence.
 Outcome make_folders(const QString& path);
 
 // Makes a new file that must not exist yet, writes all of `bytes` into it and syncs it to the disk;

@@ -140,7 +140,6 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_too_many_lines]", "\"%1\" hat %2 Zeilen; höchstens %3 können gelesen werden."},
     {"[msg_cannot_make_folder]", "Der Ordner \"%1\" kann nicht angelegt werden: %2."},
     {"[reason_file_in_the_way]", "eine Datei dieses Namens ist im Weg"},
-    {"[reason_refused]", "das System hat es abgelehnt"},
     {"[msg_cannot_write]", "\"%1\" kann nicht geschrieben werden: %2."},
     {"[msg_not_windows_1252]",
      "\"%1\" enthält Zeichen, die die Codepage Windows-1252 nicht darstellen kann."},

@@ -7,12 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
-#include <cerrno>
-
 namespace ferrowin {
 
 namespace {
@@ -33,15 +27,6 @@ Result<LineArray> read_lines(const QString& path)
 QString missing_copy_message(const QString& target, const QString& source)
 {
     return text_of("[msg_missing_no_default]").arg(target, source);
-}
-
-// Takes away the folders made for a game file that was not written after all, deepest first, as
-// far as they are still empty.
-void remove_made_folders(QStringList& made)
-{
-    for (const QString& folder : made)
-        QDir().rmdir(folder);
-    made.clear();
 }
 
 } // namespace
@@ -140,33 +125,19 @@ Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file
 Outcome GameFileStore::make_game_folders(const QString& game_folder, const QString& target,
                                          QStringList& made) const
 {
-    for (const char* sub : game_subfolders) {
-        const QString folder = native_path(game_folder + QLatin1String(sub));
-        if (QFileInfo(folder).isDir())
-            continue;
-        // Without the trailing separator: "gamedata/" names nothing when "gamedata" is a file.
-        const QString plain = QDir::cleanPath(folder);
-#ifdef Q_OS_UNIX
-        const bool done = ::mkdir(QFile::encodeName(plain).constData(), 0777) == 0;
-        const int error = errno;
-#else
-        const bool done = QDir().mkdir(plain);
-        const int error = 0;
-#endif
-        if (done) {
-            made.prepend(plain);
-            continue;
-        }
-        const QString parent = QFileInfo(plain).absolutePath();
-        const QString reason =
-            !QFileInfo(parent).isDir()
-                ? text_of("[reason_no_folder]").arg(QDir::toNativeSeparators(parent))
-            : path_exists(plain) ? text_of("[reason_file_in_the_way]")
-            : error != 0         ? system_reason(error)
-                                 : text_of("[reason_denied_or_read_only]");
-        remove_made_folders(made);
-        return Failure{text_of("[msg_cannot_restore_folder]").arg(target, folder, reason)};
-    }
+    const QString message = text_of("[msg_cannot_restore_folder]");
+    // The game folder is the user's choice: only the folders below it are made.
+    const QString game = QDir::cleanPath(native_path(game_folder));
+    if (!QFileInfo(game).isDir())
+        return Failure{
+            message.arg(target, native_path(game_folder + QLatin1String(game_subfolders[0])),
+                        text_of("[reason_no_folder]").arg(QDir::toNativeSeparators(game)))};
+    // All of them, in their order, also those the target itself does not need.
+    const std::optional<FolderFailure> failure = make_missing_folders(
+        native_path(game_folder + QLatin1String(std::end(game_subfolders)[-1])), made);
+    if (failure)
+        return Failure{
+            message.arg(target, native_path(failure->folder) + QDir::separator(), failure->reason)};
     return {};
 }
 
