@@ -129,6 +129,16 @@ void Editor::restore_chosen_backup(int index)
         return;
     }
 
+    // A backup holds at least one of the files; one without either has lost them.
+    if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
+        !path_exists(Backups::file_path(chosen, GameFile::system))) {
+        report(in_context(nothing, text_of("[msg_backup_lost_its_files]")
+                                       .arg(QDir::toNativeSeparators(chosen.path)))
+                   .message,
+               MessageIcon::critical);
+        return;
+    }
+
     // The backup's files, and the game files as they are now (a missing one is recreated). A
     // backup without one of the files leaves that game file as it is.
     std::vector<FileToSave> files;
@@ -157,14 +167,6 @@ void Editor::restore_chosen_backup(int index)
             files.push_back({file, restored.value(), now, true});
     }
 
-    if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
-        !path_exists(Backups::file_path(chosen, GameFile::system))) {
-        report(in_context(nothing, text_of("[msg_backup_lost_its_files]")
-                                       .arg(QDir::toNativeSeparators(chosen.path)))
-                   .message,
-               MessageIcon::critical);
-        return;
-    }
     if (!files.empty()) {
         // What the restore replaces is itself kept, so that it can be undone.
         if (!replace_game_files(folder, current, files,

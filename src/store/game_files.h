@@ -145,8 +145,9 @@ public:
     QString default_copy_path(GameFile file) const;
 
 private:
-    // Makes the missing folders between the game folder and `target`; adds each one made to
-    // `made`, deepest first. When one cannot be made, those made so far are taken away again.
+    // Makes the game's folders below `game_folder` that are missing (game_subfolders), for
+    // `target`, which the failure names; adds each one made to `made`, deepest first. When one
+    // cannot be made, those made so far are taken away again.
     Outcome make_game_folders(const QString& game_folder, const QString& target,
                               QStringList& made) const;
 

@@ -17,6 +17,10 @@ namespace {
 // never older than it.
 constexpr qint64 clock_margin_ms = 2000;
 
+// The note: the game folder, the time, and after a line of its own the temporary files, one per
+// line.
+const QByteArray temporaries_header = QByteArrayLiteral("temporary files:");
+
 QDateTime made_at(const QFileInfo& file)
 {
     const QDateTime birth = file.birthTime();
@@ -38,10 +42,6 @@ QString SaveNotes::note_path(const QString& game_folder) const
     return QDir(folder_).filePath(
         QStringLiteral("unfinished-saves/%1.txt").arg(QString::fromLatin1(key.left(16))));
 }
-
-// The note: the game folder, the time, and after a line of its own the temporary files, one per
-// line.
-const QByteArray temporaries_header = QByteArrayLiteral("temporary files:");
 
 bool SaveNotes::start(const QString& game_folder) const
 {
