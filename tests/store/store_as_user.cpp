@@ -20,10 +20,10 @@
 // reads the game files first, so that a file replaced before a later one fails is put back.
 
 #include "store/game_files.h"
+#include "support/failing_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cstdio>
 #include <optional>
@@ -75,20 +75,10 @@ std::optional<GameFile> game_file_named(const QString& name)
     return std::nullopt;
 }
 
-// A temporary file with a name, as QSaveFile makes one where the file system has no unnamed
-// ones; the process ends when it would be renamed.
-class NamedTemporaryFile : public ReplacementFile {
+// A named temporary file, as QSaveFile makes one where the file system has no unnamed ones; the
+// process ends when it would be renamed.
+class KilledAtCommit : public test::NamedTemporaryFile {
 public:
-    bool open(const QString& path) override
-    {
-        file_.setFileTemplate(path + QStringLiteral(".XXXXXX"));
-        file_.setAutoRemove(false);
-        return file_.open();
-    }
-    bool write(QByteArrayView bytes) override
-    {
-        return file_.write(bytes.data(), bytes.size()) == bytes.size() && file_.flush();
-    }
     bool commit() override
     {
         print_line(QStringLiteral("interrupted"));
@@ -96,13 +86,6 @@ public:
         std::fflush(stdout);
         ::_exit(0);
     }
-    void cancel() override {}
-    QString error() const override { return file_.errorString(); }
-    int handle() const override { return file_.handle(); }
-    QString temporary_path() const override { return file_.fileName(); }
-
-private:
-    QTemporaryFile file_;
 };
 
 int save(const QString& game_folder, const QString& actor_path, const QString& system_path)
@@ -165,8 +148,7 @@ int load(const QString& default_folder, const QString& game_folder, const QStrin
 
 int interrupted_save(const QString& note_folder, const QString& game_folder)
 {
-    const GameFileStore store({}, note_folder,
-                              [] { return std::make_unique<NamedTemporaryFile>(); });
+    const GameFileStore store({}, note_folder, [] { return std::make_unique<KilledAtCommit>(); });
     const Result<LineArray> actor = store.read_game_file(game_folder, GameFile::actor);
     if (!actor) {
         print_failure({actor.error()});

@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -524,41 +523,21 @@ void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
 
 namespace {
 
-// A file replacement through a named temporary file, as Windows and file systems without
-// unnamed ones have it; `refused` cannot be opened.
-class NamedFile : public ReplacementFile {
+// A named temporary file that refuses to be opened for `refused`.
+class RefusingNamedFile : public test::NamedTemporaryFile {
 public:
-    explicit NamedFile(QString refused)
+    explicit RefusingNamedFile(QString refused)
         : refused_(std::move(refused))
     {
     }
     bool open(const QString& path) override
     {
-        if (QFileInfo(path).fileName() == refused_)
-            return false;
-        path_ = path;
-        file_.setFileTemplate(path + QStringLiteral(".XXXXXX"));
-        return file_.open();
+        return QFileInfo(path).fileName() != refused_ && NamedTemporaryFile::open(path);
     }
-    bool write(QByteArrayView bytes) override
-    {
-        return file_.write(bytes.data(), bytes.size()) == bytes.size() && file_.flush();
-    }
-    bool commit() override
-    {
-        file_.close();
-        QFile::remove(path_);
-        return file_.rename(path_);
-    }
-    void cancel() override { file_.remove(); }
     QString error() const override { return QStringLiteral("refused"); }
-    int handle() const override { return file_.handle(); }
-    QString temporary_path() const override { return file_.fileName(); }
 
 private:
     QString refused_;
-    QString path_;
-    QTemporaryFile file_;
 };
 
 } // namespace
@@ -571,7 +550,8 @@ void TestHostileFiles::a_restore_that_fails_leaves_no_folder_it_made()
     game.write();
     const QString creatures = QFileInfo(game.actor()).absolutePath();
     QVERIFY(QDir(creatures).removeRecursively());
-    const GameFileStore store({}, {}, [] { return std::make_unique<NamedFile>("system.ltx"); });
+    const GameFileStore store({}, {},
+                              [] { return std::make_unique<RefusingNamedFile>("system.ltx"); });
     const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
         game.folder(), {{GameFile::actor, actor_bytes, std::nullopt, true},
                         {GameFile::system, system_bytes + "; b\r\n", system_bytes, true}});

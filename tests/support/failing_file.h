@@ -13,9 +13,11 @@
 #include "platform/staged_write.h"
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <memory>
 #include <utility>
@@ -70,6 +72,38 @@ public:
 
 protected:
     std::unique_ptr<ReplacementFile> file_;
+};
+
+// A replacement through a named temporary file ("actor.ltx.a1B2c3"), as QSaveFile makes one on
+// Windows and where the file system has no unnamed ones; committed by a rename. Tests derive
+// from it to refuse or to stop where they want.
+class NamedTemporaryFile : public ReplacementFile {
+public:
+    bool open(const QString& path) override
+    {
+        path_ = path;
+        file_.setFileTemplate(path + QStringLiteral(".XXXXXX"));
+        file_.setAutoRemove(false);
+        return file_.open();
+    }
+    bool write(QByteArrayView bytes) override
+    {
+        return file_.write(bytes.data(), bytes.size()) == bytes.size() && file_.flush();
+    }
+    bool commit() override
+    {
+        file_.close();
+        QFile::remove(path_);
+        return file_.rename(path_);
+    }
+    void cancel() override { file_.remove(); }
+    QString error() const override { return file_.errorString(); }
+    int handle() const override { return file_.handle(); }
+    QString temporary_path() const override { return file_.fileName(); }
+
+protected:
+    QString path_;
+    QTemporaryFile file_;
 };
 
 class FailingFile : public ForwardingFile {
