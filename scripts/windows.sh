@@ -273,6 +273,9 @@ rm -f "$display_file"
 # are started here, so that they do not hold the output of the first test open and ctest does not
 # wait for them. A server of the prefix left running (by an earlier run that was stopped, or a
 # program started by hand) would refuse to make way for the persistent one: it is stopped first.
+# A wineserver starts only in an existing prefix folder, and on a new machine nothing has made it
+# yet: it is made here, and wineboot below fills it.
+mkdir -p "$WINEPREFIX"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
 "$wineserver" -p
