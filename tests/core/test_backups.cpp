@@ -1038,7 +1038,7 @@ void TestBackups::a_game_folder_is_remembered_across_a_restart_data()
                                   << QByteArray("Spiele \x96 \xDC"
                                                 "ber")
                                   << false;
-    const QString cyrillic = QString::fromUtf8("S.T.A.L.K.E.R. – Зов Припяти");
+    const QString cyrillic = QString::fromUtf8("G.R.E.Y.W.O.O.D. – Песнь Серолесья");
     QTest::newRow("Cyrillic") << cyrillic << cyrillic.toUtf8() << true;
     const QString beyond = QString::fromUtf8("Über ゲーム 🎮");
     QTest::newRow("beyond the basic plane") << beyond << beyond.toUtf8() << true;

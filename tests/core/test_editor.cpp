@@ -321,18 +321,18 @@ void TestEditor::a_section_of_another_name_stands_in_data()
         << "0.8";
     QTest::newRow("one of another name")
         << QList<QByteArray>{"[actor_immunities_gd_novice]", "[actor_immunities_gd_zoziruv]",
-                             "[actor_immunities_gd_stalker]", "[actor_immunities_gd_master]"}
-        << "[actor_immunities_gd_stalker]"
+                             "[actor_immunities_gd_hardcore]", "[actor_immunities_gd_master]"}
+        << "[actor_immunities_gd_hardcore]"
         << "0.8";
     QTest::newRow("one of another name with a parent")
         << QList<QByteArray>{"[actor_immunities_gd_novice]", "[actor_immunities_gd_zoziruv]",
-                             "[actor_immunities_gd_stalker]:immunities_base",
+                             "[actor_immunities_gd_hardcore]:immunities_base",
                              "[actor_immunities_gd_master]"}
-        << "[actor_immunities_gd_stalker]:immunities_base"
+        << "[actor_immunities_gd_hardcore]:immunities_base"
         << "0.8";
     QTest::newRow("two missing") << QList<QByteArray>{"[actor_immunities_gd_novice]",
                                                       "[actor_immunities_gd_easy]",
-                                                      "[actor_immunities_gd_stalker]",
+                                                      "[actor_immunities_gd_hardcore]",
                                                       "[actor_immunities_gd_master]"}
                                  << ""
                                  << "";

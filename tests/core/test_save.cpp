@@ -495,7 +495,7 @@ void TestSave::immunity_sections_data()
         << values << 0 << "0.85" << keys[0] << QByteArray("burn_immunity\t\t\t= 0.85");
 
     QTest::newRow("a section of another name stands in")
-        << QList<QByteArray>{"[actor_immunities_gd_stalker]"} + keys << values << 0 << "0.85"
+        << QList<QByteArray>{"[actor_immunities_gd_hardcore]"} + keys << values << 0 << "0.85"
         << keys[0] << QByteArray("burn_immunity\t\t\t= 0.85");
 }
 

@@ -175,9 +175,9 @@ void TestSteamLibraries::finds_steam_where_linux_keeps_it()
     const QString folder = home.path() + '/' + steam;
     // An older list that leaves out the Steam folder itself, which is a library all the same.
     write_bytes(folder + '/' + vdf, "\"LibraryFolders\"\n{\n}\n");
-    make_game(folder + "/steamapps/common/Call of Pripyat");
+    make_game(folder + "/steamapps/common/Song of Greywood");
     QCOMPARE(find_game_installations(home.path()),
-             QStringList{folder + "/steamapps/common/Call of Pripyat"});
+             QStringList{folder + "/steamapps/common/Song of Greywood"});
 }
 
 void TestSteamLibraries::a_library_list_that_cannot_be_used_finds_nothing_data()

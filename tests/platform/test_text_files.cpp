@@ -234,17 +234,17 @@ void TestTextFiles::reads_text_lines_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
 
-    const QStringList conf{"[game_folder]", "/home/me/Games/S.T.A.L.K.E.R.", "[language]", "1"};
+    const QStringList conf{"[game_folder]", "/home/me/Games/G.R.E.Y.W.O.O.D.", "[language]", "1"};
     QTest::newRow("CR LF")
-        << QByteArray("[game_folder]\r\n/home/me/Games/S.T.A.L.K.E.R.\r\n[language]\r\n1\r\n")
+        << QByteArray("[game_folder]\r\n/home/me/Games/G.R.E.Y.W.O.O.D.\r\n[language]\r\n1\r\n")
         << conf;
     QTest::newRow("LF") << QByteArray(
-                               "[game_folder]\n/home/me/Games/S.T.A.L.K.E.R.\n[language]\n1\n")
+                               "[game_folder]\n/home/me/Games/G.R.E.Y.W.O.O.D.\n[language]\n1\n")
                         << conf;
     QTest::newRow("CR, no final ending")
-        << QByteArray("[game_folder]\r/home/me/Games/S.T.A.L.K.E.R.\r[language]\r1") << conf;
+        << QByteArray("[game_folder]\r/home/me/Games/G.R.E.Y.W.O.O.D.\r[language]\r1") << conf;
     QTest::newRow("LF with a byte order mark")
-        << bom + "[game_folder]\n/home/me/Games/S.T.A.L.K.E.R.\n[language]\n1\n"
+        << bom + "[game_folder]\n/home/me/Games/G.R.E.Y.W.O.O.D.\n[language]\n1\n"
         << conf;
     QTest::newRow("language file, LF, code page")
         << QByteArray("[deutsch]\nGew\xfcnschter Wert\n")
@@ -338,8 +338,8 @@ void TestTextFiles::joins_lines_with_crlf_data()
     QTest::newRow("none") << QStringList{} << QByteArray();
     QTest::newRow("one empty line") << QStringList{""} << QByteArray("\r\n");
     QTest::newRow("conf")
-        << QStringList{"[game_folder]", "C:\\Games\\S.T.A.L.K.E.R.", "[language]", "1"}
-        << QByteArray("[game_folder]\r\nC:\\Games\\S.T.A.L.K.E.R.\r\n[language]\r\n1\r\n");
+        << QStringList{"[game_folder]", "C:\\Games\\G.R.E.Y.W.O.O.D.", "[language]", "1"}
+        << QByteArray("[game_folder]\r\nC:\\Games\\G.R.E.Y.W.O.O.D.\r\n[language]\r\n1\r\n");
     QTest::newRow("code page") << QStringList{QString::fromUtf8("Gr\u00fc\u00dfe \u20ac")}
                                << QByteArray("Gr\xfc\xdf"
                                              "e \x80\r\n");
@@ -356,7 +356,7 @@ void TestTextFiles::joins_lines_with_crlf()
 
 void TestTextFiles::refuses_to_join_a_line_outside_the_code_page()
 {
-    const QString folder = QString::fromUtf8("D:\\Игры\\Сталкер");
+    const QString folder = QString::fromUtf8("D:\\Игры\\Серолесье");
     const Result<QByteArray> joined = join_ansi_lines({"[game_folder]", folder, "[language]"});
     QVERIFY(!joined);
     QVERIFY2(joined.error().contains(folder), qPrintable(joined.error()));

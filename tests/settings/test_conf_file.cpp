@@ -190,8 +190,8 @@ void TestConfFile::reads_folder_and_index_data()
     QTest::newRow("the four created lines")
         << crlf({"{general options}", "[game_folder]", "", "[language]"}) << QString() << 0;
     QTest::newRow("language writer's five lines")
-        << crlf({"{general options}", "[game_folder]", "C:\\Games\\Stalker", "[language]", " 2 "})
-        << QStringLiteral("C:\\Games\\Stalker") << 2;
+        << crlf({"{general options}", "[game_folder]", "C:\\Games\\Greywood", "[language]", " 2 "})
+        << QStringLiteral("C:\\Games\\Greywood") << 2;
     QTest::newRow("dialog's plain zero")
         << crlf({"{general options}", "[game_folder]", "D:\\S", "[language]", "0"})
         << QStringLiteral("D:\\S") << 0;
@@ -229,8 +229,8 @@ void TestConfFile::reads_folder_and_index_data()
     QTest::newRow("too large for an index")
         << crlf({"[language]", "99999999999999999999"}) << before << 0;
     QTest::newRow("path with blanks and trailing backslash kept verbatim")
-        << crlf({"[game_folder]", " C:\\Program Files\\S.T.A.L.K.E.R \\"})
-        << QStringLiteral(" C:\\Program Files\\S.T.A.L.K.E.R \\") << 0;
+        << crlf({"[game_folder]", " C:\\Program Files\\G.R.E.Y.W.O.O.D \\"})
+        << QStringLiteral(" C:\\Program Files\\G.R.E.Y.W.O.O.D \\") << 0;
     QTest::newRow("path in the code page") << crlf({"[game_folder]", "C:\\Spiele\\M\xfcll \x80"})
                                            << QString::fromUtf8("C:\\Spiele\\Müll €") << 0;
     QTest::newRow("lines ended by CR alone")
@@ -278,8 +278,8 @@ void TestConfFile::writers_leave_exact_bytes_data()
     QTest::newRow("language step, index 0")
         << "language" << QString() << 0 << header + "\r\n[language]\r\n 0 \r\n";
     QTest::newRow("language step, index 2")
-        << "language" << QStringLiteral("C:\\Games\\Stalker") << 2
-        << header + "C:\\Games\\Stalker\r\n[language]\r\n 2 \r\n";
+        << "language" << QStringLiteral("C:\\Games\\Greywood") << 2
+        << header + "C:\\Games\\Greywood\r\n[language]\r\n 2 \r\n";
     QTest::newRow("language step, two digits") << "language" << QStringLiteral("C:\\G") << 12
                                                << header + "C:\\G\r\n[language]\r\n 12 \r\n";
     QTest::newRow("language step, folder with blanks and umlaut")
@@ -322,7 +322,7 @@ void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold()
     QTemporaryDir program;
     const QString path = program.filePath(QStringLiteral("conf"));
     ConfFile conf(program.path(), QString());
-    const QString folder = QString::fromUtf8("C:\\Игры\\Сталкер");
+    const QString folder = QString::fromUtf8("C:\\Игры\\Серолесье");
     for (Outcome written :
          {conf.write_language(folder, 2), conf.write_game_folder(folder, 2), conf.create(folder)}) {
         QVERIFY2(written.ok(), qPrintable(written.error()));

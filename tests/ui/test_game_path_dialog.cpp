@@ -256,7 +256,7 @@ void TestGamePathDialog::opens_on_the_game_folder_or_what_is_left_of_it()
 {
     Home home;
     QTemporaryDir games;
-    const QString game = games.path() + "/Stalker";
+    const QString game = games.path() + "/Greywood";
     copy_demo_game(game);
     QTemporaryDir program;
     const auto host = started(program, native(game));
@@ -285,7 +285,7 @@ void TestGamePathDialog::path_box_opens_a_typed_path_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("as_address"); // pasted from a file manager: file:///...
     QTest::addColumn<QString>("opened");
-    const QString game = QStringLiteral("~/.local/share/Steam/steamapps/common/Call of Pripyat");
+    const QString game = QStringLiteral("~/.local/share/Steam/steamapps/common/Song of Greywood");
     QTest::newRow("absolute") << "~/.local/share/Steam" << false << "~/.local/share/Steam";
     QTest::newRow("blanks and a trailing separator")
         << "  ~/.local/share/  " << false << "~/.local/share";
@@ -305,7 +305,7 @@ void TestGamePathDialog::path_box_opens_a_typed_path()
     QFETCH(bool, as_address);
     QFETCH(QString, opened);
     Home home;
-    QVERIFY(QDir().mkpath(home.steam() + "/steamapps/common/Call of Pripyat"));
+    QVERIFY(QDir().mkpath(home.steam() + "/steamapps/common/Song of Greywood"));
     QVERIFY(QDir().mkpath(home.path() + "/Documents"));
     QTemporaryDir program;
     const auto host = started(program);
@@ -393,7 +393,7 @@ void TestGamePathDialog::select_opens_a_pasted_path_first()
 {
     Home home;
     QTemporaryDir games;
-    const QString game = games.path() + "/Stalker";
+    const QString game = games.path() + "/Greywood";
     copy_demo_game(game);
     QTemporaryDir program;
     const auto host = started(program);
@@ -576,9 +576,9 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     QFETCH(bool, languages);
     Home home;
     QTemporaryDir games;
-    const QString game = games.path() + "/Stalker";
+    const QString game = games.path() + "/Greywood";
     copy_demo_game(game);
-    const QString wrong = games.path() + "/Stalker/gamedata";
+    const QString wrong = games.path() + "/Greywood/gamedata";
     QTemporaryDir program;
     const auto host = started(program, change_mode ? native(game) : QString(), languages);
     if (change_mode) {
