@@ -14,6 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FERROWIN_RUN_BUILD:-$root/build}"
 
+arguments=("$@")
 out="$root/docs"
 screen="1280x800"
 scale="1"
@@ -47,32 +48,48 @@ if [ -z "${FERROWIN_SHOTS_INSIDE_X:-}" ]; then
 fi
 
 # ---- from here on inside the virtual X server ----
-# A fixed folder in the build tree, so that the paths the pictures show stay the same.
-work="$build/screenshots"
-rm -rf "$work"
-mkdir -p "$work"
-program="$work/program"
-game="$work/game"
+# The pictures show a made-up user's home folder, /home/mira, never a folder of this machine: a
+# mount namespace of its own puts an empty /home there for this script alone. Where no namespace
+# can be made, the home folder lies in the build tree instead.
+if [ -z "${FERROWIN_SHOTS_OWN_HOME:-}" ] && command -v unshare >/dev/null &&
+    unshare --mount --map-root-user true 2>/dev/null; then
+    FERROWIN_SHOTS_OWN_HOME=1 exec unshare --mount --map-root-user "$0" "${arguments[@]}"
+fi
+if [ -n "${FERROWIN_SHOTS_OWN_HOME:-}" ] && mount -t tmpfs -o mode=0755 tmpfs /home 2>/dev/null; then
+    home="/home/mira"
+else
+    echo "screenshots.sh: no mount namespace here; the pictures show a home folder in $build" >&2
+    home="$build/screenshots/home/mira"
+fi
+rm -rf "$home"
+mkdir -p "$home"
+# The program in a folder of its own, and the game where Steam installs it, so that the folder
+# dialog of a first start shows it as a found installation.
+program="$home/Ferrowin"
+steam="$home/.local/share/Steam"
+game="$steam/steamapps/common/Song of Greywood"
 pid=""
 window=""
 finish() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$home"
 }
 trap finish EXIT
 
-mkdir -p "$program/default_files" "$out"
+mkdir -p "$program/default_files" "$out" "$(dirname "$game")"
+printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n}\n' "$steam" \
+    >"$steam/steamapps/libraryfolders.vdf"
 cp "$build/program/ferrowin" "$program/"
 cp -r "$build/program/languages" "$program/"
 cp "$root"/demo/default_files/*.default "$program/default_files/"
 cp -r "$root/demo/game" "$game"
 export QT_SCALE_FACTOR="$scale"
 # The user's own folders (home, backups, default copies) stay out of the pictures.
-export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config"
 
 # Starts the program and waits for a window whose title matches; sets `pid` and `window`.
 start_program() {
-    (cd "$work" && exec "$program/ferrowin") >/dev/null 2>&1 &
+    (cd "$home" && exec "$program/ferrowin") >/dev/null 2>&1 &
     pid=$!
     window=""
     for _ in $(seq 1 100); do
