@@ -11,10 +11,10 @@ namespace ferrowin {
 // the Steam Deck) is one click away.
 
 // The library paths that a libraryfolders.vdf lists, as written there and in file order. The
-// file is Valve's KeyValues text: quoted (or bare) keys and values, blocks in braces, "//"
+// file is Steam's KeyValues text: quoted (or bare) keys and values, blocks in braces, "//"
 // comments. Newer files give each library a block with a "path" key, older ones a numbered
 // value; both are read. Empty when the text holds no "libraryfolders" block; text that breaks
-// off or is garbage gives what could be read before it.
+// off or is garbage gives what could be read before it. At most the first 1,000.
 QStringList library_paths_in_vdf(QByteArrayView text);
 
 // The folders where Steam may be installed for the user: on Linux and the Steam Deck those below
@@ -24,7 +24,8 @@ QStringList steam_folders(const QString& home);
 
 // The libraries of these Steam folders: each folder whose libraryfolders.vdf (in steamapps or
 // config) can be read and holds the libraries' block is itself one, followed by the libraries
-// that file lists. A missing, unreadable or garbled file adds nothing. Each library once.
+// that file lists. A missing, unreadable or garbled file adds nothing. Each library once, and at
+// most 1,000 libraries in all.
 QStringList steam_libraries(const QStringList& steam_folders);
 
 // Whether a folder holds bin\XR_3DA.exe as an ordinary file, names matched without case.

@@ -159,13 +159,13 @@ QString make_steam(const Home& home, const QString& second)
 {
     write_bytes(home.steam() + "/steamapps/libraryfolders.vdf",
                 library_list({home.steam(), second}));
-    const QString game = home.steam() + "/steamapps/common/Anomaly";
+    const QString game = home.steam() + "/steamapps/common/Ashen Field";
     copy_demo_game(game);
     QDir(game).rename("bin", "BIN");
     QFile::rename(game + "/BIN/XR_3DA.exe", game + "/BIN/xr_3da.EXE");
-    write_bytes(home.steam() + "/steamapps/common/Portal 2/bin/portal2.exe", "MZ");
-    write_bytes(second + "/steamapps/common/Half-Life/hl.exe", "MZ");
-    QDir().mkpath(second + "/steamapps/common/Clear Sky/bin");
+    write_bytes(home.steam() + "/steamapps/common/Puzzle Box 2/bin/puzzle2.exe", "MZ");
+    write_bytes(second + "/steamapps/common/Other Shooter/shooter.exe", "MZ");
+    QDir().mkpath(second + "/steamapps/common/Grey Dawn/bin");
     return game;
 }
 
