@@ -19,6 +19,9 @@ namespace {
 
 // A libraryfolders.vdf holds a few lines per library; anything larger is no such file.
 constexpr qint64 vdf_limit = 1024 * 1024;
+// Each library is looked into on every first start; a list longer than any real one would keep
+// the window from showing. The libraries beyond this many are not read.
+constexpr qsizetype library_limit = 1000;
 
 enum class TokenKind { text, open, close, end };
 
@@ -173,7 +176,7 @@ VdfLibraries read_vdf(QByteArrayView text)
             // newer ones as the "path" of a numbered block inside it.
             const bool library = in_libraries && ((depth == 1 && is_number(key)) ||
                                                   (depth == 2 && same_key(key, "path")));
-            if (library && !token.text.isEmpty())
+            if (library && !token.text.isEmpty() && result.paths.size() < library_limit)
                 result.paths << QString::fromUtf8(token.text);
             has_key = false;
         }
@@ -241,6 +244,8 @@ QStringList steam_libraries(const QStringList& steam_folders)
     QStringList libraries;
     QSet<QString> seen;
     const auto add = [&](const QString& library) {
+        if (libraries.size() >= library_limit)
+            return;
         const QString folder = clean_folder(library);
         if (!seen.contains(identity(folder))) {
             seen.insert(identity(folder));

@@ -45,6 +45,7 @@ private slots:
     void reads_library_paths_data();
     void reads_library_paths();
     void survives_braces_nested_without_end();
+    void reads_at_most_a_thousand_libraries();
 
     void finds_installations_in_two_libraries();
     void finds_steam_where_linux_keeps_it_data();
@@ -116,6 +117,26 @@ void TestSteamLibraries::survives_braces_nested_without_end()
     QCOMPARE(library_paths_in_vdf(text), QStringList{});
 }
 
+void TestSteamLibraries::reads_at_most_a_thousand_libraries()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Steam's folders below the home folder are those of Linux");
+#endif
+    // A list of 1,500 libraries under the size limit: the Steam folder and the first 999 it lists
+    // are looked into, the rest not.
+    QTemporaryDir home;
+    const QString steam = home.path() + "/.local/share/Steam";
+    QStringList listed;
+    for (int i = 0; i < 1500; ++i)
+        listed << home.path() + "/library" + QString::number(i);
+    write_bytes(steam + "/steamapps/libraryfolders.vdf", new_vdf(listed));
+    QCOMPARE(library_paths_in_vdf(new_vdf(listed)), listed.first(1000));
+    const QStringList libraries = steam_libraries({steam});
+    QCOMPARE(libraries.size(), 1000);
+    QCOMPARE(libraries.first(), steam);
+    QCOMPARE(libraries.last(), listed[998]);
+}
+
 void TestSteamLibraries::finds_installations_in_two_libraries()
 {
 #ifdef Q_OS_WIN
@@ -130,20 +151,20 @@ void TestSteamLibraries::finds_installations_in_two_libraries()
     write_bytes(steam + "/steamapps/libraryfolders.vdf", new_vdf({steam, second.path()}));
     // The main library: the game with names spelled as a copy from Windows may spell them, one
     // folder without the game, and one whose "executable" is a folder.
-    make_game(steam + "/steamapps/common/Anomaly", "BIN/xr_3da.EXE");
-    QVERIFY(QDir().mkpath(steam + "/steamapps/common/Half-Life/bin"));
+    make_game(steam + "/steamapps/common/Ashen Field", "BIN/xr_3da.EXE");
+    QVERIFY(QDir().mkpath(steam + "/steamapps/common/Other Shooter/bin"));
     QVERIFY(QDir().mkpath(steam + "/steamapps/common/Hollow/bin/XR_3DA.exe"));
     // The second library, its folders spelled as on Windows, holds games, none of them this one.
-    write_bytes(second.path() + "/SteamApps/common/Portal/bin/portal.exe", "MZ");
+    write_bytes(second.path() + "/SteamApps/common/Puzzle Box/bin/puzzle.exe", "MZ");
 
     const QStringList found = find_game_installations(home.path());
-    QCOMPARE(found, QStringList{QDir::toNativeSeparators(steam + "/steamapps/common/Anomaly")});
+    QCOMPARE(found, QStringList{QDir::toNativeSeparators(steam + "/steamapps/common/Ashen Field")});
 
     // Once the game is there too, both are found, in the order of the libraries.
-    make_game(second.path() + "/SteamApps/common/Clear Sky");
+    make_game(second.path() + "/SteamApps/common/Grey Dawn");
     QCOMPARE(find_game_installations(home.path()),
-             (QStringList{steam + "/steamapps/common/Anomaly",
-                          second.path() + "/SteamApps/common/Clear Sky"}));
+             (QStringList{steam + "/steamapps/common/Ashen Field",
+                          second.path() + "/SteamApps/common/Grey Dawn"}));
 }
 
 void TestSteamLibraries::finds_steam_where_linux_keeps_it_data()
@@ -204,8 +225,8 @@ void TestSteamLibraries::a_library_list_that_cannot_be_used_finds_nothing()
     const QString steam = home.path() + "/.local/share/Steam";
     const QString vdf = steam + "/steamapps/libraryfolders.vdf";
     // The game is there, but nothing says that this is a Steam library.
-    make_game(steam + "/steamapps/common/Anomaly");
-    make_game(other.path() + "/steamapps/common/Clear Sky");
+    make_game(steam + "/steamapps/common/Ashen Field");
+    make_game(other.path() + "/steamapps/common/Grey Dawn");
     if (kind == "garbage") {
         write_bytes(vdf, QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(3, '\0') +
                              "\rIHDR{\"path\" \"" + other.path().toUtf8() + "\"}");
