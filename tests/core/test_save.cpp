@@ -65,7 +65,53 @@ QString veteran(int row)
     return QStringLiteral("veteran_%1").arg(row);
 }
 
+// A case of key_lines: the made-up actor.ltx with the line of one field's key in another form, or
+// with another line above it. The field shows what the file holds, and a value typed into it is
+// written on the key's line alone.
+struct KeyLineCase {
+    QString field;
+    QByteArray made_up;        // the key's line in the made-up actor.ltx ...
+    QList<QByteArray> in_file; // ... and the lines in its place, the key's line last
+    QString shown;             // in the field after the Load
+    QString typed;
+    QByteArray written; // the key's line after the Save
+
+    KeyLineCase shows(const QString& text) const
+    {
+        KeyLineCase row = *this;
+        row.shown = text;
+        return row;
+    }
+    KeyLineCase typing(const QString& text) const
+    {
+        KeyLineCase row = *this;
+        row.typed = text;
+        return row;
+    }
+    KeyLineCase writes(const QByteArray& line) const
+    {
+        KeyLineCase row = *this;
+        row.written = line;
+        return row;
+    }
+};
+
+// The key's line as the file has it (`in_file`) in place of the made-up file's `made_up`.
+KeyLineCase key_line_as(const QString& field, const QByteArray& made_up, const QByteArray& in_file)
+{
+    return {field, made_up, {in_file}, {}, {}, {}};
+}
+
+// The made-up file's own line of the key, with `above` just before it.
+KeyLineCase line_above_key(const QString& field, const QByteArray& key_line,
+                           const QByteArray& above)
+{
+    return {field, key_line, {above, key_line}, {}, {}, {}};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(KeyLineCase)
 
 class TestSave : public QObject {
     Q_OBJECT
@@ -306,122 +352,111 @@ void TestSave::an_lf_demo_file_is_read_line_by_line()
 
 void TestSave::key_lines_data()
 {
-    QTest::addColumn<QByteArray>("line");        // the made-up file's line ...
-    QTest::addColumn<QList<QByteArray>>("with"); // ... replaced by these
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QByteArray>("from"); // the line of `with` the Save changes
-    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<KeyLineCase>("key_line");
 
     const QByteArray walk_back = "walk_back_coef      = 0.8";
     QTest::newRow("a comment naming the key")
-        << walk_back << QList<QByteArray>{"; walk_back_coef = 0.9 (old value)", walk_back}
-        << "textbox_41"
-        << "0.8"
-        << "0.85" << walk_back << QByteArray("walk_back_coef      = 0.85");
+        << line_above_key("textbox_41", walk_back, "; walk_back_coef = 0.9 (old value)")
+               .shows("0.8")
+               .typing("0.85")
+               .writes("walk_back_coef      = 0.85");
     const QByteArray climb = "climb_coef          = 0.7";
     QTest::newRow("a longer key first")
-        << climb << QList<QByteArray>{"climb_coef_extra    = 0.9", climb} << "textbox_43"
-        << "0.7"
-        << "0.75" << climb << QByteArray("climb_coef          = 0.75");
+        << line_above_key("textbox_43", climb, "climb_coef_extra    = 0.9")
+               .shows("0.7")
+               .typing("0.75")
+               .writes("climb_coef          = 0.75");
     const QByteArray walk_weight = "max_walk_weight     = 60           ; hard stop";
     QTest::newRow("a key line commented out")
-        << walk_weight << QList<QByteArray>{";max_walk_weight     = 99", walk_weight}
-        << "textbox_37"
-        << "60"
-        << "65" << walk_weight << QByteArray("max_walk_weight     = 65           ; hard stop");
-    QTest::newRow("capitals") << QByteArray("run_coef            = 2.0")
-                              << QList<QByteArray>{"Run_Coef            = 2.0"} << "textbox_39"
-                              << "2.0"
-                              << "2.5" << QByteArray("Run_Coef            = 2.0")
-                              << QByteArray("Run_Coef            = 2.5");
+        << line_above_key("textbox_37", walk_weight, ";max_walk_weight     = 99")
+               .shows("60")
+               .typing("65")
+               .writes("max_walk_weight     = 65           ; hard stop");
+    QTest::newRow("capitals") << key_line_as("textbox_39", "run_coef            = 2.0",
+                                             "Run_Coef            = 2.0")
+                                     .shows("2.0")
+                                     .typing("2.5")
+                                     .writes("Run_Coef            = 2.5");
     QTest::newRow("tabs around the key")
-        << QByteArray("jump_speed          = 7.5          ; metres per second upwards")
-        << QList<QByteArray>{"\tjump_speed\t=\t7.5\t; tabs"} << "textbox_44"
-        << "7.5"
-        << "8" << QByteArray("\tjump_speed\t=\t7.5\t; tabs")
-        << QByteArray("\tjump_speed\t=\t8\t; tabs");
+        << key_line_as("textbox_44",
+                       "jump_speed          = 7.5          ; metres per second upwards",
+                       "\tjump_speed\t=\t7.5\t; tabs")
+               .shows("7.5")
+               .typing("8")
+               .writes("\tjump_speed\t=\t8\t; tabs");
     QTest::newRow("no blank before the equals sign")
-        << QByteArray("run_back_coef       = 1.45") << QList<QByteArray>{"run_back_coef= 1.45"}
-        << "textbox_40"
-        << "1.45"
-        << "1.5" << QByteArray("run_back_coef= 1.45") << QByteArray("run_back_coef= 1.5");
+        << key_line_as("textbox_40", "run_back_coef       = 1.45", "run_back_coef= 1.45")
+               .shows("1.45")
+               .typing("1.5")
+               .writes("run_back_coef= 1.5");
     QTest::newRow("no blank at all")
-        << QByteArray("run_back_coef       = 1.45") << QList<QByteArray>{"run_back_coef=1.45"}
-        << "textbox_40"
-        << "1.45"
-        << "1.5" << QByteArray("run_back_coef=1.45") << QByteArray("run_back_coef=1.5");
+        << key_line_as("textbox_40", "run_back_coef       = 1.45", "run_back_coef=1.45")
+               .shows("1.45")
+               .typing("1.5")
+               .writes("run_back_coef=1.5");
     QTest::newRow("an equals sign without a value")
-        << QByteArray("morale_v            = 0.0005") << QList<QByteArray>{"morale_v            ="}
-        << "textbox_46"
-        << ""
-        << "0.001" << QByteArray("morale_v            =")
-        << QByteArray("morale_v            =0.001");
+        << key_line_as("textbox_46", "morale_v            = 0.0005", "morale_v            =")
+               .shows("")
+               .typing("0.001")
+               .writes("morale_v            =0.001");
     QTest::newRow("blanks and a comment without a value")
-        << QByteArray("morale_v            = 0.0005")
-        << QList<QByteArray>{"morale_v            =   ; none yet"} << "textbox_46"
-        << ""
-        << "0.001" << QByteArray("morale_v            =   ; none yet")
-        << QByteArray("morale_v            = 0.001  ; none yet");
+        << key_line_as("textbox_46", "morale_v            = 0.0005",
+                       "morale_v            =   ; none yet")
+               .shows("")
+               .typing("0.001")
+               .writes("morale_v            = 0.001  ; none yet");
     QTest::newRow("a comment right after the value")
-        << QByteArray("morale_v            = 0.0005")
-        << QList<QByteArray>{"morale_v            = 0.0005;per second"} << "textbox_46"
-        << "0.0005"
-        << "0.001" << QByteArray("morale_v            = 0.0005;per second")
-        << QByteArray("morale_v            = 0.001;per second");
+        << key_line_as("textbox_46", "morale_v            = 0.0005",
+                       "morale_v            = 0.0005;per second")
+               .shows("0.0005")
+               .typing("0.001")
+               .writes("morale_v            = 0.001;per second");
     QTest::newRow("a value with an exponent")
-        << QByteArray("walk_power          = 0.0003")
-        << QList<QByteArray>{"walk_power          = 3E-04"} << "textbox_54"
-        << "3E-04"
-        << "3e-4" << QByteArray("walk_power          = 3E-04")
-        << QByteArray("walk_power          = 3e-4");
+        << key_line_as("textbox_54", "walk_power          = 0.0003", "walk_power          = 3E-04")
+               .shows("3E-04")
+               .typing("3e-4")
+               .writes("walk_power          = 3e-4");
     QTest::newRow("a value with a sign")
-        << QByteArray("stand_power         = -0.0025      ; stamina regained standing still")
-        << QList<QByteArray>{"stand_power         = +0.0025      ; gained"} << "textbox_53"
-        << "+0.0025"
-        << "-0.003" << QByteArray("stand_power         = +0.0025      ; gained")
-        << QByteArray("stand_power         = -0.003      ; gained");
+        << key_line_as("textbox_53",
+                       "stand_power         = -0.0025      ; stamina regained standing still",
+                       "stand_power         = +0.0025      ; gained")
+               .shows("+0.0025")
+               .typing("-0.003")
+               .writes("stand_power         = -0.003      ; gained");
     QTest::newRow("a value with a trailing point")
-        << QByteArray("overweight_walk_k   = 5") << QList<QByteArray>{"overweight_walk_k   = 5."}
-        << "textbox_56"
-        << "5."
-        << "6." << QByteArray("overweight_walk_k   = 5.") << QByteArray("overweight_walk_k   = 6.");
+        << key_line_as("textbox_56", "overweight_walk_k   = 5", "overweight_walk_k   = 5.")
+               .shows("5.")
+               .typing("6.")
+               .writes("overweight_walk_k   = 6.");
     QTest::newRow("a value that is no number")
-        << QByteArray("jump_speed          = 7.5          ; metres per second upwards")
-        << QList<QByteArray>{"jump_speed          = fast          ; metres per second upwards"}
-        << "textbox_44"
-        << "fast"
-        << "8" << QByteArray("jump_speed          = fast          ; metres per second upwards")
-        << QByteArray("jump_speed          = 8          ; metres per second upwards");
+        << key_line_as("textbox_44",
+                       "jump_speed          = 7.5          ; metres per second upwards",
+                       "jump_speed          = fast          ; metres per second upwards")
+               .shows("fast")
+               .typing("8")
+               .writes("jump_speed          = 8          ; metres per second upwards");
 }
 
 void TestSave::key_lines()
 {
-    QFETCH(QByteArray, line);
-    QFETCH(QList<QByteArray>, with);
-    QFETCH(QString, field);
-    QFETCH(QString, shown);
-    QFETCH(QString, typed);
-    QFETCH(QByteArray, from);
-    QFETCH(QByteArray, written);
-    const QList<QByteArray> lines = replaced(actor_lines(), line, with);
+    QFETCH(KeyLineCase, key_line);
+    const QList<QByteArray> lines = replaced(actor_lines(), key_line.made_up, key_line.in_file);
     EditorSetup s(join_lines(lines), join_lines(system_lines()));
     s.start();
     QStringList expected = actor_values();
-    expected[slot_of(field_named(field))] = shown;
+    expected[slot_of(field_named(key_line.field))] = key_line.shown;
     QCOMPARE(s.fields(), expected);
-    QVERIFY(s.state(field).enabled);
+    QVERIFY(s.state(key_line.field).enabled);
     QCOMPARE(s.editor->changed_count(), 0);
 
     const Files before = files_of(s);
     s.editor->save();
     VERIFY_UNTOUCHED(s, before);
 
-    s.type(field, typed);
+    s.type(key_line.field, key_line.typed);
     s.editor->save();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-    QCOMPARE(s.actor(), join_lines(replaced(lines, from, {written})));
+    QCOMPARE(s.actor(), join_lines(replaced(lines, key_line.in_file.last(), {key_line.written})));
     QCOMPARE(s.system(), before.system);
 }
 

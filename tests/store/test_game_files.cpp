@@ -54,6 +54,11 @@ const QByteArray system_saved("[inventory]\r\n"
 const QString actor_relative = "/gamedata/config/creatures/actor.ltx";
 const QString system_relative = "/gamedata/config/system.ltx";
 
+// The two ways the store reads a game file: loading it, which restores a missing one from its
+// default copy and says where the file is, and reading it again right before a Save, which never
+// restores. A file that is there they read alike.
+enum class Reading { load, read_again };
+
 // Everything below a folder: each path with its bytes, or "<folder>" for a folder.
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -181,6 +186,8 @@ struct SmallDisk {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Reading)
+
 class TestGameFiles : public QObject {
     Q_OBJECT
 
@@ -188,8 +195,8 @@ private slots:
     void names_the_game_files_as_documented_data();
     void names_the_game_files_as_documented();
 
-    void loads_a_file_as_it_is_on_disk_data();
-    void loads_a_file_as_it_is_on_disk();
+    void reads_a_file_as_it_is_on_disk_data();
+    void reads_a_file_as_it_is_on_disk();
     void restores_a_missing_file_data();
     void restores_a_missing_file();
     void restores_from_the_second_default_folder();
@@ -203,8 +210,6 @@ private slots:
     void a_file_that_cannot_be_read_is_named_data();
     void a_file_that_cannot_be_read_is_named();
 
-    void reads_a_game_file_as_it_is_now_data();
-    void reads_a_game_file_as_it_is_now();
     void reading_a_game_file_never_restores_it_data();
     void reading_a_game_file_never_restores_it();
 
@@ -269,54 +274,83 @@ void TestGameFiles::names_the_game_files_as_documented()
     QCOMPARE(game_file_path(place.game(), file), test::native(in_capitals));
 }
 
-// ---- loading and restoring ----
+// ---- loading, restoring and reading again ----
 
-void TestGameFiles::loads_a_file_as_it_is_on_disk_data()
+void TestGameFiles::reads_a_file_as_it_is_on_disk_data()
 {
+    QTest::addColumn<Reading>("reading");
     QTest::addColumn<GameFile>("file");
     QTest::addColumn<QString>("on_disk"); // below the game folder
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("lines");
 
-    QTest::newRow("actor") << GameFile::actor << actor_relative << actor_on_disk << actor_lines;
-    QTest::newRow("system") << GameFile::system << system_relative << system_on_disk
-                            << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("empty actor file is no missing file")
-        << GameFile::actor << actor_relative << QByteArray() << QByteArrayList{};
-    QTest::newRow("folders and file in another case")
-        << GameFile::actor << "/GameData/Config/Creatures/Actor.LTX" << actor_on_disk
-        << actor_lines;
-    QTest::newRow("LF") << GameFile::system << system_relative
-                        << QByteArray("[inventory]\nmax_weight = 60\n")
-                        << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("CR, no final ending")
-        << GameFile::system << system_relative << QByteArray("[inventory]\rmax_weight = 60")
-        << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("byte order mark, mixed endings")
-        << GameFile::actor << actor_relative << bom + "[actor]\nmax_item_mass = 50\r\n\r"
-        << QByteArrayList{"[actor]", "max_item_mass = 50", ""};
+    const QByteArrayList inventory{"[inventory]", "max_weight = 60"};
+    const QByteArrayList carry{"[actor]", "max_item_mass = 50"};
+    const struct {
+        const char* name;
+        GameFile file;
+        QString on_disk;
+        QByteArray bytes;
+        QByteArrayList lines;
+    } files[] = {
+        {"actor, CR LF", GameFile::actor, actor_relative, actor_on_disk, actor_lines},
+        {"system, CR LF", GameFile::system, system_relative, system_on_disk, inventory},
+        {"empty actor file is no missing file", GameFile::actor, actor_relative, {}, {}},
+        {"empty system file", GameFile::system, system_relative, {}, {}},
+        {"folders and file in another case", GameFile::actor,
+         "/GameData/Config/Creatures/Actor.LTX", actor_on_disk, actor_lines},
+        {"a folder in capitals, the others and the file in another case", GameFile::actor,
+         "/GAMEDATA/config/Creatures/Actor.ltx", actor_on_disk, actor_lines},
+        {"LF", GameFile::system, system_relative, "[inventory]\nmax_weight = 60\n", inventory},
+        {"CR", GameFile::actor, actor_relative, "[actor]\rmax_item_mass = 50\r", carry},
+        {"CR, no final ending", GameFile::system, system_relative, "[inventory]\rmax_weight = 60",
+         inventory},
+        {"byte order mark, mixed endings", GameFile::actor, actor_relative,
+         bom + "[actor]\nmax_item_mass = 50\r\n\r", carry + QByteArrayList{""}},
+        {"byte order mark, no final ending", GameFile::system, system_relative,
+         bom + "[inventory]\r\nmax_weight = 60", inventory},
+    };
+    const struct {
+        const char* name;
+        Reading reading;
+    } readings[] = {{"load", Reading::load}, {"read again", Reading::read_again}};
+    for (const auto& reading : readings) {
+        for (const auto& f : files) {
+            QTest::addRow("%s: %s", reading.name, f.name)
+                << reading.reading << f.file << f.on_disk << f.bytes << f.lines;
+        }
+    }
 }
 
-void TestGameFiles::loads_a_file_as_it_is_on_disk()
+void TestGameFiles::reads_a_file_as_it_is_on_disk()
 {
+    QFETCH(Reading, reading);
     QFETCH(GameFile, file);
     QFETCH(QString, on_disk);
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArrayList, lines);
 
-    Folders folders;
-    folders.write_defaults();
-    test::write_bytes(folders.game() + on_disk, bytes);
-    const auto before = snapshot(folders.dir.path());
+    Folders place;
+    place.write_defaults();
+    test::write_bytes(place.game() + on_disk, bytes);
+    const auto before = snapshot(place.dir.path());
 
-    const GameFileStore store(folders.default_folders());
-    const Result<LoadedFile> loaded = store.load_game_file(folders.game(), file);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
-    QCOMPARE(all_lines(loaded->lines), lines);
-    QCOMPARE(loaded->lines.bytes(), bytes);
-    QCOMPARE(loaded->path, test::native(folders.game() + on_disk));
-    QVERIFY(loaded->restored_from.isEmpty());
-    QCOMPARE(snapshot(folders.dir.path()), before);
+    const GameFileStore store(place.default_folders());
+    LineArray read_lines;
+    if (reading == Reading::load) {
+        const Result<LoadedFile> loaded = store.load_game_file(place.game(), file);
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+        QCOMPARE(loaded->path, test::native(place.game() + on_disk));
+        QVERIFY(loaded->restored_from.isEmpty());
+        read_lines = loaded->lines;
+    } else {
+        const Result<LineArray> again = store.read_game_file(place.game(), file);
+        QVERIFY2(again.ok(), qPrintable(again.error()));
+        read_lines = again.value();
+    }
+    QCOMPARE(all_lines(read_lines), lines);
+    QCOMPARE(read_lines.bytes(), bytes);
+    QCOMPARE(snapshot(place.dir.path()), before);
 }
 
 void TestGameFiles::restores_a_missing_file_data()
@@ -604,52 +638,7 @@ void TestGameFiles::a_file_that_cannot_be_read_is_named()
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored over it
 }
 
-// ---- reading again before a Save ----
-
-void TestGameFiles::reads_a_game_file_as_it_is_now_data()
-{
-    QTest::addColumn<GameFile>("file");
-    QTest::addColumn<QString>("on_disk"); // below the game folder
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArrayList>("lines");
-
-    QTest::newRow("actor, CR LF") << GameFile::actor << actor_relative << actor_on_disk
-                                  << actor_lines;
-    QTest::newRow("system, LF") << GameFile::system << system_relative
-                                << QByteArray("[inventory]\nmax_weight = 60\n")
-                                << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("actor, CR") << GameFile::actor << actor_relative
-                               << QByteArray("[actor]\rmax_item_mass = 50\r")
-                               << QByteArrayList{"[actor]", "max_item_mass = 50"};
-    QTest::newRow("byte order mark, no final ending")
-        << GameFile::system << system_relative << bom + "[inventory]\r\nmax_weight = 60"
-        << QByteArrayList{"[inventory]", "max_weight = 60"};
-    QTest::newRow("empty file") << GameFile::system << system_relative << QByteArray()
-                                << QByteArrayList{};
-    QTest::newRow("folders and file in another case")
-        << GameFile::actor << "/GAMEDATA/config/Creatures/Actor.ltx" << actor_on_disk
-        << actor_lines;
-}
-
-void TestGameFiles::reads_a_game_file_as_it_is_now()
-{
-    QFETCH(GameFile, file);
-    QFETCH(QString, on_disk);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QByteArrayList, lines);
-
-    Folders place;
-    place.write_defaults();
-    test::write_bytes(place.game() + on_disk, bytes);
-    const auto before = snapshot(place.dir.path());
-
-    const GameFileStore store(place.default_folders());
-    const Result<LineArray> read = store.read_game_file(place.game(), file);
-    QVERIFY2(read.ok(), qPrintable(read.error()));
-    QCOMPARE(read->bytes(), bytes);
-    QCOMPARE(all_lines(read.value()), lines);
-    QCOMPARE(snapshot(place.dir.path()), before);
-}
+// ---- reading again before a Save, which never restores ----
 
 void TestGameFiles::reading_a_game_file_never_restores_it_data()
 {

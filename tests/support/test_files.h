@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's own types printed by name when a comparison fails.
+#include "support/printed_values.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

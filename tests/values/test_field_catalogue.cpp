@@ -1,3 +1,4 @@
+#include "support/printed_values.h"
 #include "values/field_catalogue.h"
 #include "values/key_lookup.h"
 #include "values/value_fields.h"
