@@ -32,7 +32,7 @@ using namespace ferrowin;
 namespace {
 
 // The 57 value fields as plain strings.
-using FieldTexts = std::array<QString, field_count>;
+using FieldTexts = PerField<QString>;
 
 struct Setup {
     QTemporaryDir folder;
@@ -95,8 +95,8 @@ std::optional<FileValues> load_and_show(benchmark::State& state, FieldTexts& fie
         files[i] = std::move(loaded->lines);
     }
     FileValues values = read_file_values(files[0], &files[1]);
-    for (int slot = 0; slot < field_count; ++slot)
-        fields[static_cast<size_t>(slot)] = values.at(slot) ? values.at(slot)->text : QString();
+    for (FieldId field : all_fields)
+        fields[field] = values.at(field) ? values.at(field)->text : QString();
     return values;
 }
 
@@ -106,7 +106,7 @@ void startup_file_work(benchmark::State& state)
         FieldTexts fields;
         if (!load_and_show(state, fields))
             break;
-        benchmark::DoNotOptimize(fields.back().constData());
+        benchmark::DoNotOptimize(fields[all_fields.back()].constData());
     }
 }
 
@@ -133,9 +133,9 @@ void save(benchmark::State& state, bool with_backup)
         const std::optional<FileValues> loaded = load_and_show(state, fields);
         if (!loaded)
             break;
-        std::vector<std::pair<int, QString>> changed;
-        for (int slot = 0; slot < field_count; ++slot)
-            changed.emplace_back(slot,
+        std::vector<std::pair<FieldId, QString>> changed;
+        for (FieldId field : all_fields)
+            changed.emplace_back(field,
                                  round % 2 == 0 ? QStringLiteral("0.125") : QStringLiteral("2.5"));
         ++round;
 
@@ -168,7 +168,7 @@ void save(benchmark::State& state, bool with_backup)
         }
         if (with_backup)
             s.backups.prune(s.game_folder, 20);
-        benchmark::DoNotOptimize(values_after(now, plan).at(0));
+        benchmark::DoNotOptimize(values_after(now, plan).at(all_fields.front()));
     }
 }
 

@@ -108,23 +108,23 @@ void check_values(const LineArray& actor, const LineArray& system, const FileVal
                             : decode_ansi(actor.line(actor.line_at(place.header_offset))))
                            .trimmed());
     }
-    for (int slot = 0; slot < field_count; ++slot) {
-        const QByteArray key = field_key(slot).toLatin1();
+    for (FieldId field : all_fields) {
+        const QByteArray key = field_key(field).toLatin1();
         int expected = -1;
-        if (!is_immunity(slot)) {
+        if (!field.is_immunity()) {
             expected = first_key_line(actor, key, 0, actor.count());
-        } else if (const int header = sections[static_cast<size_t>(difficulty_of(slot))];
+        } else if (const int header = sections[static_cast<size_t>(field.difficulty())];
                    header >= 0) {
             expected = first_key_line(actor, key, header + 1, section_end(actor, header));
         }
-        const std::optional<ValueLine>& value = values.at(slot);
+        const std::optional<ValueLine>& value = values.at(field);
         FUZZ_CHECK(value.has_value() == (expected >= 0));
         if (value) {
             FUZZ_CHECK(actor.line_at(value->offset) == expected);
             check_value_place(actor, *value, key);
-            FUZZ_CHECK(missing_reason(values, slot).isEmpty());
+            FUZZ_CHECK(missing_reason(values, field).isEmpty());
         } else {
-            FUZZ_CHECK(!missing_reason(values, slot).isEmpty());
+            FUZZ_CHECK(!missing_reason(values, field).isEmpty());
         }
     }
     const int max_weight = first_key_line(system, carry_limit_system_key, 0, system.count());
@@ -187,10 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Without system.ltx, the same values of actor.ltx.
     const FileValues actor_only = read_file_values(actor);
     FUZZ_CHECK(!actor_only.max_weight);
-    for (int slot = 0; slot < field_count; ++slot) {
-        FUZZ_CHECK(actor_only.at(slot).has_value() == values.at(slot).has_value());
-        if (values.at(slot))
-            FUZZ_CHECK(actor_only.at(slot)->offset == values.at(slot)->offset);
+    for (FieldId field : all_fields) {
+        FUZZ_CHECK(actor_only.at(field).has_value() == values.at(field).has_value());
+        if (values.at(field))
+            FUZZ_CHECK(actor_only.at(field)->offset == values.at(field)->offset);
     }
 
     // Every value written anew, as a Save writes a number: read again, each value has its new
@@ -202,10 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         texts[i] = number ? *number : QString::number(i) + QStringLiteral(".5");
     }
     std::vector<ByteEdit> actor_edits;
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (const std::optional<ValueLine>& value = values.at(slot))
-            actor_edits.push_back(
-                {value->offset, value->length, texts[static_cast<size_t>(slot)].toLatin1()});
+    for (FieldId field : all_fields) {
+        if (const std::optional<ValueLine>& value = values.at(field))
+            actor_edits.push_back({value->offset, value->length,
+                                   texts[static_cast<size_t>(field.number())].toLatin1()});
     }
     std::vector<ByteEdit> system_edits;
     if (values.max_weight)
@@ -219,12 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(new_actor->count() == actor.count() && new_system->count() == system.count());
     const FileValues reread = read_file_values(new_actor.value(), &new_system.value());
     check_values(new_actor.value(), new_system.value(), reread);
-    for (int slot = 0; slot < field_count; ++slot) {
-        FUZZ_CHECK(reread.at(slot).has_value() == values.at(slot).has_value());
-        if (values.at(slot)) {
-            FUZZ_CHECK(new_actor->line_at(reread.at(slot)->offset) ==
-                       actor.line_at(values.at(slot)->offset));
-            FUZZ_CHECK(reread.at(slot)->text == texts[static_cast<size_t>(slot)]);
+    for (FieldId field : all_fields) {
+        FUZZ_CHECK(reread.at(field).has_value() == values.at(field).has_value());
+        if (values.at(field)) {
+            FUZZ_CHECK(new_actor->line_at(reread.at(field)->offset) ==
+                       actor.line_at(values.at(field)->offset));
+            FUZZ_CHECK(reread.at(field)->text == texts[static_cast<size_t>(field.number())]);
         }
     }
     FUZZ_CHECK(reread.max_weight.has_value() == values.max_weight.has_value());

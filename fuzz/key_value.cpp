@@ -129,10 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray file = fuzz::bytes_of(provider.ConsumeRemainingBytesAsString());
 
     std::vector<QByteArray> keys;
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (is_immunity(slot) && difficulty_of(slot) > 0)
+    for (FieldId field : all_fields) {
+        if (field.is_immunity() && field.difficulty() > 0)
             continue;
-        keys.push_back(field_key(slot).toLatin1());
+        keys.push_back(field_key(field).toLatin1());
     }
     keys.push_back(carry_limit_system_key);
     if (!fuzzed_key.isEmpty())

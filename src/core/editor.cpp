@@ -3,6 +3,7 @@
 #include "platform/program_texts.h"
 
 #include "platform/paths.h"
+#include "platform/steam_libraries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,6 @@ namespace {
 // The folder dialog's message for a folder without the game where no language file sets it, and
 // the built-in (German) text of the line after it that names the folder (%1).
 const QString wrong_path_selected = QStringLiteral("Wrong Path selected");
-const QString game_executable = QStringLiteral("\\bin\\XR_3DA.exe");
 const QString missing_executable_text = QStringLiteral("In \"%1\" fehlt bin\\XR_3DA.exe.");
 
 QStringList default_folders(const EditorFolders& folders)
@@ -56,12 +56,6 @@ Editor::Editor(EditorFolders folders, EditorWindow& window, ReplacementFactory r
     , store_(default_folders(folders_), folders_.user_data_folder, replacement_factory)
     , backups_(folders_.user_data_folder, std::move(replacement_factory))
 {
-}
-
-bool Editor::holds_game(const QString& folder)
-{
-    const QFileInfo executable(native_path(folder + game_executable));
-    return executable.isFile() && !executable.isHidden();
 }
 
 void Editor::report(const QString& text, MessageIcon icon)
@@ -121,8 +115,7 @@ void Editor::start_up()
     // writer of conf does not lose the user's choice.
     language_index_ = read_language_index(conf_lines);
     apply_language(language_index_);
-    window_.set_checked(ferrowin::show_as_multiplicator, true);
-    window_.set_checked(ferrowin::show_as_percent, false);
+    window_.set_view(fields_.view());
 
     if (folder_usable) {
         Result<LoadedFiles> files = read_game_files(game_folder_);
@@ -169,7 +162,7 @@ void Editor::apply_language(int index)
     // The texts the editor gives the status bar, the fields and the frames, in the new language.
     if (status_)
         window_.set_status_text(status_());
-    if (loaded_) {
+    if (fields_.loaded()) {
         refresh_frame_tooltips();
         refresh_states();
     }
@@ -195,7 +188,7 @@ void Editor::choose_game_folder()
 Editor::FolderChoice Editor::select_game_folder(const QString& folder)
 {
     const bool startup = in_startup_mode();
-    if (!holds_game(folder)) {
+    if (!holds_game_executable(folder)) {
         // The language's text in both modes, and which folder was looked in.
         const QString message =
             (language_state_.wrong_path_message.isEmpty() ? wrong_path_selected

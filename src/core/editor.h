@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editor_window.h"
+#include "core/field_model.h"
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
 #include "store/backups.h"
@@ -41,8 +42,9 @@ struct EditorFolders {
 // window: start-up, Load, Save, Load default values, the display mode, the language and the
 // choice of the game folder.
 //
-// The editor keeps the value text of every field's line as last loaded from the game files (the
-// loaded state). A field is changed while its text differs from it; a Save writes only changed
+// The editor keeps the fields in a model: the value text of every field's line as last loaded
+// from the game files (the loaded state), and what each field holds now, which the window shows.
+// A field is changed while its text differs from the loaded one; a Save writes only changed
 // fields, each into its own line as the file is on disk at that moment, and leaves every other
 // byte of the files as it is.
 class Editor {
@@ -68,8 +70,8 @@ public:
     void apply_language(int index);
     void choose_game_folder(); // opens the dialog
 
-    // The user typed into a field.
-    void field_edited(FieldId field);
+    // The user typed into a field, which now holds `text`.
+    void field_edited(FieldId field, const QString& text);
 
     // The game folder dialog's buttons. The dialog is in start-up mode while the main window is
     // hidden and in change mode while it is shown.
@@ -91,12 +93,10 @@ public:
     // the file's name without ".lng".
     QStringList language_names() const;
 
-    // Whether a field differs from the game files as last loaded.
-    bool is_changed(int slot) const;
-    int changed_count() const;
-
-    // Whether a folder holds the game's executable bin\XR_3DA.exe as an ordinary file.
-    static bool holds_game(const QString& folder);
+    // The fields as the window shows them.
+    const FieldModel& fields() const { return fields_; }
+    // How many fields differ from the game files as last loaded.
+    int changed_count() const { return fields_.changed_count(); }
 
 private:
     struct RestoredFile {
@@ -117,20 +117,14 @@ private:
     void show_loaded(const LoadedFiles& files);
     void show_values(const FileValues& values);
 
-    bool percent_view() const;
-    bool is_enabled(int slot) const;
-    QString loaded_text(int slot) const;
-    bool is_edited_percent(int slot) const;
-    // The multiplier text a field stands for: its text, or in the percent view the kept text of
-    // an unedited field and the converted text of an edited one (nothing when that is no number).
-    std::optional<QString> multiplier_of(int slot) const;
-    // The same, or nothing with the field named in `refused` ("Veteran – Schlag ("abc")").
-    QString multiplier_or_refused(int slot, QStringList& refused) const;
-    FieldState state_of(int slot) const;
-    void refresh_state(int slot);
+    // Gives the window the texts of the fields that `shown` picks, and then every field's state,
+    // the view and the changed count.
+    void show_fields(const std::function<bool(FieldId)>& shown);
+    FieldState state_of(FieldId field) const;
     void refresh_states();
-    bool leave_percent_view();
-    QString field_name(int slot) const;
+    QString field_name(FieldId field) const;
+    // The field named with its text, for a message: "Veteran – Schlag ("abc")".
+    QString named_with_text(FieldId field) const;
     // The default copy of actor.ltx, or the game folder's first backup of it where there are no
     // default copies (then `first` names that backup).
     Result<LineArray> read_default_actor(std::optional<Backup>& first) const;
@@ -168,19 +162,11 @@ private:
     std::function<QString()> status_; // the status text's maker, for a language switch
     QStringList cut_languages_;       // language files whose over-long texts the user was told of
 
-    // The loaded state: what the game files of `loaded_folder_` held at the last load or Save.
+    // The fields, whose loaded state is what the game files of `loaded_folder_` held at the last
+    // load or Save.
+    FieldModel fields_;
     QString loaded_folder_;
-    std::optional<FileValues> loaded_;
     mutable std::optional<std::optional<FileValues>> default_values_; // empty: not read yet
-
-    // The percent view: per immunity field, the multiplier text it had at the switch (kept), and
-    // the text shown then, which tells whether the user has edited it since.
-    struct PercentField {
-        QString kept;
-        QString shown;
-        bool converted = true; // false: no number, shown as it is and read-only
-    };
-    std::array<PercentField, immunity_field_count> percent_fields_{};
 };
 
 } // namespace ferrowin

@@ -46,7 +46,7 @@ void Editor::restore_backup()
 {
     // The loaded game folder's backups; when nothing could be loaded (a game file that went bad),
     // those of the chosen game folder: a restore is the way back then.
-    const QString folder = loaded_ ? loaded_folder_ : game_folder_;
+    const QString folder = fields_.loaded() ? loaded_folder_ : game_folder_;
     if (folder.isEmpty()) {
         report(text_of("[msg_no_backups_not_loaded]"));
         return;
@@ -96,17 +96,9 @@ void Editor::restore_backup()
             entries.push_back(entry);
             continue;
         }
-        const FileValues now = read_file_values(now_files[0].value(), &now_files[1].value());
-        const FileValues then = read_file_values(*then_files[0], then_files[1]);
-        for (int slot = 0; slot < field_count; ++slot) {
-            const bool differs =
-                then.at(slot).has_value() != now.at(slot).has_value() ||
-                (then.at(slot) && then.at(slot)->text != now.at(slot)->text) ||
-                (slot == carry_limit_field &&
-                 (then.max_weight.has_value() != now.max_weight.has_value() ||
-                  (then.max_weight && then.max_weight->text != now.max_weight->text)));
-            entry.differing += differs ? 1 : 0;
-        }
+        entry.differing = FieldModel::differing_count(
+            read_file_values(*then_files[0], then_files[1]),
+            read_file_values(now_files[0].value(), &now_files[1].value()));
         entries.push_back(entry);
     }
     window_.show_backups(entries);

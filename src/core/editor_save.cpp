@@ -61,28 +61,27 @@ QString save_failure_message(const SaveFailure& failure)
 void Editor::save()
 {
     const QString nothing_saved = text_of("[msg_nothing_saved]");
-    if (!loaded_ || loaded_folder_.isEmpty()) {
+    if (!fields_.loaded() || loaded_folder_.isEmpty()) {
         report(nothing_saved.arg(text_of("[msg_load_first]")));
         return;
     }
 
     // What the window holds for each changed field, as it goes into the files.
-    std::vector<std::pair<int, QString>> changed;
+    std::vector<std::pair<FieldId, QString>> changed;
     QStringList no_number;
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (!is_changed(slot))
+    for (FieldId field : all_fields) {
+        if (!fields_.is_changed(field))
             continue;
-        const QString text = window_.field_text(field_at(slot));
         const std::optional<QString> number =
-            normalized_number(text) ? multiplier_of(slot) : std::nullopt;
+            fields_.is_number(field) ? fields_.multiplier_of(field) : std::nullopt;
         const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
         if (!written) {
-            no_number << (text.trimmed().isEmpty()
-                              ? text_of("[msg_field_empty]").arg(field_name(slot))
-                              : QStringLiteral("%1 (\"%2\")").arg(field_name(slot), text));
+            no_number << (fields_.text(field).trimmed().isEmpty()
+                              ? text_of("[msg_field_empty]").arg(field_name(field))
+                              : named_with_text(field));
             continue;
         }
-        changed.emplace_back(slot, *written);
+        changed.emplace_back(field, *written);
     }
     if (!no_number.isEmpty()) {
         report(nothing_saved.arg(
@@ -111,18 +110,18 @@ void Editor::save()
     }
     FileValues now = read_file_values(actor.value(), &system.value());
 
-    const SavePlan plan = plan_save(*loaded_, now, changed);
+    const SavePlan plan = plan_save(*fields_.loaded(), now, changed);
     QStringList gone;
     QStringList conflicts;
     for (const ValueWrite& write : plan.writes) {
         const QString where = write.system
                                   ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
-                                  : QStringLiteral("actor.ltx: %1").arg(field_key(write.slot));
+                                  : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
         if (write.gone())
-            gone << QStringLiteral("%1 (%2)").arg(field_name(write.slot), where);
+            gone << QStringLiteral("%1 (%2)").arg(field_name(write.field), where);
         else if (write.conflicts())
             conflicts << text_of("[msg_conflict]")
-                             .arg(field_name(write.slot), where, shown_value(write.at_load),
+                             .arg(field_name(write.field), where, shown_value(write.at_load),
                                   shown_value(write.on_disk), write.text);
     }
     if (!gone.isEmpty()) {

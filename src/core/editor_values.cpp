@@ -8,6 +8,8 @@
 #include "platform/program_texts.h"
 #include "values/display_modes.h"
 
+#include <functional>
+
 namespace ferrowin {
 
 namespace {
@@ -115,105 +117,48 @@ void Editor::show_loaded(const LoadedFiles& files)
 // The values as the loaded state, every field showing its value from them as a multiplier.
 void Editor::show_values(const FileValues& values)
 {
-    loaded_ = values;
-    window_.set_checked(ferrowin::show_as_multiplicator, true);
-    window_.set_checked(ferrowin::show_as_percent, false);
-    percent_fields_ = {};
-    for (int slot = 0; slot < field_count; ++slot)
-        window_.set_field_text(field_at(slot), loaded_text(slot));
+    fields_.load(values);
     default_values_.reset();
     refresh_frame_tooltips();
-    refresh_states();
+    show_fields([](FieldId) { return true; });
 }
 
 // ---- what a field shows ----
 
-bool Editor::percent_view() const
+void Editor::show_fields(const std::function<bool(FieldId)>& shown)
 {
-    return window_.is_checked(ferrowin::show_as_percent);
+    for (FieldId field : all_fields) {
+        if (shown(field))
+            window_.set_field_text(field, fields_.text(field));
+    }
+    window_.set_view(fields_.view());
+    refresh_states();
 }
 
-bool Editor::is_enabled(int slot) const
-{
-    return loaded_ && loaded_->at(slot).has_value();
-}
-
-QString Editor::loaded_text(int slot) const
-{
-    return is_enabled(slot) ? loaded_->at(slot)->text : QString();
-}
-
-bool Editor::is_edited_percent(int slot) const
-{
-    return window_.field_text(field_at(slot)) != percent_fields_[static_cast<size_t>(slot)].shown;
-}
-
-std::optional<QString> Editor::multiplier_of(int slot) const
-{
-    const QString text = window_.field_text(field_at(slot));
-    if (!percent_view() || !is_immunity(slot))
-        return text;
-    const PercentField& field = percent_fields_[static_cast<size_t>(slot)];
-    if (!is_edited_percent(slot))
-        return field.kept;
-    const std::optional<QString> number = normalized_number(text);
-    return number ? multiplier_text(*number) : std::nullopt;
-}
-
-QString Editor::multiplier_or_refused(int slot, QStringList& refused) const
-{
-    const std::optional<QString> multiplier = multiplier_of(slot);
-    if (!multiplier)
-        refused << QStringLiteral("%1 (\"%2\")")
-                       .arg(field_name(slot), window_.field_text(field_at(slot)));
-    return multiplier.value_or(QString());
-}
-
-bool Editor::is_changed(int slot) const
-{
-    if (!is_enabled(slot))
-        return false;
-    if (percent_view() && is_immunity(slot))
-        return is_edited_percent(slot) ||
-               percent_fields_[static_cast<size_t>(slot)].kept != loaded_text(slot);
-    const QString text = window_.field_text(field_at(slot));
-    if (text != loaded_text(slot))
-        return true;
-    // When the two files disagree on the carry limit, a Save has something to write.
-    return slot == carry_limit_field && loaded_->max_weight && loaded_->max_weight->text != text;
-}
-
-int Editor::changed_count() const
-{
-    int count = 0;
-    for (int slot = 0; slot < field_count; ++slot)
-        count += is_changed(slot) ? 1 : 0;
-    return count;
-}
-
-FieldState Editor::state_of(int slot) const
+FieldState Editor::state_of(FieldId field) const
 {
     FieldState state;
-    if (!is_enabled(slot)) {
+    const FileValues* loaded = fields_.loaded();
+    if (!fields_.has_line(field)) {
         state.enabled = false;
-        state.tooltip = loaded_ ? missing_reason(*loaded_, slot) : QString();
+        state.tooltip = loaded ? missing_reason(*loaded, field) : QString();
         return state;
     }
     QStringList tips;
-    if (slot == carry_limit_field && loaded_->max_weight &&
-        loaded_->max_weight->text != loaded_text(slot))
-        tips << text_of("[tip_files_disagree]").arg(loaded_text(slot), loaded_->max_weight->text);
-    const bool percent_field = percent_view() && is_immunity(slot);
-    if (percent_field && !percent_fields_[static_cast<size_t>(slot)].converted) {
+    if (fields_.files_disagree(field))
+        tips << text_of("[tip_files_disagree]")
+                    .arg(fields_.loaded_text(field), loaded->max_weight->text);
+    if (field.is_immunity() && fields_.view() == FieldView::percent &&
+        fields_.view_of(field) == FieldView::multiplier) {
         state.read_only = true;
         tips << text_of("[tip_kept_as_in_file]");
     }
-    state.changed = is_changed(slot);
-    const QString text = window_.field_text(field_at(slot));
+    state.changed = fields_.is_changed(field);
+    const QString& text = fields_.text(field);
     // A long text does not fit its field, and the field is never widened for it.
     if (text.size() > long_value_text)
         tips << text_of("[tip_whole_value]").arg(text);
-    if (state.changed && !normalized_number(text)) {
+    if (state.changed && !fields_.is_number(field)) {
         state.invalid = true;
         tips << (text.trimmed().isEmpty() ? text_of("[tip_field_empty]")
                                           : text_of("[tip_not_a_number]").arg(text));
@@ -222,45 +167,46 @@ FieldState Editor::state_of(int slot) const
     return state;
 }
 
-void Editor::refresh_state(int slot)
-{
-    window_.set_field_state(field_at(slot), state_of(slot));
-}
-
 void Editor::refresh_states()
 {
-    for (int slot = 0; slot < field_count; ++slot)
-        refresh_state(slot);
-    window_.set_changed_count(changed_count());
+    for (FieldId field : all_fields)
+        window_.set_field_state(field, state_of(field));
+    window_.set_changed_count(fields_.changed_count());
 }
 
-void Editor::field_edited(FieldId field)
+void Editor::field_edited(FieldId field, const QString& text)
 {
-    refresh_state(slot_of(field));
-    window_.set_changed_count(changed_count());
+    fields_.set_text(field, text);
+    window_.set_field_state(field, state_of(field));
+    window_.set_changed_count(fields_.changed_count());
 }
 
 // The field as a message names it: the frame's caption and the label, "Veteran – Schlag".
-QString Editor::field_name(int slot) const
+QString Editor::field_name(FieldId field) const
 {
-    QString label = window_.label_text(slot).trimmed();
+    QString label = window_.label_text(field).trimmed();
     if (label.endsWith(QLatin1Char(':')))
         label.chop(1);
-    if (!is_immunity(slot))
+    if (!field.is_immunity())
         return label;
-    return QLatin1String(difficulties[static_cast<size_t>(difficulty_of(slot))].caption) +
-           QStringLiteral(" – ") + label;
+    return QLatin1String(field.difficulty_entry().caption) + QStringLiteral(" – ") + label;
+}
+
+QString Editor::named_with_text(FieldId field) const
+{
+    return QStringLiteral("%1 (\"%2\")").arg(field_name(field), fields_.text(field));
 }
 
 // A frame whose difficulty is read from a section that stands in for its own says so.
 void Editor::refresh_frame_tooltips()
 {
+    const FileValues* loaded = fields_.loaded();
     for (size_t d = 0; d < difficulties.size(); ++d) {
-        const bool stand_in = loaded_ && loaded_->sections[d].stand_in;
-        window_.set_control_tooltip(
-            difficulty_frame_name(static_cast<int>(d)),
+        const bool stand_in = loaded && loaded->sections[d].stand_in;
+        window_.set_difficulty_tooltip(
+            static_cast<int>(d),
             stand_in ? text_of("[tip_stand_in_section]")
-                           .arg(loaded_->sections[d].header, QLatin1String(difficulties[d].header))
+                           .arg(loaded->sections[d].header, QLatin1String(difficulties[d].header))
                      : QString());
     }
 }
@@ -304,7 +250,7 @@ const FileValues* Editor::default_values() const
 {
     if (!default_values_) {
         std::optional<Backup> first;
-        const Result<LineArray> copy = loaded_ ? read_default_actor(first) : Failure{};
+        const Result<LineArray> copy = fields_.loaded() ? read_default_actor(first) : Failure{};
         default_values_ = copy ? std::optional<FileValues>(read_file_values(copy.value()))
                                : std::optional<FileValues>();
     }
@@ -313,34 +259,35 @@ const FileValues* Editor::default_values() const
 
 QString Editor::field_help(FieldId field) const
 {
-    const int slot = slot_of(field);
+    const FileValues* loaded = fields_.loaded();
     QStringList lines;
-    if (is_immunity(slot)) {
-        const size_t d = static_cast<size_t>(difficulty_of(slot));
-        const QString section = loaded_ && loaded_->sections[d].found()
-                                    ? loaded_->sections[d].header
+    if (field.is_immunity()) {
+        const size_t d = static_cast<size_t>(field.difficulty());
+        const QString section = loaded && loaded->sections[d].found()
+                                    ? loaded->sections[d].header
                                     : QLatin1String(difficulties[d].header);
         lines << text_of("[tip_stored_in]")
-                     .arg(QStringLiteral("actor.ltx %1: %2").arg(section, field_key(slot)));
+                     .arg(QStringLiteral("actor.ltx %1: %2").arg(section, field_key(field)));
     } else {
-        lines
-            << text_of("[tip_stored_in]").arg(QStringLiteral("actor.ltx: %1").arg(field_key(slot)));
-        if (slot == carry_limit_field)
+        lines << text_of("[tip_stored_in]")
+                     .arg(QStringLiteral("actor.ltx: %1").arg(field_key(field)));
+        if (field == carry_limit_field)
             lines << text_of("[tip_stored_in]")
                          .arg(QStringLiteral("system.ltx: %1")
                                   .arg(QLatin1String(carry_limit_system_key)));
     }
-    if (!loaded_)
+    if (!loaded)
         return lines.join(QLatin1Char('\n'));
-    lines << text_of("[tip_loaded_value]").arg(shown_value(loaded_->at(slot)));
+    lines << text_of("[tip_loaded_value]").arg(shown_value(loaded->at(field)));
     if (const FileValues* defaults = default_values())
-        lines << text_of("[tip_default_value]").arg(shown_value(defaults->at(slot)));
-    if (is_immunity(slot) && is_enabled(slot)) {
-        const QString text = window_.field_text(field_at(slot));
+        lines << text_of("[tip_default_value]").arg(shown_value(defaults->at(field)));
+    if (field.is_immunity() && fields_.has_line(field)) {
+        const QString& text = fields_.text(field);
+        const bool percent = fields_.view() == FieldView::percent;
         const std::optional<QString> other =
-            percent_view() ? multiplier_of(slot) : percent_text(text);
-        if (other && normalized_number(text))
-            lines << (percent_view() ? text_of("[tip_as_multiplier]") : text_of("[tip_as_percent]"))
+            percent ? fields_.multiplier_of(field) : percent_text(text);
+        if (other && fields_.is_number(field))
+            lines << (percent ? text_of("[tip_as_multiplier]") : text_of("[tip_as_percent]"))
                          .arg(*other);
     }
     return lines.join(QLatin1Char('\n'));
@@ -348,7 +295,7 @@ QString Editor::field_help(FieldId field) const
 
 void Editor::load_default_values()
 {
-    if (!loaded_) {
+    if (!fields_.loaded()) {
         report(text_of("[msg_defaults_need_load]"));
         return;
     }
@@ -362,31 +309,28 @@ void Editor::load_default_values()
     const FileValues defaults = read_file_values(copy.value());
     // The fields come back as multipliers: those the copy has take its value, the others keep
     // theirs, which in the percent view must be a number to be turned back.
-    std::array<QString, field_count> texts;
+    PerField<QString> texts;
     QStringList lacking;
     QStringList refused;
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (!is_enabled(slot))
+    for (FieldId field : all_fields) {
+        if (!fields_.has_line(field))
             continue;
-        if (defaults.at(slot)) {
-            texts[static_cast<size_t>(slot)] = defaults.at(slot)->text;
+        if (defaults.at(field)) {
+            texts[field] = defaults.at(field)->text;
             continue;
         }
-        lacking << field_name(slot);
-        texts[static_cast<size_t>(slot)] = multiplier_or_refused(slot, refused);
+        lacking << field_name(field);
+        const std::optional<QString> multiplier = fields_.multiplier_of(field);
+        if (!multiplier)
+            refused << named_with_text(field);
+        texts[field] = multiplier.value_or(QString());
     }
     if (!refused.isEmpty()) {
         report(text_of("[msg_defaults_refused]").arg(refused.join(QStringLiteral(", "))));
         return;
     }
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (is_enabled(slot))
-            window_.set_field_text(field_at(slot), texts[static_cast<size_t>(slot)]);
-    }
-    percent_fields_ = {};
-    window_.set_checked(ferrowin::show_as_multiplicator, true);
-    window_.set_checked(ferrowin::show_as_percent, false);
-    refresh_states();
+    fields_.set_multipliers(texts);
+    show_fields([this](FieldId field) { return fields_.has_line(field); });
     show_status([this, made = first ? std::optional<QDateTime>(first->made) : std::nullopt] {
         return made ? text_of("[status_defaults_from_backup]")
                           .arg(made->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
@@ -399,58 +343,39 @@ void Editor::load_default_values()
 
 // ---- the display modes ----
 
-void Editor::show_as_percent()
+namespace {
+
+// The fields a switch of the display mode sets.
+bool switched(const FieldModel& fields, FieldId field)
 {
-    if (percent_view() || !loaded_)
-        return;
-    for (int slot = 0; slot < immunity_field_count; ++slot) {
-        if (!is_enabled(slot))
-            continue;
-        PercentField& field = percent_fields_[static_cast<size_t>(slot)];
-        field.kept = window_.field_text(field_at(slot));
-        const std::optional<QString> number = normalized_number(field.kept);
-        const std::optional<QString> percent = number ? percent_text(*number) : std::nullopt;
-        field.converted = percent.has_value();
-        field.shown = percent.value_or(field.kept);
-        window_.set_field_text(field_at(slot), field.shown);
-    }
-    window_.set_checked(ferrowin::show_as_multiplicator, false);
-    window_.set_checked(ferrowin::show_as_percent, true);
-    refresh_states();
+    return field.is_immunity() && fields.has_line(field);
 }
 
-void Editor::show_as_multiplicator()
+} // namespace
+
+void Editor::show_as_percent()
 {
-    if (!percent_view())
+    if (fields_.view() == FieldView::percent || !fields_.loaded())
         return;
-    leave_percent_view();
+    fields_.show_percent();
+    show_fields([this](FieldId field) { return switched(fields_, field); });
 }
 
 // Back to multipliers: unedited fields get their kept text exactly, edited ones are converted.
 // Refused, with nothing changed, when an edited field is no number.
-bool Editor::leave_percent_view()
+void Editor::show_as_multiplicator()
 {
-    if (!percent_view())
-        return true;
-    std::array<QString, immunity_field_count> texts;
-    QStringList refused;
-    for (int slot = 0; slot < immunity_field_count; ++slot) {
-        if (is_enabled(slot))
-            texts[static_cast<size_t>(slot)] = multiplier_or_refused(slot, refused);
+    if (fields_.view() == FieldView::multiplier)
+        return;
+    const std::vector<FieldId> refused = fields_.show_multipliers();
+    if (!refused.empty()) {
+        QStringList names;
+        for (FieldId field : refused)
+            names << named_with_text(field);
+        report(text_of("[msg_no_multipliers]").arg(names.join(QStringLiteral(", "))));
+        return;
     }
-    if (!refused.isEmpty()) {
-        report(text_of("[msg_no_multipliers]").arg(refused.join(QStringLiteral(", "))));
-        return false;
-    }
-    for (int slot = 0; slot < immunity_field_count; ++slot) {
-        if (is_enabled(slot))
-            window_.set_field_text(field_at(slot), texts[static_cast<size_t>(slot)]);
-    }
-    percent_fields_ = {};
-    window_.set_checked(ferrowin::show_as_multiplicator, true);
-    window_.set_checked(ferrowin::show_as_percent, false);
-    refresh_states();
-    return true;
+    show_fields([this](FieldId field) { return switched(fields_, field); });
 }
 
 } // namespace ferrowin

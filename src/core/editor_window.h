@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/field_model.h"
 #include "settings/language_files.h"
-#include "values/value_fields.h"
+#include "values/field_catalogue.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,9 +23,30 @@ struct BackupEntry {
     bool first = false; // the game as it was before the editor first changed it
 };
 
+// How a value field looks beside its text.
+struct FieldState {
+    bool enabled = true;    // false: the files have no line for it
+    bool read_only = false; // shown as the file has it, not converted
+    bool changed = false;   // differs from the game files as last loaded
+    bool invalid = false;   // changed, but not a number
+    QString tooltip;
+    bool operator==(const FieldState&) const = default;
+};
+
 // Everything the editor asks of its windows. The Qt main window implements it; tests do too.
-class EditorWindow : public ValueFields, public DisplayMarks, public LanguageTarget {
+// The window shows the editor's field model; what the user types into a field reaches the editor
+// as Editor::field_edited().
+class EditorWindow : public LanguageTarget {
 public:
+    virtual void set_field_text(FieldId field, const QString& text) = 0;
+    virtual void set_field_state(FieldId field, const FieldState& state) = 0;
+    // The caption of the field's label, as the window shows it.
+    virtual QString label_text(FieldId field) const = 0;
+    // The display mode: the check marks of the two display entries of the Options menu, and the
+    // mark beside each difficulty's caption.
+    virtual void set_view(FieldView view) = 0;
+    // The tooltip of a difficulty's frame (`difficulty` indexes `difficulties`).
+    virtual void set_difficulty_tooltip(int difficulty, const QString& text) = 0;
     virtual void set_status_text(const QString& text) = 0;
     // How many fields differ from the game files as last loaded; shown beside the status text,
     // which it leaves as it is.
@@ -34,7 +56,6 @@ public:
     // A question with two buttons; true when the user chose `accept`. The other button is the
     // default, so Enter and Escape never accept.
     virtual bool ask(const QString& text, const QString& accept, const QString& reject) = 0;
-    virtual void set_control_tooltip(const QString& control, const QString& text) = 0;
     virtual bool is_main_visible() const = 0;
     virtual void set_main_visible(bool visible) = 0;
     // Opens the dialog that lists the backups, newest first, without waiting for it; its choice

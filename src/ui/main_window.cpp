@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/about_box.h"
+#include "ui/field_names.h"
 #include "ui/game_path_dialog.h"
 #include "ui/message_seam.h"
 #include "ui/qt_texts.h"
@@ -42,8 +43,8 @@ const QString changed_frame = QStringLiteral("QLineEdit { border: 2px solid pale
 const QString invalid_frame = QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }");
 constexpr int marked_frame_width = 2;
 
-// The property that tells a value field's slot.
-constexpr const char* slot_property = "ferrowin_slot";
+// The property that tells a value field's number.
+constexpr const char* field_property = "ferrowin_field";
 
 // The changed count's built-in texts.
 constexpr const char* built_in_changed_text = "%1 Werte geändert";
@@ -193,11 +194,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     // A field's tooltip is made when it is about to show: the default copy's value is read only
     // when someone asks for it.
     if (event->type() == QEvent::ToolTip) {
-        const QVariant slot = watched->property(slot_property);
-        if (slot.isValid()) {
-            const FieldId id = field_at(slot.toInt());
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), field_tooltip(id),
-                               field(id));
+        const QVariant number = watched->property(field_property);
+        if (const std::optional<FieldId> id =
+                number.isValid() ? FieldId::numbered(number.toInt()) : std::nullopt) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), field_tooltip(*id),
+                               field(*id));
             return true;
         }
     }
@@ -298,8 +299,8 @@ void MainWindow::size_fields()
             QFontMetrics(bold).horizontalAdvance(QString(shown_characters, QLatin1Char('0')));
         edit->setFixedWidth(text + field_chrome(edit));
     }
-    for (int slot = 0; slot < field_count; ++slot)
-        show_field_tooltip(slot);
+    for (FieldId field : all_fields)
+        show_field_tooltip(field);
     const std::pair<const char*, int> boxes[] = {{"Text1", 5}, {"Text3", 5}, {"Text27", 7}};
     for (const auto& [name, lines] : boxes) {
         if (auto* box = findChild<QPlainTextEdit*>(QLatin1String(name)))
@@ -372,9 +373,9 @@ void MainWindow::scroll_to_field(QLineEdit* edit)
         return;
     QWidget* page = area->widget();
     QRect shown(edit->mapTo(page, QPoint(0, 0)), edit->size());
-    const auto slot = std::find(fields_.begin(), fields_.end(), edit) - fields_.begin();
-    if (const auto* label = qobject_cast<const QLabel*>(
-            controls_.value(label_object_name(static_cast<int>(slot))))) {
+    const std::optional<FieldId> id = FieldId::numbered(edit->property(field_property).toInt());
+    if (const auto* label =
+            qobject_cast<const QLabel*>(id ? controls_.value(label_object_name(*id)) : nullptr)) {
         const QRect both = shown | QRect(label->mapTo(page, QPoint(0, 0)),
                                          QSize(std::min(label->width(), label->sizeHint().width()),
                                                label->height()));
@@ -432,33 +433,27 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::add_field(FieldId id, QLineEdit* edit)
 {
-    const int slot = slot_of(id);
-    fields_[static_cast<size_t>(slot)] = edit;
-    field_tooltips_[static_cast<size_t>(slot)] = edit->toolTip();
-    edit->setProperty(slot_property, slot);
+    fields_[id] = edit;
+    field_tooltips_[id] = edit->toolTip();
+    edit->setProperty(field_property, id.number());
     edit->installEventFilter(this);
     // Only the user's typing counts, not the texts the editor sets.
-    connect(edit, &QLineEdit::textEdited, this, [this, id] { editor_->field_edited(id); });
-    connect(edit, &QLineEdit::textChanged, this, [this, slot] { show_field_tooltip(slot); });
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, id](const QString& text) { editor_->field_edited(id, text); });
+    connect(edit, &QLineEdit::textChanged, this, [this, id] { show_field_tooltip(id); });
 }
 
 // The editor's tooltip, and the whole text where the field cannot show it.
-void MainWindow::show_field_tooltip(int slot)
+void MainWindow::show_field_tooltip(FieldId id)
 {
-    QLineEdit* edit = fields_[static_cast<size_t>(slot)];
+    QLineEdit* edit = field(id);
     if (!edit)
         return;
-    const QString& told = field_tooltips_[static_cast<size_t>(slot)];
+    const QString& told = field_tooltips_[id];
     if (shows_whole(edit) || told.contains(edit->text()))
         edit->setToolTip(told);
     else
         edit->setToolTip(told.isEmpty() ? edit->text() : told + QLatin1Char('\n') + edit->text());
-}
-
-QString MainWindow::field_text(FieldId id) const
-{
-    const QLineEdit* edit = field(id);
-    return edit ? edit->text() : QString();
 }
 
 void MainWindow::set_field_text(FieldId id, const QString& text)
@@ -476,14 +471,14 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
         return;
     edit->setEnabled(state.enabled);
     edit->setReadOnly(state.read_only);
-    field_tooltips_[static_cast<size_t>(slot_of(id))] = state.tooltip;
+    field_tooltips_[id] = state.tooltip;
     if (edit->property("invalid").toBool() != state.invalid ||
         edit->property("changed").toBool() != state.changed) {
         edit->setProperty("invalid", state.invalid);
         edit->setProperty("changed", state.changed);
         show_mark(edit);
     }
-    show_field_tooltip(slot_of(id));
+    show_field_tooltip(id);
 }
 
 // Bold in the changed frame, or the invalid one; nothing for a field as loaded.
@@ -502,32 +497,26 @@ void MainWindow::show_mark(QLineEdit* edit)
     edit->setStyleSheet(invalid ? invalid_frame : changed ? changed_frame : QString());
 }
 
-QString MainWindow::label_text(int index) const
+QString MainWindow::label_text(FieldId field) const
 {
-    const auto* label = qobject_cast<const QLabel*>(controls_.value(label_object_name(index)));
+    const auto* label = qobject_cast<const QLabel*>(controls_.value(label_object_name(field)));
     return label ? label->text().replace(QStringLiteral("&&"), QStringLiteral("&")) : QString();
 }
 
-bool MainWindow::is_checked(const QString& item_name) const
+void MainWindow::set_view(FieldView view)
 {
-    const auto* item = qobject_cast<const QAction*>(controls_.value(item_name));
-    return item && item->isChecked();
-}
-
-void MainWindow::set_checked(const QString& item_name, bool checked)
-{
-    if (auto* item = qobject_cast<QAction*>(controls_.value(item_name)))
-        item->setChecked(checked);
-    if (item_name == show_as_percent || item_name == show_as_multiplicator)
-        show_view_marks();
+    for (const auto& [name, shown] : {std::pair{show_as_percent, FieldView::percent},
+                                      std::pair{show_as_multiplicator, FieldView::multiplier}}) {
+        if (auto* item = qobject_cast<QAction*>(controls_.value(name)))
+            item->setChecked(view == shown);
+    }
+    show_view_marks(view);
 }
 
 // "Novice (×)" while the immunities show multipliers, "Novice (%)" while they show percent.
-void MainWindow::show_view_marks()
+void MainWindow::show_view_marks(FieldView view)
 {
-    const QString mark = is_checked(show_as_percent)         ? percent_mark
-                         : is_checked(show_as_multiplicator) ? multiplier_mark
-                                                             : QString();
+    const QString mark = view == FieldView::percent ? percent_mark : multiplier_mark;
     for (size_t d = 0; d < difficulties.size(); ++d) {
         if (auto* frame = qobject_cast<QGroupBox*>(
                 controls_.value(difficulty_frame_name(static_cast<int>(d)))))
@@ -572,7 +561,10 @@ void MainWindow::set_control_text(const QString& window, const QString& control,
 
 void MainWindow::set_label_text(int index, const QString& text)
 {
-    const QString name = label_object_name(index);
+    const std::optional<FieldId> field = FieldId::numbered(index);
+    if (!field)
+        return;
+    const QString name = label_object_name(*field);
     if (auto* label = qobject_cast<QLabel*>(controls_.value(name))) {
         if (!built_in_texts_.contains(name))
             built_in_texts_.insert(name, built_in_text_of(label));
@@ -698,10 +690,10 @@ bool MainWindow::ask(const QString& text, const QString& accept, const QString& 
     return MessageSeam::ask(parent, text, accept, reject);
 }
 
-void MainWindow::set_control_tooltip(const QString& control, const QString& text)
+void MainWindow::set_difficulty_tooltip(int difficulty, const QString& text)
 {
-    if (auto* widget = qobject_cast<QWidget*>(controls_.value(control)))
-        widget->setToolTip(text);
+    if (auto* frame = qobject_cast<QWidget*>(controls_.value(difficulty_frame_name(difficulty))))
+        frame->setToolTip(text);
 }
 
 bool MainWindow::is_main_visible() const

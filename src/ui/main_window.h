@@ -47,12 +47,11 @@ public:
     std::function<void()> end_hook;
 
     // EditorWindow
-    QString field_text(FieldId field) const override;
     void set_field_text(FieldId field, const QString& text) override;
     void set_field_state(FieldId field, const FieldState& state) override;
-    QString label_text(int index) const override;
-    bool is_checked(const QString& item_name) const override;
-    void set_checked(const QString& item_name, bool checked) override;
+    QString label_text(FieldId field) const override;
+    void set_view(FieldView view) override;
+    void set_difficulty_tooltip(int difficulty, const QString& text) override;
     void set_control_text(const QString& window, const QString& control,
                           const QString& text) override;
     void set_label_text(int index, const QString& text) override;
@@ -64,7 +63,6 @@ public:
     void set_changed_count(int count) override;
     void show_message(const QString& text, MessageIcon icon) override;
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
-    void set_control_tooltip(const QString& control, const QString& text) override;
     bool is_main_visible() const override;
     void set_main_visible(bool visible) override;
     void show_backups(const std::vector<BackupEntry>& backups) override;
@@ -96,10 +94,10 @@ private:
     void show_fitted();
     void focus_first_field();
     void scroll_to_field(QLineEdit* edit);
-    void show_field_tooltip(int slot);
+    void show_field_tooltip(FieldId field);
     void show_mark(QLineEdit* edit);
     void show_changed_count();
-    void show_view_marks();
+    void show_view_marks(FieldView view);
 
     std::unique_ptr<Editor> editor_;
     QTabWidget* tabs_ = nullptr;
@@ -110,12 +108,12 @@ private:
     QString changed_text_one_;
     int changed_ = 0;
     QMenu* language_menu_ = nullptr;
-    QLineEdit* field(FieldId id) const { return fields_[static_cast<size_t>(slot_of(id))]; }
+    QLineEdit* field(FieldId id) const { return fields_[id]; }
     void add_field(FieldId id, QLineEdit* field);
 
-    std::array<QLineEdit*, field_count> fields_{};
-    std::array<QString, field_count> field_tooltips_; // as the editor last gave them
-    QHash<QString, QObject*> controls_;               // every named control, by its name
+    PerField<QLineEdit*> fields_;
+    PerField<QString> field_tooltips_;     // as the editor last gave them
+    QHash<QString, QObject*> controls_;    // every named control, by its name
     QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
     // How to give each control that a language has set its built-in text back, by control.
     QHash<QString, std::function<void()>> built_in_texts_;

@@ -1,6 +1,7 @@
 // The controls of the main window's two tab pages, built from the value tables: the immunity
 // columns from the difficulties and immunity rows, the character frames from the catalogue.
 
+#include "ui/field_names.h"
 #include "ui/main_window.h"
 
 #include "values/character_values.h"
@@ -94,10 +95,10 @@ QLineEdit* make_field(const QString& name, QWidget* parent)
 
 // The label names its field for focus and screen readers. It has no access key of its own: the
 // nine immunity labels stand in four frames alike, so their keys would clash.
-QLabel* make_label(int index, const QString& text, QLineEdit* field, QWidget* parent)
+QLabel* make_label(FieldId id, const QString& text, QLineEdit* field, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setObjectName(label_object_name(index));
+    label->setObjectName(label_object_name(id));
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(field);
     return label;
@@ -144,14 +145,9 @@ QWidget* MainWindow::build_immunity_page()
         auto* rows = make_frame_grid(frame);
         rows->setColumnStretch(0, 1);
         for (int row = 0; row < immunity_row_count; ++row) {
-            const int label_index = 9 * static_cast<int>(d) + row;
-            const FieldId id{static_cast<FieldArray>(d), row};
+            const FieldId id = FieldId::immunity(static_cast<int>(d), row);
             QLineEdit* field = make_field(field_object_name(id), frame);
-            rows->addWidget(
-                make_label(label_index,
-                           QString::fromUtf8(immunity_rows[static_cast<size_t>(row)].label), field,
-                           frame),
-                row, 0);
+            rows->addWidget(make_label(id, default_label(id), field, frame), row, 0);
             add_field(id, field);
             rows->addWidget(field, row, 1);
             order << field;
@@ -180,10 +176,9 @@ QWidget* MainWindow::build_character_page()
         for (const CharacterRow& value : character_rows) {
             if (value.group != entry.group)
                 continue;
-            const FieldId id{FieldArray::textbox, value.field};
+            const FieldId id = FieldId::character(value.field);
             QLineEdit* field = make_field(field_object_name(id), frame);
-            rows->addWidget(make_label(value.field, QString::fromUtf8(value.label), field, frame),
-                            row, 0);
+            rows->addWidget(make_label(id, default_label(id), field, frame), row, 0);
             add_field(id, field);
             rows->addWidget(field, row, 1);
             order << field;

@@ -79,9 +79,7 @@ static_assert(fields_in_order(), "character rows must stand in the order of thei
 inline constexpr int last_textbox_field =
     first_textbox_field + static_cast<int>(character_rows.size()) - 1;
 
-// The carry limit is one value kept in two files: field 36 shows max_item_mass of actor.ltx, and
-// a Save writes it to system.ltx's max_weight as well, where that key exists.
-inline constexpr int carry_limit_field = 36;
+// The key of system.ltx that keeps the carry limit besides max_item_mass of actor.ltx.
 inline constexpr const char* carry_limit_system_key = "max_weight";
 
 } // namespace ferrowin

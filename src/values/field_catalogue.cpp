@@ -1,43 +1,17 @@
 #include "values/field_catalogue.h"
 
-#include "values/value_fields.h"
-
 namespace ferrowin {
 
-QString array_name(FieldArray array)
+QString field_key(FieldId field)
 {
-    if (array == FieldArray::textbox)
-        return QStringLiteral("textbox");
-    return QLatin1String(difficulties[static_cast<size_t>(array)].name);
+    return QLatin1String(field.is_immunity() ? field.immunity_row().key
+                                             : field.character_row().key);
 }
 
-QString field_key(int slot)
+QString default_label(FieldId field)
 {
-    if (is_immunity(slot))
-        return QLatin1String(immunity_rows[static_cast<size_t>(row_of(slot))].key);
-    return QLatin1String(character_row_of(slot).key);
-}
-
-QString default_label(int slot)
-{
-    if (is_immunity(slot))
-        return QString::fromUtf8(immunity_rows[static_cast<size_t>(row_of(slot))].label);
-    return QString::fromUtf8(character_row_of(slot).label);
-}
-
-QString field_object_name(FieldId field)
-{
-    return array_name(field.array) + QLatin1Char('_') + QString::number(field.index);
-}
-
-QString label_object_name(int slot)
-{
-    return QStringLiteral("Label1_%1").arg(slot);
-}
-
-QString difficulty_frame_name(int difficulty)
-{
-    return QStringLiteral("Frame%1").arg(difficulty + 1);
+    return QString::fromUtf8(field.is_immunity() ? field.immunity_row().label
+                                                 : field.character_row().label);
 }
 
 } // namespace ferrowin

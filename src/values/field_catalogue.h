@@ -7,68 +7,103 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace ferrowin {
-
-// The five field arrays of the window: one column of immunities per difficulty, in the order of
-// `difficulties`, and the character values.
-enum class FieldArray { novice, zoziruv, veteran, master, textbox };
-
-// One value field: its array and its index there (0..8 for the immunities, 36..56 for textbox).
-struct FieldId {
-    FieldArray array = FieldArray::novice;
-    int index = 0;
-    auto operator<=>(const FieldId&) const = default;
-};
 
 inline constexpr int immunity_field_count =
     static_cast<int>(difficulties.size()) * immunity_row_count;
 inline constexpr int field_count = immunity_field_count + static_cast<int>(character_rows.size());
+static_assert(immunity_field_count == first_textbox_field,
+              "the character values are numbered after the immunities");
 
-// Every field has a slot 0..56, which is also the index of its label: 9 x difficulty + row for
-// the immunities, the field's own index for the character values.
-constexpr int slot_of(FieldId field)
-{
-    return field.array == FieldArray::textbox
-               ? field.index
-               : static_cast<int>(field.array) * immunity_row_count + field.index;
-}
+// One of the window's 57 value fields: an immunity of one difficulty, or a character value of the
+// catalogue. Fields are numbered 0..56: 9 x difficulty + row for the immunities, then the
+// character values by their catalogue number (36..56); the labels of the language files count
+// them so.
+class FieldId {
+public:
+    constexpr FieldId() = default;
 
-constexpr FieldId field_at(int slot)
-{
-    return slot < immunity_field_count ? FieldId{static_cast<FieldArray>(slot / immunity_row_count),
-                                                 slot % immunity_row_count}
-                                       : FieldId{FieldArray::textbox, slot};
-}
+    static constexpr FieldId immunity(int difficulty, int row)
+    {
+        return FieldId(difficulty * immunity_row_count + row);
+    }
+    // A character value by its catalogue number (`CharacterRow::field`).
+    static constexpr FieldId character(int field) { return FieldId(field); }
+    // The field of a number, or nothing when no field has it.
+    static constexpr std::optional<FieldId> numbered(int number)
+    {
+        return number >= 0 && number < field_count ? std::optional<FieldId>(FieldId(number))
+                                                   : std::nullopt;
+    }
 
-constexpr bool is_immunity(int slot)
-{
-    return slot < immunity_field_count;
-}
+    constexpr int number() const { return number_; }
+    constexpr bool is_immunity() const { return number_ < immunity_field_count; }
+    // For an immunity: its difficulty (index into `difficulties`) and row.
+    constexpr int difficulty() const { return number_ / immunity_row_count; }
+    constexpr int row() const { return number_ % immunity_row_count; }
+    constexpr const Difficulty& difficulty_entry() const
+    {
+        return difficulties[static_cast<std::size_t>(difficulty())];
+    }
+    constexpr const ImmunityRow& immunity_row() const
+    {
+        return immunity_rows[static_cast<std::size_t>(row())];
+    }
+    // For a character value: its catalogue row.
+    constexpr const CharacterRow& character_row() const
+    {
+        return character_rows[static_cast<std::size_t>(number_ - first_textbox_field)];
+    }
 
-// For an immunity slot: its difficulty (index into `difficulties`) and row.
-constexpr int difficulty_of(int slot)
-{
-    return slot / immunity_row_count;
-}
-constexpr int row_of(int slot)
-{
-    return slot % immunity_row_count;
-}
+    auto operator<=>(const FieldId&) const = default;
 
-// The catalogue row of a character slot (36..56).
-constexpr const CharacterRow& character_row_of(int slot)
-{
-    return character_rows[static_cast<size_t>(slot - first_textbox_field)];
-}
+private:
+    explicit constexpr FieldId(int number)
+        : number_(number)
+    {
+    }
+    int number_ = 0;
+};
 
-// The array's name as the window calls it ("novice", ..., "textbox").
-QString array_name(FieldArray array);
+// Every field, in the order of their numbers.
+inline constexpr std::array<FieldId, field_count> all_fields = [] {
+    std::array<FieldId, field_count> fields{};
+    for (int number = 0; number < field_count; ++number)
+        fields[static_cast<std::size_t>(number)] = *FieldId::numbered(number);
+    return fields;
+}();
+
+// One value of type T for each field.
+template <class T> class PerField {
+public:
+    T& operator[](FieldId field) { return items_[static_cast<std::size_t>(field.number())]; }
+    const T& operator[](FieldId field) const
+    {
+        return items_[static_cast<std::size_t>(field.number())];
+    }
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+    bool operator==(const PerField&) const = default;
+
+private:
+    std::array<T, field_count> items_{};
+};
+
+// The carry limit is one value kept in two files: the field shows max_item_mass of actor.ltx, and
+// a Save writes it to system.ltx's max_weight as well, where that key exists.
+inline constexpr FieldId carry_limit_field = FieldId::character(36);
+static_assert(std::string_view(carry_limit_field.character_row().key) == "max_item_mass");
 
 // The key that holds a field's value ("burn_immunity", "sprint_koef").
-QString field_key(int slot);
+QString field_key(FieldId field);
 
 // The field's caption in the window's own (German) texts.
-QString default_label(int slot);
+QString default_label(FieldId field);
 
 } // namespace ferrowin

@@ -97,7 +97,7 @@ FileValues read_file_values(const LineArray& actor, const LineArray* system)
         const std::vector<qsizetype> starts =
             finder.first(immunity_keys, body, finder.section_end(sections[d]->start));
         for (int row = 0; row < immunity_row_count; ++row)
-            found.values[static_cast<size_t>(d * immunity_row_count + row)] =
+            found.values[FieldId::immunity(static_cast<int>(d), row)] =
                 value_line(actor, finder, starts[static_cast<size_t>(row)]);
     }
 
@@ -106,7 +106,7 @@ FileValues read_file_values(const LineArray& actor, const LineArray* system)
         character_keys.push_back(lower_bytes(row.key));
     const std::vector<qsizetype> starts = finder.first(character_keys);
     for (size_t i = 0; i < character_rows.size(); ++i)
-        found.values[static_cast<size_t>(first_textbox_field) + i] =
+        found.values[FieldId::character(character_rows[i].field)] =
             value_line(actor, finder, starts[i]);
 
     if (system) {
@@ -117,17 +117,18 @@ FileValues read_file_values(const LineArray& actor, const LineArray* system)
     }
     return found;
 }
-QString missing_reason(const FileValues& values, int slot)
+
+QString missing_reason(const FileValues& values, FieldId field)
 {
-    if (values.at(slot))
+    if (values.at(field))
         return {};
-    if (is_immunity(slot)) {
-        const size_t d = static_cast<size_t>(difficulty_of(slot));
+    if (field.is_immunity()) {
+        const size_t d = static_cast<size_t>(field.difficulty());
         if (!values.sections[d].found())
             return text_of("[tip_no_section]").arg(QLatin1String(difficulties[d].header));
-        return text_of("[tip_no_line_in_section]").arg(values.sections[d].header, field_key(slot));
+        return text_of("[tip_no_line_in_section]").arg(values.sections[d].header, field_key(field));
     }
-    return text_of("[tip_no_line]").arg(field_key(slot));
+    return text_of("[tip_no_line]").arg(field_key(field));
 }
 
 } // namespace ferrowin

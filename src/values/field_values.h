@@ -32,11 +32,11 @@ struct SectionPlace {
 // the next line that starts a section. Each character value is the first line of its key in
 // actor.ltx; the carry limit is also looked up in system.ltx.
 struct FileValues {
-    std::array<std::optional<ValueLine>, field_count> values{}; // by slot, all in actor.ltx
-    std::optional<ValueLine> max_weight;                        // system.ltx
+    PerField<std::optional<ValueLine>> values; // all in actor.ltx
+    std::optional<ValueLine> max_weight;       // system.ltx
     std::array<SectionPlace, difficulties.size()> sections{};
 
-    const std::optional<ValueLine>& at(int slot) const { return values[static_cast<size_t>(slot)]; }
+    const std::optional<ValueLine>& at(FieldId field) const { return values[field]; }
 };
 
 // Reads the values of the game files' lines. `system` may be left out (a default copy of
@@ -45,6 +45,6 @@ FileValues read_file_values(const LineArray& actor, const LineArray* system = nu
 
 // Why a field has no line in the files, for its tooltip and for messages: the missing section or
 // the missing line.
-QString missing_reason(const FileValues& values, int slot);
+QString missing_reason(const FileValues& values, FieldId field);
 
 } // namespace ferrowin

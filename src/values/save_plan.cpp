@@ -21,13 +21,13 @@ std::vector<ByteEdit> SavePlan::edits(bool system) const
 }
 
 SavePlan plan_save(const FileValues& loaded, const FileValues& now,
-                   const std::vector<std::pair<int, QString>>& changed)
+                   const std::vector<std::pair<FieldId, QString>>& changed)
 {
     SavePlan plan;
-    for (const auto& [slot, text] : changed) {
-        plan.writes.push_back({slot, false, text, loaded.at(slot), now.at(slot)});
-        if (slot == carry_limit_field && (loaded.max_weight || now.max_weight))
-            plan.writes.push_back({slot, true, text, loaded.max_weight, now.max_weight});
+    for (const auto& [field, text] : changed) {
+        plan.writes.push_back({field, false, text, loaded.at(field), now.at(field)});
+        if (field == carry_limit_field && (loaded.max_weight || now.max_weight))
+            plan.writes.push_back({field, true, text, loaded.max_weight, now.max_weight});
     }
     return plan;
 }

@@ -13,7 +13,7 @@ namespace ferrowin {
 
 // One value a Save writes: a changed field into one line of one file.
 struct ValueWrite {
-    int slot = 0;
+    FieldId field;
     bool system = false; // max_weight of system.ltx rather than the field's line in actor.ltx
     QString text;        // what the window holds, as it is written
     std::optional<ValueLine> at_load;
@@ -37,9 +37,9 @@ struct SavePlan {
     std::vector<ByteEdit> edits(bool system) const;
 };
 
-// `changed`: the changed fields by slot, with the text each is written as.
+// `changed`: the changed fields, with the text each is written as.
 SavePlan plan_save(const FileValues& loaded, const FileValues& now,
-                   const std::vector<std::pair<int, QString>>& changed);
+                   const std::vector<std::pair<FieldId, QString>>& changed);
 
 // The values of `now` once the plan's edits are made: those written take their new text, and
 // every value behind an edit in the same file moves by the difference in length.

@@ -41,8 +41,9 @@ int main(int argc, char** argv)
     QStringList names;
     for (const QString& arg : args.mid(1)) {
         const QString name = arg.section(QLatin1Char('='), 0, 0);
-        window.set_field(name, arg.section(QLatin1Char('='), 1));
-        editor.field_edited(field_named(name));
+        const QString text = arg.section(QLatin1Char('='), 1);
+        window.set_field(name, text);
+        editor.field_edited(field_named(name), text);
         names << name;
     }
     editor.save();

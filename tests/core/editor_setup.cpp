@@ -186,9 +186,9 @@ QList<QByteArray> replaced(const QList<QByteArray>& lines, const QByteArray& lin
 
 FieldId field_named(const QString& name)
 {
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (field_object_name(field_at(slot)) == name)
-            return field_at(slot);
+    for (FieldId field : all_fields) {
+        if (name_of(field) == name)
+            return field;
     }
     QTest::qFail(qPrintable("no field " + name), __FILE__, __LINE__);
     return {};
@@ -273,14 +273,14 @@ void EditorSetup::write_conf(const QString& folder, const char* language)
 void EditorSetup::type(const QString& name, const QString& text)
 {
     window.set_field(name, text);
-    editor->field_edited(field_named(name));
+    editor->field_edited(field_named(name), text);
 }
 
 QStringList EditorSetup::fields() const
 {
     QStringList texts;
-    for (int slot = 0; slot < field_count; ++slot)
-        texts << window.field_text(field_at(slot));
+    for (FieldId field : all_fields)
+        texts << window.field_text(field);
     return texts;
 }
 

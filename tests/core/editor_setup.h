@@ -24,7 +24,7 @@ enum class LineEnds { crlf, lf, cr, mixed };
 QByteArray join_lines(const QList<QByteArray>& lines, LineEnds ends = LineEnds::crlf,
                       bool final_end = true);
 
-// The made-up game files, line by line, and the text of every field (by slot) they hold.
+// The made-up game files, line by line, and the text of every field (by number) they hold.
 QList<QByteArray> actor_lines();
 QList<QByteArray> system_lines();
 QStringList actor_values();
@@ -80,7 +80,7 @@ struct EditorSetup {
     FieldState state(const QString& name) const { return window.states.value(name); }
     // As the user types: the field's new text, then the editor hears of it.
     void type(const QString& name, const QString& text);
-    // Every field's text, by slot.
+    // Every field's text, by number.
     QStringList fields() const;
 };
 

@@ -139,7 +139,7 @@ struct Restarted {
     void type(const QString& name, const QString& text)
     {
         window.set_field(name, text);
-        editor.field_edited(field_named(name));
+        editor.field_edited(field_named(name), text);
     }
 };
 

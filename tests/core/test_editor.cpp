@@ -76,12 +76,11 @@ void TestEditor::normal_start_shows_the_game_values()
     QCOMPARE(s.field("master_0"), QStringLiteral("1.0"));
     QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
     QCOMPARE(s.field("textbox_53"), QStringLiteral("-0.0025"));
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
-    QVERIFY(!s.window.is_checked(show_as_percent));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     // Every field has a line in the demo files, and nothing differs from them yet.
     QCOMPARE(s.editor->changed_count(), 0);
-    for (int slot = 0; slot < field_count; ++slot) {
-        const QString name = field_object_name(field_at(slot));
+    for (FieldId field : all_fields) {
+        const QString name = name_of(field);
         QVERIFY2(s.state(name).enabled, qPrintable(name));
         QVERIFY2(!s.state(name).changed && !s.state(name).invalid, qPrintable(name));
     }
@@ -226,8 +225,7 @@ void TestEditor::load_discards_edits_and_returns_to_multipliers()
     QCOMPARE(s.editor->changed_count(), 3);
     s.editor->load();
     QVERIFY(s.window.messages.isEmpty());
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
-    QVERIFY(!s.window.is_checked(show_as_percent));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
     QCOMPARE(s.field("zoziruv_2"), QStringLiteral("0.6"));
     QCOMPARE(s.field("textbox_44"), QStringLiteral("7.5"));
@@ -353,14 +351,14 @@ void TestEditor::a_section_of_another_name_stands_in()
 
     QCOMPARE(s.field("veteran_0"), veteran_0);
     QCOMPARE(s.state("veteran_0").enabled, !veteran_0.isEmpty());
-    const QString tooltip = s.window.tooltips.value("Frame3");
+    const QString tooltip = s.window.difficulty_tooltips.value(2);
     if (frame3_tooltip.isEmpty()) {
         QVERIFY2(tooltip.isEmpty(), qPrintable(tooltip));
     } else {
         QVERIFY2(tooltip.contains(frame3_tooltip), qPrintable(tooltip));
         QVERIFY(s.window.messages.isEmpty()); // nothing is missing
     }
-    QVERIFY(s.window.tooltips.value("Frame1").isEmpty());
+    QVERIFY(s.window.difficulty_tooltips.value(0).isEmpty());
 }
 
 void TestEditor::default_values_reach_the_files_only_through_save()
@@ -488,8 +486,7 @@ void TestEditor::default_values_leave_the_percent_view()
     s.type("zoziruv_0", "50");
     s.editor->load_default_values();
     QVERIFY(s.window.messages.isEmpty());
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
-    QVERIFY(!s.window.is_checked(show_as_percent));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     QCOMPARE(s.field("master_8"), QStringLiteral("0.7"));
     QCOMPARE(s.field("zoziruv_0"), QStringLiteral("0.65")); // the copy's value, not the edit
@@ -504,7 +501,7 @@ void TestEditor::default_values_replace_an_edit_that_is_no_number()
     s.type("novice_0", "abc");
     s.editor->load_default_values();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     QVERIFY(!s.state("novice_0").invalid);
     QCOMPARE(s.editor->changed_count(), 6);
@@ -646,7 +643,7 @@ void TestEditor::folder_change_with_changed_fields_asks()
         QCOMPARE(choice, Editor::FolderChoice::accepted);
         QCOMPARE(s.editor->game_folder(), other.path());
         QVERIFY(!s.window.dialog_open);
-        QVERIFY(s.window.is_checked(show_as_multiplicator));
+        QCOMPARE(s.window.view, FieldView::multiplier);
         QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
         QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
         QCOMPARE(s.editor->changed_count(), 0);
@@ -656,7 +653,7 @@ void TestEditor::folder_change_with_changed_fields_asks()
         QCOMPARE(choice, Editor::FolderChoice::refused);
         QCOMPARE(s.editor->game_folder(), s.game.path());
         QVERIFY(s.window.dialog_open);
-        QVERIFY(s.window.is_checked(show_as_percent));
+        QCOMPARE(s.window.view, FieldView::percent);
         QCOMPARE(s.field("novice_0"), QStringLiteral("50"));
         QCOMPARE(s.field("novice_1"), QStringLiteral("60"));
         QCOMPARE(s.field("textbox_36"), QStringLiteral("70"));

@@ -100,7 +100,7 @@ void TestFieldStates::typing_marks_the_field()
         QVERIFY2(state.tooltip.contains("Zahl"), qPrintable(state.tooltip));
         QVERIFY2(state.tooltip.contains(tip), qPrintable(state.tooltip));
     }
-    QCOMPARE(s.editor->is_changed(slot_of(field_named(field))), changed);
+    QCOMPARE(s.editor->fields().is_changed(field_named(field)), changed);
     QCOMPARE(s.editor->changed_count(), changed ? 1 : 0);
 
     // Typed back, the field looks as it did.
@@ -117,8 +117,8 @@ void TestFieldStates::an_unchanged_field_is_never_marked()
     QCOMPARE(s.field("textbox_44"), QStringLiteral("fast"));
     QCOMPARE(s.field("textbox_46"), QString());
     QCOMPARE(s.editor->changed_count(), 0);
-    for (int slot = 0; slot < field_count; ++slot) {
-        const QString name = field_object_name(field_at(slot));
+    for (FieldId field : all_fields) {
+        const QString name = name_of(field);
         QVERIFY2(!s.state(name).invalid && !s.state(name).changed, qPrintable(name));
     }
     QVERIFY(s.state("textbox_46").enabled);
@@ -197,8 +197,7 @@ void TestFieldStates::switching_back_refuses_an_edited_field_that_is_no_number()
     QVERIFY2(s.window.messages[0].contains(QString::fromUtf8("Novice – Wunde")),
              qPrintable(s.window.messages[0]));
     QVERIFY2(!s.window.messages[0].contains("Master"), qPrintable(s.window.messages[0]));
-    QVERIFY(s.window.is_checked(show_as_percent));
-    QVERIFY(!s.window.is_checked(show_as_multiplicator));
+    QCOMPARE(s.window.view, FieldView::percent);
     QCOMPARE(s.fields(), shown);
     QVERIFY(s.state("novice_3").invalid);
 
@@ -222,8 +221,7 @@ void TestFieldStates::a_switch_without_loaded_files_does_nothing()
     QFile::remove(s.conf_path());
     s.start();
     s.editor->show_as_percent();
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
-    QVERIFY(!s.window.is_checked(show_as_percent));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     QVERIFY(s.field("novice_0").isEmpty());
 }
 

@@ -272,8 +272,8 @@ void TestSave::empty_files()
     QCOMPARE(s.state(field).enabled, enabled);
     if (actor.isEmpty()) {
         // Every field is empty and disabled; the four missing sections make one message.
-        for (int slot = 0; slot < field_count; ++slot) {
-            const QString name = field_object_name(field_at(slot));
+        for (FieldId field : all_fields) {
+            const QString name = name_of(field);
             QVERIFY2(s.field(name).isEmpty() && !s.state(name).enabled, qPrintable(name));
         }
         QCOMPARE(s.window.messages.size(), 1);
@@ -444,7 +444,7 @@ void TestSave::key_lines()
     EditorSetup s(join_lines(lines), join_lines(system_lines()));
     s.start();
     QStringList expected = actor_values();
-    expected[slot_of(field_named(key_line.field))] = key_line.shown;
+    expected[field_named(key_line.field).number()] = key_line.shown;
     QCOMPARE(s.fields(), expected);
     QVERIFY(s.state(key_line.field).enabled);
     QCOMPARE(s.editor->changed_count(), 0);
@@ -708,8 +708,7 @@ void TestSave::save_in_the_percent_view_writes_multipliers()
     QCOMPARE(s.actor(), join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
                                             {"burn_immunity          = 0.75"})));
     // The fields show the values just written, as the files hold them.
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
-    QVERIFY(!s.window.is_checked(show_as_percent));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     QStringList expected = actor_values();
     expected[0] = "0.75";
     QCOMPARE(s.fields(), expected);
@@ -1182,8 +1181,8 @@ void TestSave::the_written_bytes_are_the_loaded_state()
     expected[2] = "1";
     QCOMPARE(s.fields(), expected);
     QCOMPARE(s.editor->changed_count(), 0);
-    for (int slot = 0; slot < field_count; ++slot)
-        QVERIFY(!s.window.states.value(field_object_name(field_at(slot))).changed);
+    for (FieldId field : all_fields)
+        QVERIFY(!s.window.states.value(name_of(field)).changed);
 
     // A second Save right after writes nothing.
     const Files saved = files_of(s);
@@ -1233,8 +1232,7 @@ void TestSave::a_refused_save_in_the_percent_view_leaves_everything()
     QVERIFY2(s.window.messages[0].contains(QString::fromUtf8("Novice – Schlag")),
              qPrintable(s.window.messages[0]));
     VERIFY_UNTOUCHED(s, before);
-    QVERIFY(s.window.is_checked(show_as_percent));
-    QVERIFY(!s.window.is_checked(show_as_multiplicator));
+    QCOMPARE(s.window.view, FieldView::percent);
     QCOMPARE(s.fields(), fields_before);
     QVERIFY(s.state("novice_1").invalid);
     QCOMPARE(s.editor->changed_count(), 3);
@@ -1268,7 +1266,7 @@ void TestSave::a_refused_save_in_the_multiplier_view_leaves_everything()
              qPrintable(message));
     QVERIFY2(!message.contains("Sprintgeschwindigkeit"), qPrintable(message));
     VERIFY_UNTOUCHED(s, before);
-    QVERIFY(s.window.is_checked(show_as_multiplicator));
+    QCOMPARE(s.window.view, FieldView::multiplier);
     QCOMPARE(s.fields(), fields_before);
     QCOMPARE(s.editor->changed_count(), 3);
 

@@ -2,35 +2,38 @@
 
 namespace ferrowin::test {
 
-QString FakeWindow::field_text(FieldId field) const
+namespace {
+
+// What set_label_text() keys a label's text by in `texts`.
+QString label_key(int number)
 {
-    return fields.value(field_object_name(field));
+    return QStringLiteral("main/Label1_%1").arg(number);
+}
+
+} // namespace
+
+QString name_of(FieldId field)
+{
+    return field.is_immunity() ? QStringLiteral("%1_%2")
+                                     .arg(QLatin1String(field.difficulty_entry().name))
+                                     .arg(field.row())
+                               : QStringLiteral("textbox_%1").arg(field.number());
 }
 
 void FakeWindow::set_field_text(FieldId field, const QString& text)
 {
-    fields.insert(field_object_name(field), text);
+    fields.insert(name_of(field), text);
 }
 
 void FakeWindow::set_field_state(FieldId field, const FieldState& state)
 {
-    states.insert(field_object_name(field), state);
+    states.insert(name_of(field), state);
 }
 
-QString FakeWindow::label_text(int index) const
+QString FakeWindow::label_text(FieldId field) const
 {
-    const QString set = texts.value(QStringLiteral("main/") + label_object_name(index));
-    return set.isEmpty() ? default_label(index) : set;
-}
-
-bool FakeWindow::is_checked(const QString& item_name) const
-{
-    return checked.value(item_name, false);
-}
-
-void FakeWindow::set_checked(const QString& item_name, bool value)
-{
-    checked.insert(item_name, value);
+    const QString set = texts.value(label_key(field.number()));
+    return set.isEmpty() ? default_label(field) : set;
 }
 
 void FakeWindow::set_control_text(const QString& window, const QString& control,
@@ -41,7 +44,7 @@ void FakeWindow::set_control_text(const QString& window, const QString& control,
 
 void FakeWindow::set_label_text(int index, const QString& text)
 {
-    texts.insert(QStringLiteral("main/") + label_object_name(index), text);
+    texts.insert(label_key(index), text);
 }
 
 void FakeWindow::set_language_items(const QStringList& names)
@@ -60,9 +63,9 @@ bool FakeWindow::ask(const QString& text, const QString&, const QString&)
     return !answers.isEmpty() && answers.takeFirst();
 }
 
-void FakeWindow::set_control_tooltip(const QString& control, const QString& text)
+void FakeWindow::set_difficulty_tooltip(int difficulty, const QString& text)
 {
-    tooltips.insert(control, text);
+    difficulty_tooltips.insert(difficulty, text);
 }
 
 void FakeWindow::set_status_text(const QString& text)

@@ -9,15 +9,18 @@
 
 namespace ferrowin::test {
 
+// A field by the name the window gives its control ("novice_0", "textbox_36"), so that tests read
+// like the window.
+QString name_of(FieldId field);
+
 // The editor's window without widgets: fields, marks, texts and messages kept in maps.
 class FakeWindow : public EditorWindow {
 public:
-    QString field_text(FieldId field) const override;
     void set_field_text(FieldId field, const QString& text) override;
     void set_field_state(FieldId field, const FieldState& state) override;
-    QString label_text(int index) const override;
-    bool is_checked(const QString& item_name) const override;
-    void set_checked(const QString& item_name, bool checked) override;
+    QString label_text(FieldId field) const override;
+    void set_view(FieldView shown) override { view = shown; }
+    void set_difficulty_tooltip(int difficulty, const QString& text) override;
     void set_control_text(const QString& window, const QString& control,
                           const QString& text) override;
     void set_label_text(int index, const QString& text) override;
@@ -29,7 +32,6 @@ public:
     // Takes the next of `answers`, or rejects when none is left; the question is kept in
     // `questions`.
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
-    void set_control_tooltip(const QString& control, const QString& text) override;
     bool is_main_visible() const override { return main_visible; }
     void set_main_visible(bool visible) override { main_visible = visible; }
     void show_backups(const std::vector<BackupEntry>& shown) override { backups = shown; }
@@ -37,14 +39,15 @@ public:
     void close_game_folder_dialog() override { dialog_open = false; }
     void end_program() override { ended = true; }
 
+    QString field_text(FieldId field) const { return fields.value(name_of(field)); }
     // By the field's name ("novice_0", "textbox_36"), so that tests read like the window.
     QString field(const QString& name) const { return fields.value(name); }
     void set_field(const QString& name, const QString& text) { fields.insert(name, text); }
 
-    QHash<QString, QString> fields;    // "novice_0" -> text
-    QHash<QString, FieldState> states; // "novice_0" -> state
-    QHash<QString, bool> checked;      // item name -> mark
-    QHash<QString, QString> texts;     // "main/Label1_0" -> text
+    QHash<QString, QString> fields;         // "novice_0" -> text
+    QHash<QString, FieldState> states;      // "novice_0" -> state
+    FieldView view = FieldView::multiplier; // as the editor last set it
+    QHash<QString, QString> texts;          // "main/Label1_0" -> text
     QStringList language_items;
     QMap<int, bool> language_checks;
     QStringList status_history; // every status text, in order
@@ -52,7 +55,7 @@ public:
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
-    QHash<QString, QString> tooltips; // control name -> tooltip
+    QHash<int, QString> difficulty_tooltips; // by difficulty
     bool main_visible = true;
     bool dialog_open = false;
     std::vector<BackupEntry> backups; // as the restore dialog last listed them

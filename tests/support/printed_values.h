@@ -62,41 +62,28 @@ inline char* toString(GameFile file)
 } // namespace ferrowin
 #endif
 
-#if __has_include("values/value_fields.h")
+#if __has_include("values/field_catalogue.h")
 #include "values/field_catalogue.h"
-#include "values/value_fields.h"
 
 namespace ferrowin {
 
-namespace printing {
-inline QByteArray array_text(FieldArray array)
-{
-    switch (array) {
-    case FieldArray::novice:
-        return "novice";
-    case FieldArray::zoziruv:
-        return "zoziruv";
-    case FieldArray::veteran:
-        return "veteran";
-    case FieldArray::master:
-        return "master";
-    case FieldArray::textbox:
-        return "textbox";
-    }
-    return "FieldArray(" + QByteArray::number(static_cast<int>(array)) + ")";
-}
-} // namespace printing
-
-inline char* toString(FieldArray array)
-{
-    return printing::printed(printing::array_text(array));
-}
-
+// "FieldId{veteran, 3}" for an immunity, "FieldId{textbox, 36}" for a character value.
 inline char* toString(const FieldId& field)
 {
-    return printing::printed("FieldId{" + printing::array_text(field.array) + ", " +
-                             QByteArray::number(field.index) + "}");
+    if (field.is_immunity())
+        return printing::printed("FieldId{" + QByteArray(field.difficulty_entry().name) + ", " +
+                                 QByteArray::number(field.row()) + "}");
+    return printing::printed("FieldId{textbox, " + QByteArray::number(field.number()) + "}");
 }
+
+} // namespace ferrowin
+#endif
+
+#if __has_include("core/editor.h")
+#include "core/editor.h"
+#include "core/editor_window.h"
+
+namespace ferrowin {
 
 // The flags that are not as in a new state, and the tooltip: "FieldState{changed, tooltip "x"}".
 inline char* toString(const FieldState& state)
@@ -110,15 +97,6 @@ inline char* toString(const FieldState& state)
         printing::add_flag(text, true, "tooltip \"" + state.tooltip.toUtf8() + "\"");
     return printing::printed(text + "}");
 }
-
-} // namespace ferrowin
-#endif
-
-#if __has_include("core/editor.h")
-#include "core/editor.h"
-#include "core/editor_window.h"
-
-namespace ferrowin {
 
 inline char* toString(MessageIcon icon)
 {

@@ -231,8 +231,8 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     QVERIFY(!p.control<QAction>("language_1")->isChecked());
     QVERIFY(p.window->status_text().endsWith("system.ltx geladen: "));
     // Loaded, nothing changed: no field has anything to say of its state, none is marked.
-    for (int slot = 0; slot < field_count; ++slot) {
-        auto* field = p.control<QLineEdit>(field_object_name(field_at(slot)));
+    for (FieldId id : all_fields) {
+        auto* field = p.control<QLineEdit>(field_object_name(id));
         QCOMPARE(field->toolTip(), QString());
         QVERIFY(field->isEnabled() && !field->isReadOnly());
         QVERIFY(!field->property("changed").toBool() && !field->property("invalid").toBool());
@@ -262,7 +262,8 @@ void TestMainWindow::display_menu_keeps_one_check_mark()
 
     // A value that is no number is shown as it is, read-only, and comes back unchanged.
     auto* master = p.control<QLineEdit>("master_4");
-    master->setText("viel");
+    master->selectAll();
+    QTest::keyClicks(master, "viel");
     p.trigger("show_as_percent");
     QVERIFY(percent->isChecked());
     QCOMPARE(master->text(), QStringLiteral("viel"));
@@ -536,8 +537,8 @@ void TestMainWindow::percent_switch_through_the_menu_keeps_unedited_texts()
     write_bytes(p.actor_path(), actor);
     p.window->start();
     QStringList before;
-    for (int slot = 0; slot < field_count; ++slot)
-        before << p.text(field_object_name(field_at(slot)));
+    for (FieldId field : all_fields)
+        before << p.text(field_object_name(field));
     QCOMPARE(before.mid(0, 4), QStringList({"0.0003", "0.4", "1E-05", "0.40"}));
 
     p.trigger("show_as_percent");
@@ -548,11 +549,12 @@ void TestMainWindow::percent_switch_through_the_menu_keeps_unedited_texts()
     p.trigger("show_as_multiplicator");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QStringList after = before;
-    after[28] = "0.5"; // the one edited field, converted
-    for (int slot = 0; slot < field_count; ++slot) {
-        const QString name = field_object_name(field_at(slot));
-        QCOMPARE(p.text(name), after[slot]);
-        QCOMPARE(p.control<QLineEdit>(name)->property("changed").toBool(), slot == 28);
+    const FieldId edited = FieldId::immunity(3, 1);
+    after[edited.number()] = "0.5"; // the one edited field, converted
+    for (FieldId field : all_fields) {
+        const QString name = field_object_name(field);
+        QCOMPARE(p.text(name), after[field.number()]);
+        QCOMPARE(p.control<QLineEdit>(name)->property("changed").toBool(), field == edited);
     }
 
     // Only the edited value reaches the file.

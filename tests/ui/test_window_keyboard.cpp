@@ -192,9 +192,9 @@ void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
 
     // Every label names its field for focus and screen readers, without an access key: the
     // immunity labels repeat in four frames.
-    for (int slot = 0; slot < field_count; ++slot) {
-        auto* label = p.control<QLabel>(label_object_name(slot));
-        QCOMPARE(label->buddy(), p.field(field_object_name(field_at(slot))));
+    for (FieldId field : all_fields) {
+        auto* label = p.control<QLabel>(label_object_name(field));
+        QCOMPARE(label->buddy(), p.field(field_object_name(field)));
         QVERIFY2(QKeySequence::mnemonic(label->text()).isEmpty(), qPrintable(label->text()));
     }
 }
@@ -405,8 +405,8 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
     QFETCH(QString, saved);
     Program p(language);
     p.start();
-    for (int slot = 0; slot < field_count; ++slot)
-        QVERIFY(unmarked(p.field(field_object_name(field_at(slot)))));
+    for (FieldId field : all_fields)
+        QVERIFY(unmarked(p.field(field_object_name(field))));
     QCOMPARE(p.changed_count(), QString());
 
     auto* burn = p.field("novice_0");
@@ -452,8 +452,8 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
 
     // Percent and back: the switch itself changes nothing; an edit in percent stays marked.
     p.control<QAction>("show_as_percent")->trigger();
-    for (int slot = 0; slot < field_count; ++slot)
-        QVERIFY(unmarked(p.field(field_object_name(field_at(slot)))));
+    for (FieldId field : all_fields)
+        QVERIFY(unmarked(p.field(field_object_name(field))));
     QCOMPARE(p.changed_count(), QString());
     auto* strike = p.field("master_1");
     type_over(strike, "50");
@@ -463,9 +463,9 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
     QCOMPARE(strike->text(), QStringLiteral("0.5"));
     QVERIFY(marked_as_changed(strike));
     QCOMPARE(p.changed_count(), one);
-    for (int slot = 0; slot < field_count; ++slot) {
-        if (slot != 28)
-            QVERIFY(unmarked(p.field(field_object_name(field_at(slot)))));
+    for (FieldId field : all_fields) {
+        if (field != FieldId::immunity(3, 1)) // master_1
+            QVERIFY(unmarked(p.field(field_object_name(field))));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/test_files.h"
+#include "ui/field_names.h"
 #include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
 

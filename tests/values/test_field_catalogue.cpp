@@ -1,12 +1,13 @@
 #include "support/printed_values.h"
 #include "values/field_catalogue.h"
 #include "values/key_lookup.h"
-#include "values/value_fields.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace ferrowin;
+
+Q_DECLARE_METATYPE(ferrowin::FieldId)
 
 class TestFieldCatalogue : public QObject {
     Q_OBJECT
@@ -14,81 +15,70 @@ class TestFieldCatalogue : public QObject {
 private slots:
     void fields_data();
     void fields();
-    void every_slot_is_one_field();
+    void every_number_is_one_field();
     void keys_and_headers_can_be_found();
 };
 
 void TestFieldCatalogue::fields_data()
 {
-    QTest::addColumn<int>("slot");
-    QTest::addColumn<QString>("object_name");
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<int>("number");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("first immunity") << 0 << "novice_0"
-                                    << "burn_immunity"
+    QTest::newRow("first immunity") << FieldId::immunity(0, 0) << 0 << "burn_immunity"
                                     << "Feuer";
-    QTest::newRow("last novice row") << 8 << "novice_8"
-                                     << "fire_wound_immunity"
+    QTest::newRow("last novice row") << FieldId::immunity(0, 8) << 8 << "fire_wound_immunity"
                                      << "Schusswunden";
-    QTest::newRow("second difficulty") << 10 << "zoziruv_1"
-                                       << "strike_immunity"
+    QTest::newRow("second difficulty") << FieldId::immunity(1, 1) << 10 << "strike_immunity"
                                        << "Schlag";
-    QTest::newRow("veteran") << 22 << "veteran_4"
-                             << "radiation_immunity"
+    QTest::newRow("veteran") << FieldId::immunity(2, 4) << 22 << "radiation_immunity"
                              << "Strahlung";
-    QTest::newRow("last immunity") << 35 << "master_8"
-                                   << "fire_wound_immunity"
+    QTest::newRow("last immunity") << FieldId::immunity(3, 8) << 35 << "fire_wound_immunity"
                                    << "Schusswunden";
-    QTest::newRow("carry limit") << 36 << "textbox_36"
-                                 << "max_item_mass"
+    QTest::newRow("carry limit") << carry_limit_field << 36 << "max_item_mass"
                                  << "Max. Tragegewicht (in kg)";
-    QTest::newRow("umlaut in the label")
-        << 40 << "textbox_40"
-        << "run_back_coef" << QStringLiteral("Laufgeschwindigkeit (rück.)");
-    QTest::newRow("key that a longer key starts with") << 43 << "textbox_43"
-                                                       << "climb_coef"
-                                                       << "Klettergeschwindigkeit";
+    QTest::newRow("umlaut in the label") << FieldId::character(40) << 40 << "run_back_coef"
+                                         << QStringLiteral("Laufgeschwindigkeit (rück.)");
+    QTest::newRow("key that a longer key starts with")
+        << FieldId::character(43) << 43 << "climb_coef"
+        << "Klettergeschwindigkeit";
     QTest::newRow("sharp s in the label")
-        << 51 << "textbox_51"
-        << "jump_weight_power" << QStringLiteral("Sprung - (außerhalb des max. Tragegewichts)");
-    QTest::newRow("last field") << 56 << "textbox_56"
-                                << "overweight_walk_k"
+        << FieldId::character(51) << 51 << "jump_weight_power"
+        << QStringLiteral("Sprung - (außerhalb des max. Tragegewichts)");
+    QTest::newRow("last field") << FieldId::character(56) << 56 << "overweight_walk_k"
                                 << "Gehen - (außerhalb des max. Laufgewichts)";
 }
 
 void TestFieldCatalogue::fields()
 {
-    QFETCH(int, slot);
-    QFETCH(QString, object_name);
+    QFETCH(FieldId, field);
+    QFETCH(int, number);
     QFETCH(QString, key);
     QFETCH(QString, label);
 
-    const FieldId field = field_at(slot);
-    QCOMPARE(field_object_name(field), object_name);
-    QCOMPARE(array_name(field.array), object_name.section(QLatin1Char('_'), 0, 0));
-    QCOMPARE(field_key(slot), key);
-    QCOMPARE(default_label(slot), label);
+    QCOMPARE(field.number(), number);
+    QVERIFY(FieldId::numbered(number) == field);
+    QCOMPARE(field_key(field), key);
+    QCOMPARE(default_label(field), label);
 }
 
-// Slots, fields and catalogue rows map one to one, in the window's order.
-void TestFieldCatalogue::every_slot_is_one_field()
+// Numbers, fields and catalogue rows map one to one, in the window's order.
+void TestFieldCatalogue::every_number_is_one_field()
 {
     QCOMPARE(field_count, 57);
-    QSet<QString> names;
-    for (int slot = 0; slot < field_count; ++slot) {
-        const FieldId field = field_at(slot);
-        QCOMPARE(slot_of(field), slot);
-        names.insert(field_object_name(field));
-        if (is_immunity(slot)) {
-            QCOMPARE(static_cast<int>(field.array), difficulty_of(slot));
-            QCOMPARE(field.index, row_of(slot));
+    QVERIFY(!FieldId::numbered(-1));
+    QVERIFY(!FieldId::numbered(field_count));
+    for (int number = 0; number < field_count; ++number) {
+        const FieldId field = all_fields[static_cast<size_t>(number)];
+        QCOMPARE(field.number(), number);
+        if (field.is_immunity()) {
+            QCOMPARE(FieldId::immunity(field.difficulty(), field.row()), field);
+            QVERIFY(field.difficulty() < static_cast<int>(difficulties.size()));
         } else {
-            QCOMPARE(field.array, FieldArray::textbox);
-            QCOMPARE(character_row_of(slot).field, slot);
+            QCOMPARE(FieldId::character(field.character_row().field), field);
         }
     }
-    QCOMPARE(names.size(), field_count);
     QCOMPARE(immunity_field_count, first_textbox_field);
     QCOMPARE(last_textbox_field, field_count - 1);
 }
@@ -98,11 +88,11 @@ void TestFieldCatalogue::every_slot_is_one_field()
 void TestFieldCatalogue::keys_and_headers_can_be_found()
 {
     QSet<QString> keys;
-    for (int slot = 0; slot < field_count; ++slot) {
-        const QByteArray key = field_key(slot).toLatin1();
+    for (FieldId field : all_fields) {
+        const QByteArray key = field_key(field).toLatin1();
         QCOMPARE(key, key.toLower());
         QVERIFY2(is_key_line(key + " = 1", key), key.constData());
-        keys.insert(field_key(slot));
+        keys.insert(field_key(field));
     }
     keys.insert(QLatin1String(carry_limit_system_key));
     QCOMPARE(keys.size(), immunity_row_count + static_cast<int>(character_rows.size()) + 1);

@@ -16,15 +16,15 @@ const QByteArray bom = "\xEF\xBB\xBF";
 const QString missing = QStringLiteral("<missing>");
 
 // Every value of the made-up files tells its place: 0.<difficulty + 1><row> for the immunities,
-// <slot>.5 for the character values.
+// <number>.5 for the character values.
 QString immunity_value(int difficulty, int row)
 {
     return QStringLiteral("0.%1%2").arg(difficulty + 1).arg(row);
 }
 
-QString character_value(int slot)
+QString character_value(FieldId field)
 {
-    return QStringLiteral("%1.5").arg(slot);
+    return QStringLiteral("%1.5").arg(field.number());
 }
 
 QStringList standard_texts(int difficulty)
@@ -64,7 +64,8 @@ QByteArray section_of(int difficulty)
 
 QByteArray character_line(const CharacterRow& row)
 {
-    return QByteArray(row.key) + " = " + character_value(row.field).toLatin1() + "\r\n";
+    return QByteArray(row.key) + " = " + character_value(FieldId::character(row.field)).toLatin1() +
+           "\r\n";
 }
 
 // A made-up actor.ltx with CR LF line ends: the character values, then the four immunity
@@ -142,8 +143,8 @@ void check_place(const LineArray& lines, const std::optional<ValueLine>& value, 
 
 void check_places(const FileValues& values, const LineArray& actor, const LineArray* system)
 {
-    for (int slot = 0; slot < field_count; ++slot) {
-        check_place(actor, values.at(slot), qPrintable(field_key(slot)));
+    for (FieldId field : all_fields) {
+        check_place(actor, values.at(field), qPrintable(field_key(field)));
         if (QTest::currentTestFailed())
             return;
     }
@@ -176,9 +177,9 @@ std::vector<ValueLine> actor_values(const FileValues& values)
     return found;
 }
 
-QString new_text(int slot)
+QString new_text(FieldId field)
 {
-    return QStringLiteral("-%1.25E-0%2").arg(slot).arg(slot % 4);
+    return QStringLiteral("-%1.25E-0%2").arg(field.number()).arg(field.number() % 4);
 }
 
 } // namespace
@@ -218,12 +219,12 @@ void TestFieldValues::reads_every_field_in_every_line_end_form()
     const LineArray system = lines_of(in_form(system_file, form));
     const FileValues values = read_file_values(actor, &system);
 
-    for (int slot = 0; slot < field_count; ++slot) {
-        const QString expected = is_immunity(slot)
-                                     ? immunity_value(difficulty_of(slot), row_of(slot))
-                                     : character_value(slot);
-        QCOMPARE(text_or_missing(values.at(slot)), expected);
-        QCOMPARE(missing_reason(values, slot), QString());
+    for (FieldId field : all_fields) {
+        const QString expected = field.is_immunity()
+                                     ? immunity_value(field.difficulty(), field.row())
+                                     : character_value(field);
+        QCOMPARE(text_or_missing(values.at(field)), expected);
+        QCOMPARE(missing_reason(values, field), QString());
     }
     QCOMPARE(text_or_missing(values.max_weight), QStringLiteral("80"));
     for (size_t d = 0; d < difficulties.size(); ++d) {
@@ -239,17 +240,17 @@ void TestFieldValues::reads_every_field_in_every_line_end_form()
         return;
 
     std::vector<ByteEdit> actor_edits;
-    for (int slot = 0; slot < field_count; ++slot) {
-        const ValueLine& value = *values.at(slot);
-        actor_edits.push_back({value.offset, value.length, new_text(slot).toLatin1()});
+    for (FieldId field : all_fields) {
+        const ValueLine& value = *values.at(field);
+        actor_edits.push_back({value.offset, value.length, new_text(field).toLatin1()});
     }
     const LineArray new_actor = lines_of(apply_edits(actor.bytes(), actor_edits));
     const LineArray new_system = lines_of(apply_edits(
         system.bytes(), {{values.max_weight->offset, values.max_weight->length, "123.5"}}));
     const FileValues reread = read_file_values(new_actor, &new_system);
 
-    for (int slot = 0; slot < field_count; ++slot)
-        QCOMPARE(text_or_missing(reread.at(slot)), new_text(slot));
+    for (FieldId field : all_fields)
+        QCOMPARE(text_or_missing(reread.at(field)), new_text(field));
     QCOMPARE(text_or_missing(reread.max_weight), QStringLiteral("123.5"));
     check_places(reread, new_actor, &new_system);
     QCOMPARE(without_values(new_actor.bytes(), actor_values(reread)),
@@ -414,9 +415,9 @@ void TestFieldValues::immunity_sections()
     const QString known_header =
         QLatin1String(difficulties[static_cast<size_t>(difficulty)].header);
     for (int row = 0; row < immunity_row_count; ++row) {
-        const int slot = difficulty * immunity_row_count + row;
-        QCOMPARE(text_or_missing(values.at(slot)), texts[row]);
-        const QString reason = missing_reason(values, slot);
+        const FieldId field = FieldId::immunity(difficulty, row);
+        QCOMPARE(text_or_missing(values.at(field)), texts[row]);
+        const QString reason = missing_reason(values, field);
         if (texts[row] != missing) {
             QCOMPARE(reason, QString());
             continue;
@@ -424,7 +425,7 @@ void TestFieldValues::immunity_sections()
         // The section is named as the file has it, or as it is missing.
         QVERIFY2(reason.contains(header.isEmpty() ? known_header : header), qPrintable(reason));
         if (!header.isEmpty())
-            QVERIFY2(reason.contains(field_key(slot)), qPrintable(reason));
+            QVERIFY2(reason.contains(field_key(field)), qPrintable(reason));
     }
     check_places(values, lines, nullptr);
 }
@@ -432,7 +433,7 @@ void TestFieldValues::immunity_sections()
 void TestFieldValues::character_values_data()
 {
     QTest::addColumn<QByteArray>("actor");
-    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("number"); // the field's
     QTest::addColumn<QString>("text");
 
     const QByteArray base = actor_file();
@@ -486,22 +487,24 @@ void TestFieldValues::character_values_data()
 void TestFieldValues::character_values()
 {
     QFETCH(QByteArray, actor);
-    QFETCH(int, slot);
+    QFETCH(int, number);
     QFETCH(QString, text);
 
+    const FieldId field = FieldId::character(number);
     const LineArray lines = lines_of(actor);
     const FileValues values = read_file_values(lines);
-    QCOMPARE(text_or_missing(values.at(slot)), text);
-    const QString reason = missing_reason(values, slot);
+    QCOMPARE(text_or_missing(values.at(field)), text);
+    const QString reason = missing_reason(values, field);
     if (text == missing)
-        QVERIFY2(reason.contains(field_key(slot)) && reason.contains(QLatin1String("actor.ltx")),
+        QVERIFY2(reason.contains(field_key(field)) && reason.contains(QLatin1String("actor.ltx")),
                  qPrintable(reason));
     else
         QCOMPARE(reason, QString());
     check_places(values, lines, nullptr);
     // The other character values are not disturbed.
-    for (int other = first_textbox_field; other <= last_textbox_field; ++other) {
-        if (other != slot && actor.contains(character_line(character_row_of(other))))
+    for (FieldId other : all_fields) {
+        if (!other.is_immunity() && other != field &&
+            actor.contains(character_line(other.character_row())))
             QCOMPARE(text_or_missing(values.at(other)), character_value(other));
     }
 }
@@ -581,14 +584,14 @@ void TestFieldValues::files_without_values()
     const LineArray actor_lines = lines_of(actor);
     const LineArray system_lines = lines_of(actor);
     const FileValues values = read_file_values(actor_lines, &system_lines);
-    for (int slot = 0; slot < field_count; ++slot) {
-        QCOMPARE(text_or_missing(values.at(slot)), missing);
+    for (FieldId field : all_fields) {
+        QCOMPARE(text_or_missing(values.at(field)), missing);
         const QString expected_name =
-            is_immunity(slot)
-                ? QLatin1String(difficulties[static_cast<size_t>(difficulty_of(slot))].header)
-                : field_key(slot);
-        QVERIFY2(missing_reason(values, slot).contains(expected_name),
-                 qPrintable(missing_reason(values, slot)));
+            field.is_immunity()
+                ? QLatin1String(difficulties[static_cast<size_t>(field.difficulty())].header)
+                : field_key(field);
+        QVERIFY2(missing_reason(values, field).contains(expected_name),
+                 qPrintable(missing_reason(values, field)));
     }
     for (const SectionPlace& section : values.sections)
         QVERIFY(!section.found() && section.header.isEmpty() && !section.stand_in);

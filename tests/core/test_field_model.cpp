@@ -1,0 +1,233 @@
+// The field model on its own: what a field holds, whether it is changed and what it stands for in
+// either view, the view switches, and how backups are told apart.
+
+#include "core/field_model.h"
+
+#include <QTest>
+
+using namespace ferrowin;
+
+Q_DECLARE_METATYPE(ferrowin::FieldId)
+Q_DECLARE_METATYPE(ferrowin::FieldView)
+
+namespace {
+
+const FieldId novice_0 = FieldId::immunity(0, 0);
+const FieldId master_8 = FieldId::immunity(3, 8);
+const FieldId sprint = FieldId::character(38);
+
+// Files whose every line holds "0.4", but for the given texts; an empty text: no line.
+FileValues values(const QList<std::pair<FieldId, QString>>& texts = {},
+                  const std::optional<QString>& max_weight = QStringLiteral("0.4"))
+{
+    FileValues values;
+    for (FieldId field : all_fields)
+        values.values[field] = ValueLine{0, 3, QStringLiteral("0.4")};
+    for (const auto& [field, text] : texts)
+        values.values[field] =
+            text.isEmpty() ? std::nullopt : std::optional<ValueLine>({0, text.size(), text});
+    if (max_weight)
+        values.max_weight = ValueLine{0, max_weight->size(), *max_weight};
+    return values;
+}
+
+} // namespace
+
+class TestFieldModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_field_after_typing_data();
+    void a_field_after_typing();
+    void unloaded_and_lineless_fields_are_never_changed();
+    void switching_back_data();
+    void switching_back();
+    void differing_count_data();
+    void differing_count();
+};
+
+void TestFieldModel::a_field_after_typing_data()
+{
+    QTest::addColumn<FieldView>("view"); // switched to before typing
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("typed"); // nothing typed when null
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<FieldView>("field_view");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("multiplier"); // null: none
+
+    const FieldView mul = FieldView::multiplier;
+    const FieldView pct = FieldView::percent;
+    QTest::newRow("as loaded") << mul << novice_0 << "0.4" << QString() << "0.4" << mul << true
+                               << false << "0.4";
+    QTest::newRow("typed back") << mul << sprint << "2.6"
+                                << "2.6"
+                                << "2.6" << mul << true << false << "2.6";
+    QTest::newRow("another number") << mul << sprint << "2.6"
+                                    << "3"
+                                    << "3" << mul << true << true << "3";
+    QTest::newRow("a blank more") << mul << sprint << "2.6"
+                                  << "2.6 "
+                                  << "2.6 " << mul << true << true << "2.6 ";
+    QTest::newRow("letters") << mul << novice_0 << "0.4"
+                             << "abc"
+                             << "abc" << mul << false << true << "abc";
+    QTest::newRow("empty") << mul << novice_0 << "0.4"
+                           << ""
+                           << "" << mul << false << true << "";
+    QTest::newRow("loaded no number")
+        << mul << novice_0 << "n/a" << QString() << "n/a" << mul << false << false << "n/a";
+    QTest::newRow("percent: as switched")
+        << pct << novice_0 << "0.4" << QString() << "60" << pct << true << false << "0.4";
+    QTest::newRow("percent: kept exactly")
+        << pct << novice_0 << "0.40" << QString() << "60" << pct << true << false << "0.40";
+    QTest::newRow("percent: typed back") << pct << master_8 << "0.4"
+                                         << "60"
+                                         << "60" << pct << true << false << "0.4";
+    QTest::newRow("percent: another number") << pct << novice_0 << "0.4"
+                                             << "50"
+                                             << "50" << pct << true << true << "0.5";
+    QTest::newRow("percent: the same value typed otherwise")
+        << pct << novice_0 << "0.4"
+        << "60.0"
+        << "60.0" << pct << true << true << "0.4";
+    QTest::newRow("percent: letters") << pct << novice_0 << "0.4"
+                                      << "abc"
+                                      << "abc" << pct << false << true << QString();
+    QTest::newRow("percent: loaded no number, kept as it is")
+        << pct << novice_0 << "n/a" << QString() << "n/a" << mul << false << false << "n/a";
+    QTest::newRow("percent: a character value") << pct << sprint << "2.6"
+                                                << "3"
+                                                << "3" << mul << true << true << "3";
+}
+
+void TestFieldModel::a_field_after_typing()
+{
+    QFETCH(FieldView, view);
+    QFETCH(FieldId, field);
+    QFETCH(QString, loaded);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(FieldView, field_view);
+    QFETCH(bool, number);
+    QFETCH(bool, changed);
+    QFETCH(QString, multiplier);
+
+    FieldModel model;
+    model.load(values({{field, loaded}}));
+    QCOMPARE(model.text(field), loaded);
+    QCOMPARE(model.loaded_text(field), loaded);
+    QCOMPARE(model.view(), FieldView::multiplier);
+    if (view == FieldView::percent)
+        model.show_percent();
+    QCOMPARE(model.view(), view);
+    if (!typed.isNull())
+        model.set_text(field, typed);
+
+    QCOMPARE(model.text(field), shown);
+    QCOMPARE(model.loaded_text(field), loaded);
+    QVERIFY(model.has_line(field));
+    QCOMPARE(model.view_of(field), field_view);
+    QCOMPARE(model.is_number(field), number);
+    QCOMPARE(model.is_changed(field), changed);
+    QCOMPARE(model.changed_count(), changed ? 1 : 0);
+    QCOMPARE(model.multiplier_of(field),
+             multiplier.isNull() ? std::nullopt : std::optional<QString>(multiplier));
+}
+
+void TestFieldModel::unloaded_and_lineless_fields_are_never_changed()
+{
+    FieldModel model;
+    QVERIFY(!model.loaded());
+    model.show_percent(); // nothing to show
+    QCOMPARE(model.view(), FieldView::multiplier);
+    model.set_text(novice_0, "1");
+    QVERIFY(!model.has_line(novice_0));
+    QVERIFY(!model.is_changed(novice_0));
+
+    model.load(values({{novice_0, ""}, {carry_limit_field, "55"}}, QStringLiteral("60")));
+    QVERIFY(model.loaded());
+    QVERIFY(!model.has_line(novice_0));
+    QCOMPARE(model.text(novice_0), QString());
+    model.set_text(novice_0, "1");
+    QVERIFY(!model.is_changed(novice_0));
+    // The carry limit's two lines disagree: a Save has to write it though nothing was typed.
+    QVERIFY(model.files_disagree(carry_limit_field));
+    QVERIFY(!model.files_disagree(sprint));
+    QVERIFY(model.is_changed(carry_limit_field));
+    model.set_text(carry_limit_field, "60");
+    QVERIFY(model.is_changed(carry_limit_field));
+    QCOMPARE(model.changed_count(), 1);
+}
+
+void TestFieldModel::switching_back_data()
+{
+    QTest::addColumn<QString>("typed"); // into novice_0 in the percent view
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("multiplier"); // novice_0's text afterwards
+
+    QTest::newRow("nothing typed") << QString() << false << "0.40";
+    QTest::newRow("typed back") << "60" << false << "0.40";
+    QTest::newRow("a number") << "65" << false << "0.35";
+    QTest::newRow("a decimal comma") << "62,5" << false << "0.375";
+    QTest::newRow("letters") << "abc" << true << "abc";
+    QTest::newRow("empty") << "" << true << "";
+}
+
+void TestFieldModel::switching_back()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(QString, multiplier);
+
+    FieldModel model;
+    model.load(values({{novice_0, "0.40"}, {master_8, "x"}}));
+    model.show_percent();
+    model.set_text(sprint, "7");
+    if (!typed.isNull())
+        model.set_text(novice_0, typed);
+
+    const std::vector<FieldId> refusals = model.show_multipliers();
+    QCOMPARE(refusals, refused ? std::vector<FieldId>{novice_0} : std::vector<FieldId>{});
+    QCOMPARE(model.view(), refused ? FieldView::percent : FieldView::multiplier);
+    QCOMPARE(model.text(novice_0), multiplier);
+    QCOMPARE(model.text(master_8), QStringLiteral("x")); // never converted
+    QCOMPARE(model.text(sprint), QStringLiteral("7"));
+    QCOMPARE(model.show_multipliers().empty(), !refused); // the same again
+}
+
+void TestFieldModel::differing_count_data()
+{
+    using Texts = QList<std::pair<FieldId, QString>>;
+    QTest::addColumn<FileValues>("one");
+    QTest::addColumn<FileValues>("other");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("the same") << values() << values() << 0;
+    QTest::newRow("one text") << values() << values(Texts{{master_8, "0.5"}}) << 1;
+    QTest::newRow("the same value written otherwise")
+        << values() << values(Texts{{sprint, "0.40"}}) << 1;
+    QTest::newRow("a line that one lacks") << values(Texts{{novice_0, ""}}) << values() << 1;
+    QTest::newRow("both lack it") << values(Texts{{novice_0, ""}}) << values(Texts{{novice_0, ""}})
+                                  << 0;
+    QTest::newRow("max_weight") << values() << values({}, QStringLiteral("60")) << 1;
+    QTest::newRow("max_weight missing") << values() << values({}, std::nullopt) << 1;
+    QTest::newRow("both lines of the carry limit")
+        << values() << values(Texts{{carry_limit_field, "60"}}, QStringLiteral("60")) << 1;
+    QTest::newRow("three fields") << values(Texts{{novice_0, "1"}, {sprint, ""}})
+                                  << values(Texts{{master_8, "1"}}) << 3;
+}
+
+void TestFieldModel::differing_count()
+{
+    QFETCH(FileValues, one);
+    QFETCH(FileValues, other);
+    QFETCH(int, count);
+    QCOMPARE(FieldModel::differing_count(one, other), count);
+    QCOMPARE(FieldModel::differing_count(other, one), count);
+}
+
+QTEST_GUILESS_MAIN(TestFieldModel)
+#include "test_field_model.moc"
