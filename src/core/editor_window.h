@@ -1,10 +1,10 @@
 #pragma once
 
-#include "settings/language_files.h"
 #include "values/value_fields.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,8 +23,14 @@ struct BackupEntry {
 };
 
 // Everything the editor asks of its windows. The Qt main window implements it; tests do too.
-class EditorWindow : public ValueFields, public DisplayMarks, public LanguageTarget {
+class EditorWindow : public ValueFields, public DisplayMarks {
 public:
+    // Sets every text of the program's open windows from the program text table, after a
+    // language was applied to it.
+    virtual void retranslate() = 0;
+    // Builds the language menu: one item per name, in this order.
+    virtual void set_language_items(const QStringList& names) = 0;
+    virtual void set_language_checked(int index, bool checked) = 0;
     virtual void set_status_text(const QString& text) = 0;
     // How many fields differ from the game files as last loaded; shown beside the status text,
     // which it leaves as it is.

@@ -18,11 +18,16 @@ QString field_key(int slot)
     return QLatin1String(character_row_of(slot).key);
 }
 
-QString default_label(int slot)
+TextKey label_key(int slot)
 {
     if (is_immunity(slot))
-        return QString::fromUtf8(immunity_rows[static_cast<size_t>(row_of(slot))].label);
-    return QString::fromUtf8(character_row_of(slot).label);
+        return immunity_rows[static_cast<size_t>(row_of(slot))].label;
+    return character_row_of(slot).label;
+}
+
+QString default_label(int slot)
+{
+    return built_in_text_of(label_key(slot));
 }
 
 QString field_object_name(FieldId field)

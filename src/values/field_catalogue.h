@@ -68,6 +68,9 @@ QString array_name(FieldArray array);
 // The key that holds a field's value ("burn_immunity", "sprint_koef").
 QString field_key(int slot);
 
+// The row of the program texts that holds the caption of the field in `slot`.
+TextKey label_key(int slot);
+
 // The field's caption in the window's own (German) texts.
 QString default_label(int slot);
 

@@ -1,5 +1,7 @@
 #include "support/fake_window.h"
 
+#include "platform/program_texts.h"
+
 namespace ferrowin::test {
 
 QString FakeWindow::field_text(FieldId field) const
@@ -19,8 +21,7 @@ void FakeWindow::set_field_state(FieldId field, const FieldState& state)
 
 QString FakeWindow::label_text(int index) const
 {
-    const QString set = texts.value(QStringLiteral("main/") + label_object_name(index));
-    return set.isEmpty() ? default_label(index) : set;
+    return text_of(label_key(index));
 }
 
 bool FakeWindow::is_checked(const QString& item_name) const
@@ -31,17 +32,6 @@ bool FakeWindow::is_checked(const QString& item_name) const
 void FakeWindow::set_checked(const QString& item_name, bool value)
 {
     checked.insert(item_name, value);
-}
-
-void FakeWindow::set_control_text(const QString& window, const QString& control,
-                                  const QString& text)
-{
-    texts.insert(window + QLatin1Char('/') + control, text);
-}
-
-void FakeWindow::set_label_text(int index, const QString& text)
-{
-    texts.insert(QStringLiteral("main/") + label_object_name(index), text);
 }
 
 void FakeWindow::set_language_items(const QStringList& names)
