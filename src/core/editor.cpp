@@ -14,11 +14,6 @@ namespace ferrowin {
 
 namespace {
 
-// The folder dialog's message for a folder without the game where no language file sets it, and
-// the built-in (German) text of the line after it that names the folder (%1).
-const QString wrong_path_selected = QStringLiteral("Wrong Path selected");
-const QString missing_executable_text = QStringLiteral("In \"%1\" fehlt bin\\XR_3DA.exe.");
-
 QStringList default_folders(const EditorFolders& folders)
 {
     QStringList list{folders.program_folder + QStringLiteral("\\default_files\\")};
@@ -28,25 +23,6 @@ QStringList default_folders(const EditorFolders& folders)
 }
 
 } // namespace
-
-const std::vector<LanguageKey>& language_keys()
-{
-    static const std::vector<LanguageKey> keys = [] {
-        std::vector<LanguageKey> all(window_language_keys.begin(), window_language_keys.end());
-        // An immunity row's caption names the row in all four difficulty frames.
-        for (int row = 0; row < immunity_row_count; ++row)
-            all.push_back({immunity_rows[static_cast<size_t>(row)].language_key,
-                           LanguageTargetKind::labels, nullptr, row, true,
-                           static_cast<int>(difficulties.size()), immunity_row_count});
-        for (const CharacterRow& row : character_rows)
-            all.push_back({row.language_key, LanguageTargetKind::labels, nullptr, row.field, true});
-        for (std::size_t i = 0; i < std::size(program_texts); ++i)
-            all.push_back({program_texts[i].key, LanguageTargetKind::program_text, nullptr,
-                           static_cast<int>(i)});
-        return all;
-    }();
-    return keys;
-}
 
 Editor::Editor(EditorFolders folders, EditorWindow& window, ReplacementFactory replacement_factory)
     : folders_(std::move(folders))
@@ -135,18 +111,14 @@ void Editor::apply_language(int index)
     }
     if (index < 0 || index >= languages_.language_count())
         index = 0;
-    Result<std::vector<LanguageText>> texts = languages_.read_language(index, language_keys());
+    Result<std::vector<LanguageText>> texts = languages_.read_language(index);
     if (!texts) {
         report(texts.error());
         return;
     }
     for (int i = 0; i < languages_.language_count(); ++i)
         window_.set_language_checked(i, i == index);
-    // What the file does not set is the built-in text again.
-    window_.language_reset();
-    reset_program_texts();
-    language_state_ = LanguageState{};
-    apply_language_texts(texts.value(), window_, language_state_);
+    apply_language_texts(texts.value());
     const QString name = languages_.language_files().value(index);
     const bool cut = std::any_of(texts->begin(), texts->end(),
                                  [](const LanguageText& text) { return text.cut; });
@@ -158,7 +130,7 @@ void Editor::apply_language(int index)
                    .arg(max_help_text),
                MessageIcon::information);
     }
-    window_.language_applied();
+    window_.retranslate();
     // The texts the editor gives the status bar, the fields and the frames, in the new language.
     if (status_)
         window_.set_status_text(status_());
@@ -190,14 +162,8 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
     const bool startup = in_startup_mode();
     if (!holds_game_executable(folder)) {
         // The language's text in both modes, and which folder was looked in.
-        const QString message =
-            (language_state_.wrong_path_message.isEmpty() ? wrong_path_selected
-                                                          : language_state_.wrong_path_message) +
-            QLatin1Char('\n') +
-            (language_state_.missing_executable_message.isEmpty()
-                 ? missing_executable_text
-                 : language_state_.missing_executable_message)
-                .arg(folder);
+        const QString message = text_of("[set_game_path_window_message]") + QLatin1Char('\n') +
+                                text_of("[set_game_path_window_missing_executable]").arg(folder);
         report(message, MessageIcon::critical);
         return FolderChoice::refused;
     }

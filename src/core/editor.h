@@ -17,10 +17,6 @@
 
 namespace ferrowin {
 
-// Every text a language file can set: the windows' own and the captions of the value catalogue's
-// rows.
-const std::vector<LanguageKey>& language_keys();
-
 // How many of the latest backups of a game folder are kept, besides its first one.
 inline constexpr int kept_backup_count = 20;
 
@@ -83,7 +79,6 @@ public:
     const QString& game_folder() const { return game_folder_; }
     int language_index() const { return language_index_; }
     const LanguageFiles& languages() const { return languages_; }
-    const LanguageState& language_state() const { return language_state_; }
 
     // The help a field's tooltip gives: where its value is stored, its value at the last load, the
     // default copy's value and, for an immunity, its value in the other view.
@@ -157,7 +152,6 @@ private:
 
     QString game_folder_;
     int language_index_ = 0;
-    LanguageState language_state_;
     bool conf_warning_shown_ = false;
     std::function<QString()> status_; // the status text's maker, for a language switch
     QStringList cut_languages_;       // language files whose over-long texts the user was told of

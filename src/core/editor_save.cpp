@@ -157,8 +157,8 @@ void Editor::save()
             text_of("[msg_no_save_without_backup]"));
         if (!saved)
             return;
-        show_status([this, path = game_file_path(loaded_folder_, GameFile::actor)] {
-            return path + QLatin1Char(' ') + language_state_.status_texts.saved;
+        show_status([path = game_file_path(loaded_folder_, GameFile::actor)] {
+            return path + QLatin1Char(' ') + text_of("[statusbar_message_saved]");
         });
         if (!saved->owner_not_kept.isEmpty())
             report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")

@@ -38,7 +38,6 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     LoadedFiles files;
     files.folder = folder;
     QStringList restored;
-    const StatusTexts& texts = language_state_.status_texts;
     for (GameFile file : edited_files) {
         Result<LoadedFile> loaded = store_.load_game_file(folder, file, fallback);
         if (!loaded) {
@@ -51,11 +50,12 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
         }
         if (!loaded->restored_from.isEmpty()) {
             restored << file_name(file);
-            files.status_texts << loaded->path + texts.created;
+            files.status_texts << loaded->path + text_of("[statusbar_message_created]");
             files.restored.push_back(
                 {loaded->path, loaded->restored_from, !store_.has_default_copy(file)});
         }
-        files.status_texts << loaded->path + QLatin1Char(' ') + texts.loaded;
+        files.status_texts << loaded->path + QLatin1Char(' ') +
+                                  text_of("[statusbar_message_loaded]");
         files.last_path = loaded->path;
         (file == GameFile::actor ? files.actor : files.system) = std::move(loaded->lines);
     }
@@ -84,14 +84,10 @@ void Editor::show_loaded(const LoadedFiles& files)
         if (!values.sections[d].found())
             missing << QLatin1String(difficulties[d].header);
     }
-    show_status([this, last = files.last_path, restored = files.restored, missing] {
-        QString status = last + QLatin1Char(' ') + language_state_.status_texts.loaded;
+    show_status([last = files.last_path, restored = files.restored, missing] {
+        QString status = last + QLatin1Char(' ') + text_of("[statusbar_message_loaded]");
         if (!restored.empty()) {
-            const QString created = language_state_.status_texts.created.isEmpty()
-                                        ? QLatin1Char(' ') +
-                                              text_of("[status_restored_from_default]") +
-                                              QStringLiteral(": ")
-                                        : language_state_.status_texts.created;
+            const QString& created = text_of("[statusbar_message_created]");
             QStringList said;
             for (const RestoredFile& file : restored)
                 said << file.path +
@@ -331,10 +327,10 @@ void Editor::load_default_values()
     }
     fields_.set_multipliers(texts);
     show_fields([this](FieldId field) { return fields_.has_line(field); });
-    show_status([this, made = first ? std::optional<QDateTime>(first->made) : std::nullopt] {
+    show_status([made = first ? std::optional<QDateTime>(first->made) : std::nullopt] {
         return made ? text_of("[status_defaults_from_backup]")
                           .arg(made->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                    : language_state_.status_texts.default_values;
+                    : text_of("[statusbar_message_default]");
     });
     if (!lacking.isEmpty())
         report(text_of("[msg_defaults_lacking]").arg(lacking.join(QStringLiteral(", "))),

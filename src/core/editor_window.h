@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/field_model.h"
-#include "settings/language_files.h"
 #include "values/field_catalogue.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -36,8 +36,9 @@ struct FieldState {
 // Everything the editor asks of its windows. The Qt main window implements it; tests do too.
 // The window shows the editor's field model; what the user types into a field reaches the editor
 // as Editor::field_edited().
-class EditorWindow : public LanguageTarget {
+class EditorWindow {
 public:
+    virtual ~EditorWindow() = default;
     virtual void set_field_text(FieldId field, const QString& text) = 0;
     virtual void set_field_state(FieldId field, const FieldState& state) = 0;
     // The caption of the field's label, as the window shows it.
@@ -47,6 +48,12 @@ public:
     virtual void set_view(FieldView view) = 0;
     // The tooltip of a difficulty's frame (`difficulty` indexes `difficulties`).
     virtual void set_difficulty_tooltip(int difficulty, const QString& text) = 0;
+    // Sets every text of the program's open windows from the program text table, after a
+    // language was applied to it.
+    virtual void retranslate() = 0;
+    // Builds the language menu: one item per name, in this order.
+    virtual void set_language_items(const QStringList& names) = 0;
+    virtual void set_language_checked(int index, bool checked) = 0;
     virtual void set_status_text(const QString& text) = 0;
     // How many fields differ from the game files as last loaded; shown beside the status text,
     // which it leaves as it is.

@@ -1,13 +1,133 @@
 #pragma once
 
-// The program's texts and their built-in (German) wording; see program_texts.h. A new text
-// gets its key here and in every shipped language file.
+// Every text of the program and its built-in (German) wording, one row each: the windows'
+// captions, the menus, the labels of the value fields, the status texts, messages, questions,
+// tooltips and the dialogs' words. Code reaches a row by its key (TextKey in program_texts.h);
+// a language file sets rows by the same keys. A new text is a row here, and a line in every
+// shipped language file.
 
-#include "platform/program_texts.h"
+#include <QtGlobal>
 
 namespace ferrowin {
 
+// How a language file's text becomes the text of its row.
+enum class TextForm {
+    text,          // a message or a help text: up to max_help_text characters
+    caption,       // a caption of a control: up to max_language_text characters
+    caption_colon, // the same, followed by ": " ("Fire: "); the built-in text stands as it is
+};
+
+// No caption of the windows is longer; a longer one in a language file is cut there, so that a
+// broken or hostile file cannot blow the window up. Messages and the help boxes take more.
+inline constexpr qsizetype max_language_text = 200;
+inline constexpr qsizetype max_help_text = 4000;
+
+// A row of the table. Texts that name a file, a field or a reason hold %1, %2 … for them.
+struct ProgramText {
+    const char* key;
+    const char* german; // UTF-8
+    TextForm form = TextForm::text;
+};
+
 inline constexpr ProgramText program_texts[] = {
+    // The main window: menus, tabs, frames, help boxes and the status bar. The odd spellings of
+    // some keys are the ones the language files use.
+    {"[menu_file]", "&Datei", TextForm::caption},
+    {"[menu_file_load]", "&Laden", TextForm::caption},
+    {"[menu_file_save]", "&Speichern", TextForm::caption},
+    {"[menu_file_default]", "Standard&werte laden", TextForm::caption},
+    {"[menu_file_restore_backup]", "Sicherung wieder&herstellen…", TextForm::caption},
+    {"[menu_file_end]", "Programm &beenden", TextForm::caption},
+    {"[menu_options]", "&Optionen", TextForm::caption},
+    {"[menu_options_gamepath]", "&Wähle Gamepfad", TextForm::caption},
+    {"[menu_options_language]", "&Sprache", TextForm::caption},
+    {"[menu_options_display_as]", "&Anzeige", TextForm::caption},
+    {"[menu_options_display_as_percent]", "&Prozent", TextForm::caption},
+    {"[menu_options_display_as_multiplicator]", "&Multiplikator", TextForm::caption},
+    {"[tab_name1]", "Charakter - &Widerstände", TextForm::caption_colon},
+    {"[tab_name2]", "Charakter -&Bewegungen", TextForm::caption_colon},
+    {"[frame_name1]", "Hilfe", TextForm::caption_colon},
+    {"[how_to_use_immunities]",
+     "Jeder Wert ist ein Schadensmultiplikator für den jeweiligen Schwierigkeitsgrad: 1 = voller "
+     "Schaden, 0 = kein Schaden, 0.8 = 80 % des Schadens. Unter Optionen > Anzeige > Prozent "
+     "werden die Werte stattdessen als Schutz in Prozent gezeigt (100 - 100 × Multiplikator: 20 "
+     "heißt 20 % weniger Schaden); Speichern schreibt immer Multiplikatoren. Datei > Speichern "
+     "schreibt die Werte in die Spieldateien, Datei > Laden liest sie erneut ein."},
+    // The status texts that follow a file's path; a language file's text is followed by ": ".
+    {"[statusbar_message_created]",
+     " wiederhergestellt aus der Standardkopie: ", TextForm::caption_colon},
+    {"[statusbar_message_loaded]", "geladen: ", TextForm::caption_colon},
+    {"[statusbar_message_saved]", "gespeichert: ", TextForm::caption_colon},
+    {"[statusbar_message_default]",
+     "Standardwerte geladen - Speichern schreibt sie in die Spieldateien: ",
+     TextForm::caption_colon},
+    // The count of changed fields at the right of the status bar: "%1" stands for the count; the
+    // second text is for a single field.
+    {"[statusbar_values_changed]", "%1 Werte geändert", TextForm::caption},
+    {"[statusbar_value_changed]", "1 Wert geändert", TextForm::caption},
+    {"[frame_name2]", "Hilfe", TextForm::caption_colon},
+    {"[how_to_use_movements]",
+     "Tragegrenzen in kg (das max. Tragegewicht wird in actor.ltx und system.ltx geschrieben). "
+     "Geschwindigkeiten sind Faktoren relativ zur normalen Geschwindigkeit. Modifikatoren der "
+     "Regeneration gelten pro Sekunde und sind meist negativ (sie bauen ab). Dazu Schadensraten "
+     "und Ausdauerkosten (im Stand meist negativ: dort erholt sich die Ausdauer). Werte werden "
+     "genau wie eingegeben gespeichert; \".\" als Dezimaltrennzeichen verwenden."},
+    {"[frame_name3]", "Modifikatoren der Regeneration", TextForm::caption_colon},
+    // The labels of the value fields (the value catalogue's rows name them). An immunity's label
+    // names its row in all four difficulty frames; "cemical" is how the language files spell it.
+    {"[immunities_fire]", "Feuer", TextForm::caption_colon},
+    {"[immunities_strike]", "Schlag", TextForm::caption_colon},
+    {"[immunities_shock]", "Schock", TextForm::caption_colon},
+    {"[immunities_wound]", "Wunde", TextForm::caption_colon},
+    {"[immunities_radiation]", "Strahlung", TextForm::caption_colon},
+    {"[immunities_telepatic]", "Telepathie", TextForm::caption_colon},
+    {"[immunities_cemical_burn]", "Chemie", TextForm::caption_colon},
+    {"[immunities_explosion]", "Explosion", TextForm::caption_colon},
+    {"[immunities_fire_wound]", "Schusswunden", TextForm::caption_colon},
+    {"[weight_limit]", "Max. Tragegewicht (in kg)", TextForm::caption_colon},
+    {"[weight_limit_walk]", "Max. Laufgewicht (in kg)", TextForm::caption_colon},
+    {"[sprint_speed]", "Sprintgeschwindigkeit", TextForm::caption_colon},
+    {"[run_speed]", "Laufgeschwindigkeit", TextForm::caption_colon},
+    {"[run_back_speed]", "Laufgeschwindigkeit (rück.)", TextForm::caption_colon},
+    {"[walk_back_speed]", "Gehgeschwindigkeit (rück.)", TextForm::caption_colon},
+    {"[crouch_speed]", "Kriechgeschwindigkeit", TextForm::caption_colon},
+    {"[climb_speed]", "Klettergeschwindigkeit", TextForm::caption_colon},
+    {"[Jump width]", "Sprungweite", TextForm::caption_colon},
+    {"[regeneration_radiation]", "Strahlung", TextForm::caption_colon},
+    {"[regeneration_morale]", "Moral", TextForm::caption_colon},
+    {"[regeneration_mental_health]", "Mentale Gesundheit", TextForm::caption_colon},
+    // Field 48 shows the radiation damage and field 49 the bleeding; their keys cross.
+    {"[damage_wound]", "Schaden durch Strahlung", TextForm::caption_colon},
+    {"[damage_radiation]", "Schaden durch Blutung", TextForm::caption_colon},
+    {"[jump_stamina_in_max_weight]", "Sprung - (innerhalb des max. Tragegewichts)",
+     TextForm::caption_colon},
+    {"[jump_stamina_out_max_weight]", "Sprung - (außerhalb des max. Tragegewichts)",
+     TextForm::caption_colon},
+    {"[jump_stamina_out_max_weight_walk]", "Sprung - (außerhalb des max. Laufgewichts)",
+     TextForm::caption_colon},
+    {"[Standing_stamina]", "Im Stand - (normalerweise negativ)", TextForm::caption_colon},
+    {"[walking_stamina_in_max_weight]", "Gehen - (innerhalb des max. Tragegewichts)",
+     TextForm::caption_colon},
+    {"[walking_stamina_out_max_weight]", "Gehen - (außerhalb des max. Tragegewichts)",
+     TextForm::caption_colon},
+    {"[walking_stamina_out_max_weight_walk]", "Gehen - (außerhalb des max. Laufgewichts)",
+     TextForm::caption_colon},
+    // The game folder dialog, and the message for a folder it refuses with the line after it
+    // that names the folder (%1).
+    {"[set_game_path_window_caption]", "Spielordner wählen", TextForm::caption},
+    {"[set_game_path_window_button1]", "Aus&wählen", TextForm::caption},
+    {"[set_game_path_window_button2]", "&Abbrechen", TextForm::caption},
+    {"[set_game_path_window_message]",
+     "Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den Installationsordner des Spiels "
+     "wählen.",
+     TextForm::caption},
+    {"[set_game_path_window_missing_executable]", "In \"%1\" fehlt bin\\XR_3DA.exe.",
+     TextForm::caption},
+    {"[set_game_path_window_hint]",
+     "Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält.", TextForm::caption},
+    {"[set_game_path_window_found]", "Gefundene Installationen:", TextForm::caption},
+
+    // Messages, questions, tooltips and the other dialogs.
     {"[msg_list_and]", "%1 und %2"},
     {"[msg_no_line]", "(keine Zeile)"},
     {"[msg_empty_value]", "(leer)"},
@@ -56,7 +176,6 @@ inline constexpr ProgramText program_texts[] = {
      "eine Datei speichern und einen anderen Benutzer als Besitzer behalten."},
     {"[msg_not_loaded]", "Die Spieldateien wurden nicht geladen. %1"},
     {"[msg_restored_before]", "Zuvor wurde %1 aus seiner Standardkopie wiederhergestellt."},
-    {"[status_restored_from_default]", "aus der Standardkopie wiederhergestellt"},
     {"[status_restored_from_backup]", "aus der ersten Sicherung wiederhergestellt"},
     {"[msg_restored_from_backup]",
      "Die Spieldatei %1 fehlte. Es gibt keine Standardkopie, daher wurde sie aus der ersten "

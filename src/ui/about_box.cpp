@@ -29,27 +29,24 @@ AboutBox::AboutBox(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(text_of("[about_caption]"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    auto make_label = [](const char* name, const QString& text, QWidget* parent) {
-        auto* label = new QLabel(text, parent);
+    auto make_label = [](const char* name, QWidget* parent) {
+        auto* label = new QLabel(parent);
         label->setObjectName(QLatin1String(name));
         label->setWordWrap(true);
         return label;
     };
-    QLabel* title = make_label(
-        "lblTitle", text_of("[about_contact]").arg(QStringLiteral("ferrowin.feedback@example.org")),
-        frame);
-    QLabel* version = make_label("lblVersion", QString(), frame);
-    QLabel* description = make_label("lblDescription", text_of("[about_description]"), frame);
+    contact_ = make_label("lblTitle", frame);
+    version_ = make_label("lblVersion", frame);
+    description_ = make_label("lblDescription", frame);
     auto* frame_layout = new QVBoxLayout(frame);
-    frame_layout->addWidget(title);
-    frame_layout->addWidget(version);
-    frame_layout->addWidget(description);
+    frame_layout->addWidget(contact_);
+    frame_layout->addWidget(version_);
+    frame_layout->addWidget(description_);
 
     // An etched line between the frame and the lower row.
     auto* line = new QFrame(this);
@@ -57,13 +54,7 @@ AboutBox::AboutBox(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    QLabel* disclaimer =
-        make_label("lblDisclaimer",
-                   text_of("[about_notice]")
-                       .arg(QDir::toNativeSeparators(
-                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                           QStringLiteral("/backups"))),
-                   this);
+    notice_ = make_label("lblDisclaimer", this);
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -71,7 +62,7 @@ AboutBox::AboutBox(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* lower = new QGridLayout;
-    lower->addWidget(disclaimer, 0, 0);
+    lower->addWidget(notice_, 0, 0);
     lower->addWidget(ok, 0, 1, Qt::AlignTop);
     lower->setColumnStretch(0, 1);
     auto* layout = new QVBoxLayout(this);
@@ -79,9 +70,22 @@ AboutBox::AboutBox(QWidget* parent)
     layout->addWidget(line);
     layout->addLayout(lower);
 
-    version->setText(version_text()); // set on every load of the box
+    retranslate();
     ok->setFocus();
     setFixedSize(QSize(382, 241).expandedTo(sizeHint()));
+}
+
+void AboutBox::retranslate()
+{
+    setWindowTitle(text_of("[about_caption]"));
+    contact_->setText(
+        text_of("[about_contact]").arg(QStringLiteral("ferrowin.feedback@example.org")));
+    version_->setText(version_text());
+    description_->setText(text_of("[about_description]"));
+    notice_->setText(text_of("[about_notice]")
+                         .arg(QDir::toNativeSeparators(
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                             QStringLiteral("/backups"))));
 }
 
 } // namespace ferrowin

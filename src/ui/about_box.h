@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QLabel;
+
 namespace ferrowin {
 
 // The about box: the program's version, a contact line, a short description and a notice.
@@ -10,6 +12,15 @@ class AboutBox : public QDialog {
 
 public:
     explicit AboutBox(QWidget* parent);
+
+    // Sets the caption and the lines from the program text table.
+    void retranslate();
+
+private:
+    QLabel* contact_ = nullptr;
+    QLabel* version_ = nullptr;
+    QLabel* description_ = nullptr;
+    QLabel* notice_ = nullptr;
 };
 
 // "Version " with the major, minor and revision numbers: 2.1.0.5 shows as "Version 2.1.5".

@@ -5,6 +5,7 @@
 #include "platform/program_texts.h"
 #include "platform/steam_libraries.h"
 #include "ui/message_seam.h"
+#include "ui/window_fit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,7 +21,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStorageInfo>
@@ -211,7 +211,7 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     select_->setObjectName(QStringLiteral("command1"));
     cancel_ = new QPushButton(frame);
     cancel_->setObjectName(QStringLiteral("Command2"));
-    reset_texts();
+    retranslate();
     for (QPushButton* button : {select_, cancel_}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -277,36 +277,9 @@ void GamePathDialog::fit_to_contents()
         child->ensurePolished();
         child->updateGeometry();
     }
-    QSize size = QSize(460, 480).expandedTo(sizeHint());
     // Never taller or wider than the screen: the folder tree gives up the room.
-    if (const QScreen* shown_on = screen()) {
-        const QSize area = shown_on->availableGeometry().size() - frame_margins();
-        size = size.boundedTo(area).expandedTo(minimumSizeHint());
-    }
-    setFixedSize(size);
-}
-
-// What the window system's frame adds to the dialog, or a guess before it is first shown.
-QSize GamePathDialog::frame_margins() const
-{
-    const QSize frame = frameGeometry().size() - geometry().size();
-    return frame.isEmpty() ? QSize(16, 48) : frame;
-}
-
-// The whole dialog on the screen it opens on, its title bar too.
-void GamePathDialog::keep_on_screen()
-{
-    const QScreen* shown_on = screen();
-    if (!shown_on)
-        return;
-    const QRect area = shown_on->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveRight(std::min(frame.right(), area.right()));
-    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
-    frame.moveLeft(std::max(frame.left(), area.left()));
-    frame.moveTop(std::max(frame.top(), area.top()));
-    if (frame.topLeft() != frameGeometry().topLeft())
-        move(frame.topLeft());
+    setFixedSize(fitted_to_screen(this, QSize(460, 480).expandedTo(sizeHint()))
+                     .expandedTo(minimumSizeHint()));
 }
 
 bool GamePathDialog::eventFilter(QObject* watched, QEvent* event)
@@ -348,7 +321,8 @@ void GamePathDialog::open_modeless()
     }
     fit_to_contents();
     show();
-    keep_on_screen();
+    // The whole dialog on the screen it opens on, its title bar too.
+    keep_on_screen(this);
     raise();
     activateWindow();
     select_->setFocus();
@@ -357,26 +331,13 @@ void GamePathDialog::open_modeless()
         folders_->scrollToItem(opened_, QAbstractItemView::PositionAtCenter);
 }
 
-// The built-in texts; a language file's texts replace them by the controls' names.
-void GamePathDialog::reset_texts()
+void GamePathDialog::retranslate()
 {
-    setWindowTitle(QString::fromUtf8("Spielordner wählen"));
-    select_->setText(QStringLiteral("Aus&wählen"));
-    cancel_->setText(QStringLiteral("&Abbrechen"));
-    hint_->setText(QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe "
-                                     "enthält."));
-    found_caption_->setText(QStringLiteral("Gefundene Installationen:"));
-}
-
-void GamePathDialog::set_control_text(const QString& control, const QString& text)
-{
-    if (control == objectName()) {
-        setWindowTitle(text);
-    } else if (auto* button = findChild<QPushButton*>(control)) {
-        button->setText(text);
-    } else if (auto* label = findChild<QLabel*>(control)) {
-        label->setText(text);
-    }
+    setWindowTitle(text_of("[set_game_path_window_caption]"));
+    select_->setText(text_of("[set_game_path_window_button1]"));
+    cancel_->setText(text_of("[set_game_path_window_button2]"));
+    hint_->setText(text_of("[set_game_path_window_hint]"));
+    found_caption_->setText(text_of("[set_game_path_window_found]"));
 }
 
 void GamePathDialog::fill_drives()

@@ -22,7 +22,7 @@ class Editor;
 // counts for "Select" is the opened one: a folder is opened by a double-click (or Enter) in the
 // tree, by Enter in the path box or by one click on a found installation; a single click in the
 // tree merely highlights a folder. The dialog is made once and hidden and shown again, so it
-// keeps the texts of the applied language.
+// keeps the texts of the applied language; the main window retranslates it.
 class GamePathDialog : public QDialog {
     Q_OBJECT
 
@@ -33,11 +33,8 @@ public:
     // folder while there is none), with the installations found now.
     void open_modeless();
 
-    // Sets the caption ("game_path") or the text of a button or label by its name ("command1",
-    // "Command2").
-    void set_control_text(const QString& control, const QString& text);
-    // Every text back to the built-in one.
-    void reset_texts();
+    // Sets the caption, the buttons and the labels from the program text table.
+    void retranslate();
 
     // The opened folder, with the system's separators and no trailing one except at a root.
     QString current_folder() const { return current_; }
@@ -54,8 +51,6 @@ protected:
 
 private:
     void fit_to_contents();
-    QSize frame_margins() const;
-    void keep_on_screen();
     void fill_drives();
     void fill_installations();
     void drive_changed(int index);

@@ -6,6 +6,7 @@
 #include "ui/message_seam.h"
 #include "ui/qt_texts.h"
 #include "ui/restore_dialog.h"
+#include "ui/window_fit.h"
 
 #include "platform/program_texts.h"
 #include "values/immunity_tables.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -45,10 +45,6 @@ constexpr int marked_frame_width = 2;
 
 // The property that tells a value field's number.
 constexpr const char* field_property = "ferrowin_field";
-
-// The changed count's built-in texts.
-constexpr const char* built_in_changed_text = "%1 Werte geändert";
-constexpr const char* built_in_changed_text_one = "1 Wert geändert";
 
 // The difficulty frames name the view the immunities are shown in.
 const QString multiplier_mark = QString::fromUtf8(" (×)");
@@ -109,8 +105,6 @@ const QString window_caption = QStringLiteral("Ferrowin v.%1.%2.%3 by Halbrook")
 
 MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     : QMainWindow(parent)
-    , changed_text_(QString::fromUtf8(built_in_changed_text))
-    , changed_text_one_(QString::fromUtf8(built_in_changed_text_one))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(window_caption);
@@ -124,10 +118,8 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
-    tabs_->addTab(scrolled(build_immunity_page(), QStringLiteral("SSTab1_0")),
-                  QString::fromUtf8("Charakter - &Widerstände"));
-    tabs_->addTab(scrolled(build_character_page(), QStringLiteral("SSTab1_1")),
-                  QStringLiteral("Charakter -&Bewegungen"));
+    tabs_->addTab(scrolled(build_immunity_page(), QStringLiteral("SSTab1_0")), QString());
+    tabs_->addTab(scrolled(build_character_page(), QStringLiteral("SSTab1_1")), QString());
     tabs_->setCurrentIndex(0);
     setCentralWidget(tabs_);
 
@@ -160,26 +152,44 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     editor_ = std::make_unique<Editor>(std::move(folders), *this);
 }
 
-namespace {
-
-// Controls of the main window whose texts are among the program's texts rather than the
-// language file's window keys.
-struct ProgramCaption {
-    const char* control;
-    TextKey key;
-};
-constexpr ProgramCaption program_captions[] = {
-    {"about", "[menu_about]"},
-    {"Frame14", "[frame_stamina_costs]"},
-    {"Text27", "[note_character_values]"},
-};
-
-} // namespace
-
+// Every caption of the window, from the program text table.
 void MainWindow::retranslate()
 {
-    for (const ProgramCaption& caption : program_captions)
-        set_control_text(main_window_name, QLatin1String(caption.control), text_of(caption.key));
+    file_menu_->setTitle(text_of("[menu_file]"));
+    load_->setText(text_of("[menu_file_load]"));
+    save_->setText(text_of("[menu_file_save]"));
+    load_default_values_->setText(text_of("[menu_file_default]"));
+    restore_backup_->setText(text_of("[menu_file_restore_backup]"));
+    end_->setText(text_of("[menu_file_end]"));
+    options_menu_->setTitle(text_of("[menu_options]"));
+    set_gamepath_->setText(text_of("[menu_options_gamepath]"));
+    language_menu_->setTitle(text_of("[menu_options_language]"));
+    show_as_menu_->setTitle(text_of("[menu_options_display_as]"));
+    show_as_percent_->setText(text_of("[menu_options_display_as_percent]"));
+    show_as_multiplicator_->setText(text_of("[menu_options_display_as_multiplicator]"));
+    about_->setText(text_of("[menu_about]"));
+    tabs_->setTabText(0, text_of("[tab_name1]"));
+    tabs_->setTabText(1, text_of("[tab_name2]"));
+    immunity_help_.frame->setTitle(text_of("[frame_name1]"));
+    immunity_help_.text->setPlainText(text_of("[how_to_use_immunities]"));
+    character_help_.frame->setTitle(text_of("[frame_name2]"));
+    character_help_.text->setPlainText(text_of("[how_to_use_movements]"));
+    modifier_frame_->setTitle(text_of("[frame_name3]"));
+    stamina_frame_->setTitle(text_of("[frame_stamina_costs]"));
+    note_->setPlainText(text_of("[note_character_values]"));
+    for (FieldId field : all_fields)
+        labels_[field]->setText(label_caption(text_of(label_key(field))));
+    show_changed_count();
+
+    if (dialog_)
+        dialog_->retranslate();
+    for (RestoreDialog* restore : findChildren<RestoreDialog*>())
+        restore->retranslate();
+    for (AboutBox* about : findChildren<AboutBox*>())
+        about->retranslate();
+    // During start-up the window is fitted once, when it is complete.
+    if (started_)
+        fit_to_contents();
 }
 
 QString MainWindow::field_tooltip(FieldId id) const
@@ -207,10 +217,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 MainWindow::~MainWindow() = default;
 
-QAction* MainWindow::add_command(QMenu* menu, const char* name, const QString& caption,
-                                 void (Editor::*command)())
+QAction* MainWindow::add_command(QMenu* menu, const char* name, void (Editor::*command)())
 {
-    QAction* action = menu->addAction(caption);
+    QAction* action = menu->addAction(QString());
     action->setObjectName(QLatin1String(name));
     connect(action, &QAction::triggered, this, [this, command] { (editor_.get()->*command)(); });
     return action;
@@ -228,45 +237,44 @@ void MainWindow::connect_checked_item(QAction* action, std::function<void()> han
 }
 
 // The access keys ("&Datei") are part of the captions, so each language chooses its own; the
-// shortcuts are the same in every language. No key closes the program: closing ends it at once
-// and loses every edit.
+// shortcuts are the same in every language: Save the system's own key for it, Load F5 and Ctrl+R
+// on every system. No key closes the program: closing ends it at once and loses every edit. The
+// captions come with retranslate().
 void MainWindow::build_menus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    file->setObjectName(QStringLiteral("file_data"));
-    QAction* load = add_command(file, "load", QStringLiteral("&Laden"), &Editor::load);
-    load->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
-    QAction* save = add_command(file, "save", QStringLiteral("&Speichern"), &Editor::save);
-    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    add_command(file, "load_default_values", QStringLiteral("Standard&werte laden"),
-                &Editor::load_default_values);
-    add_command(file, "restore_backup", QString::fromUtf8("Sicherung wieder&herstellen…"),
-                &Editor::restore_backup);
-    file->addSeparator()->setObjectName(QStringLiteral("cap1"));
-    QAction* end = file->addAction(QStringLiteral("Programm &beenden"));
-    end->setObjectName(QStringLiteral("end"));
-    connect(end, &QAction::triggered, this, [this] { end_program(); });
+    file_menu_ = menuBar()->addMenu(QString());
+    file_menu_->setObjectName(QStringLiteral("file_data"));
+    load_ = add_command(file_menu_, "load", &Editor::load);
+    load_->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+    save_ = add_command(file_menu_, "save", &Editor::save);
+    save_->setShortcut(QKeySequence::Save);
+    load_default_values_ =
+        add_command(file_menu_, "load_default_values", &Editor::load_default_values);
+    restore_backup_ = add_command(file_menu_, "restore_backup", &Editor::restore_backup);
+    file_menu_->addSeparator()->setObjectName(QStringLiteral("cap1"));
+    end_ = file_menu_->addAction(QString());
+    end_->setObjectName(QStringLiteral("end"));
+    connect(end_, &QAction::triggered, this, [this] { end_program(); });
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Optionen"));
-    options->setObjectName(QStringLiteral("options"));
-    add_command(options, "set_gamepath", QString::fromUtf8("&Wähle Gamepfad"),
-                &Editor::choose_game_folder);
-    language_menu_ = options->addMenu(QStringLiteral("&Sprache"));
+    options_menu_ = menuBar()->addMenu(QString());
+    options_menu_->setObjectName(QStringLiteral("options"));
+    set_gamepath_ = add_command(options_menu_, "set_gamepath", &Editor::choose_game_folder);
+    language_menu_ = options_menu_->addMenu(QString());
     language_menu_->setObjectName(QStringLiteral("language_cap"));
     set_language_items({});
     language_items_.first()->setVisible(true); // item 0 exists from the start, without a caption
-    QMenu* show_as = options->addMenu(QStringLiteral("&Anzeige"));
-    show_as->setObjectName(QStringLiteral("showas"));
-    QAction* percent = show_as->addAction(QStringLiteral("&Prozent"));
-    percent->setObjectName(show_as_percent);
-    connect_checked_item(percent, [this] { editor_->show_as_percent(); });
-    QAction* multiplier = show_as->addAction(QStringLiteral("&Multiplikator"));
-    multiplier->setObjectName(show_as_multiplicator);
-    connect_checked_item(multiplier, [this] { editor_->show_as_multiplicator(); });
+    show_as_menu_ = options_menu_->addMenu(QString());
+    show_as_menu_->setObjectName(QStringLiteral("showas"));
+    show_as_percent_ = show_as_menu_->addAction(QString());
+    show_as_percent_->setObjectName(show_as_percent);
+    connect_checked_item(show_as_percent_, [this] { editor_->show_as_percent(); });
+    show_as_multiplicator_ = show_as_menu_->addAction(QString());
+    show_as_multiplicator_->setObjectName(show_as_multiplicator);
+    connect_checked_item(show_as_multiplicator_, [this] { editor_->show_as_multiplicator(); });
 
-    QAction* about = menuBar()->addAction(QString()); // one of the program's texts
-    about->setObjectName(QStringLiteral("about"));
-    connect(about, &QAction::triggered, this, [this] {
+    about_ = menuBar()->addAction(QString());
+    about_->setObjectName(QStringLiteral("about"));
+    connect(about_, &QAction::triggered, this, [this] {
         auto* box = new AboutBox(this);
         box->show(); // application-modal: the main window takes no input until it closes
     });
@@ -333,29 +341,11 @@ QSize MainWindow::natural_size() const
 // and the status bar are always on screen, and the pages scroll.
 void MainWindow::show_fitted()
 {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        show();
-        focus_first_field();
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    // The window manager's frame is known only once the window was shown; until then the
-    // style's title bar height stands in for it.
-    QSize decoration = frameGeometry().size() - size();
-    if (decoration.isEmpty() && !isVisible()) {
-        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-        decoration = QSize(2 * border,
-                           style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + border);
-    }
-    const QSize room = (available.size() - decoration).expandedTo(QSize(1, 1));
     const QSize wanted = natural_size();
-    const bool fits = wanted.width() <= room.width() && wanted.height() <= room.height();
-    resize(wanted.boundedTo(room));
-    const QSize outer = size() + decoration;
-    move(available.topLeft() + QPoint((available.width() - outer.width()) / 2,
-                                      (available.height() - outer.height()) / 2));
-    if (fits)
+    const QSize fitted = fitted_to_screen(this, wanted);
+    resize(fitted);
+    centre_on_screen(this);
+    if (fitted == wanted)
         show();
     else
         showMaximized();
@@ -374,8 +364,7 @@ void MainWindow::scroll_to_field(QLineEdit* edit)
     QWidget* page = area->widget();
     QRect shown(edit->mapTo(page, QPoint(0, 0)), edit->size());
     const std::optional<FieldId> id = FieldId::numbered(edit->property(field_property).toInt());
-    if (const auto* label =
-            qobject_cast<const QLabel*>(id ? controls_.value(label_object_name(*id)) : nullptr)) {
+    if (const QLabel* label = id ? labels_[*id] : nullptr) {
         const QRect both = shown | QRect(label->mapTo(page, QPoint(0, 0)),
                                          QSize(std::min(label->width(), label->sizeHint().width()),
                                                label->height()));
@@ -499,7 +488,7 @@ void MainWindow::show_mark(QLineEdit* edit)
 
 QString MainWindow::label_text(FieldId field) const
 {
-    const auto* label = qobject_cast<const QLabel*>(controls_.value(label_object_name(field)));
+    const QLabel* label = labels_[field];
     return label ? label->text().replace(QStringLiteral("&&"), QStringLiteral("&")) : QString();
 }
 
@@ -522,105 +511,6 @@ void MainWindow::show_view_marks(FieldView view)
                 controls_.value(difficulty_frame_name(static_cast<int>(d)))))
             frame->setTitle(QLatin1String(difficulties[d].caption) + mark);
     }
-}
-
-void MainWindow::set_control_text(const QString& window, const QString& control,
-                                  const QString& text)
-{
-    if (window == game_path_window_name) {
-        // The dialog is made when it is first shown; until then its texts wait here.
-        if (dialog_)
-            dialog_->set_control_text(control, text);
-        else
-            dialog_texts_.insert(control, text);
-        return;
-    }
-    // The changed count's texts are patterns for the count, not captions.
-    if (control == changed_count_->objectName() || control == QLatin1String("changed_count_one")) {
-        (control == changed_count_->objectName() ? changed_text_ : changed_text_one_) = text;
-        show_changed_count();
-        return;
-    }
-    QObject* target = controls_.value(control);
-    if (target && !built_in_texts_.contains(control))
-        built_in_texts_.insert(control, built_in_text_of(target));
-    if (auto* label = qobject_cast<QLabel*>(target)) {
-        label->setText(label->buddy() ? label_caption(text) : text);
-    } else if (auto* frame = qobject_cast<QGroupBox*>(target)) {
-        frame->setTitle(text);
-    } else if (auto* menu = qobject_cast<QMenu*>(target)) {
-        menu->setTitle(text);
-    } else if (auto* action = qobject_cast<QAction*>(target)) {
-        action->setText(text);
-    } else if (auto* box = qobject_cast<QPlainTextEdit*>(target)) {
-        box->setPlainText(text);
-    } else if (auto* page = qobject_cast<QWidget*>(target); page && tabs_->indexOf(page) >= 0) {
-        tabs_->setTabText(tabs_->indexOf(page), text);
-    }
-}
-
-void MainWindow::set_label_text(int index, const QString& text)
-{
-    const std::optional<FieldId> field = FieldId::numbered(index);
-    if (!field)
-        return;
-    const QString name = label_object_name(*field);
-    if (auto* label = qobject_cast<QLabel*>(controls_.value(name))) {
-        if (!built_in_texts_.contains(name))
-            built_in_texts_.insert(name, built_in_text_of(label));
-        label->setText(label_caption(text));
-    }
-}
-
-// What gives a control back the text it has now.
-std::function<void()> MainWindow::built_in_text_of(QObject* target) const
-{
-    if (auto* label = qobject_cast<QLabel*>(target))
-        return [label, text = label->text()] {
-            label->setText(text);
-        };
-    if (auto* frame = qobject_cast<QGroupBox*>(target))
-        return [frame, text = frame->title()] {
-            frame->setTitle(text);
-        };
-    if (auto* menu = qobject_cast<QMenu*>(target))
-        return [menu, text = menu->title()] {
-            menu->setTitle(text);
-        };
-    if (auto* action = qobject_cast<QAction*>(target))
-        return [action, text = action->text()] {
-            action->setText(text);
-        };
-    if (auto* box = qobject_cast<QPlainTextEdit*>(target))
-        return [box, text = box->toPlainText()] {
-            box->setPlainText(text);
-        };
-    if (auto* page = qobject_cast<QWidget*>(target); page && tabs_->indexOf(page) >= 0)
-        return [tabs = tabs_, page, text = tabs_->tabText(tabs_->indexOf(page))] {
-            tabs->setTabText(tabs->indexOf(page), text);
-        };
-    return [] {
-    };
-}
-
-void MainWindow::language_reset()
-{
-    for (const std::function<void()>& restore : std::as_const(built_in_texts_))
-        restore();
-    changed_text_ = QString::fromUtf8(built_in_changed_text);
-    changed_text_one_ = QString::fromUtf8(built_in_changed_text_one);
-    dialog_texts_.clear();
-    if (dialog_)
-        dialog_->reset_texts();
-}
-
-void MainWindow::language_applied()
-{
-    retranslate();
-    show_changed_count();
-    // During start-up the window is fitted once, when it is complete.
-    if (started_)
-        fit_to_contents();
 }
 
 void MainWindow::set_language_items(const QStringList& names)
@@ -672,7 +562,8 @@ void MainWindow::set_changed_count(int count)
 
 void MainWindow::show_changed_count()
 {
-    const QString& pattern = changed_ == 1 ? changed_text_one_ : changed_text_;
+    const QString& pattern = changed_ == 1 ? text_of("[statusbar_value_changed]")
+                                           : text_of("[statusbar_values_changed]");
     changed_count_->setText(changed_ == 0                            ? QString()
                             : pattern.contains(QStringLiteral("%1")) ? pattern.arg(changed_)
                                                                      : pattern);
@@ -713,12 +604,8 @@ void MainWindow::set_main_visible(bool visible)
 
 GamePathDialog& MainWindow::dialog()
 {
-    if (!dialog_) {
+    if (!dialog_)
         dialog_ = new GamePathDialog(*editor_, this);
-        for (auto it = dialog_texts_.cbegin(); it != dialog_texts_.cend(); ++it)
-            dialog_->set_control_text(it.key(), it.value());
-        dialog_texts_.clear();
-    }
     return *dialog_;
 }
 

@@ -11,9 +11,11 @@
 #include <memory>
 
 class QAction;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QTabWidget;
 
 namespace ferrowin {
@@ -52,13 +54,11 @@ public:
     QString label_text(FieldId field) const override;
     void set_view(FieldView view) override;
     void set_difficulty_tooltip(int difficulty, const QString& text) override;
-    void set_control_text(const QString& window, const QString& control,
-                          const QString& text) override;
-    void set_label_text(int index, const QString& text) override;
+    // Sets every text of the window, its folder dialog and its open dialogs from the program
+    // text table; when the window has started, fits it to the texts.
+    void retranslate() override;
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
-    void language_reset() override;
-    void language_applied() override;
     void set_status_text(const QString& text) override;
     void set_changed_count(int count) override;
     void show_message(const QString& text, MessageIcon icon) override;
@@ -80,13 +80,10 @@ protected:
 
 private:
     void build_menus();
-    void retranslate();
-    std::function<void()> built_in_text_of(QObject* target) const;
     QWidget* build_immunity_page();
     QWidget* build_character_page();
     GamePathDialog& dialog();
-    QAction* add_command(QMenu* menu, const char* name, const QString& caption,
-                         void (Editor::*command)());
+    QAction* add_command(QMenu* menu, const char* name, void (Editor::*command)());
     void connect_checked_item(QAction* action, std::function<void()> handler);
     void fit_to_contents();
     void size_fields();
@@ -103,20 +100,37 @@ private:
     QTabWidget* tabs_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* changed_count_ = nullptr;
-    // The changed count's texts: "%1" stands for the count; the second is for one field.
-    QString changed_text_;
-    QString changed_text_one_;
     int changed_ = 0;
+    // The controls whose texts retranslate() sets, but for the labels.
+    QMenu* file_menu_ = nullptr;
+    QAction* load_ = nullptr;
+    QAction* save_ = nullptr;
+    QAction* load_default_values_ = nullptr;
+    QAction* restore_backup_ = nullptr;
+    QAction* end_ = nullptr;
+    QMenu* options_menu_ = nullptr;
+    QAction* set_gamepath_ = nullptr;
     QMenu* language_menu_ = nullptr;
+    QMenu* show_as_menu_ = nullptr;
+    QAction* show_as_percent_ = nullptr;
+    QAction* show_as_multiplicator_ = nullptr;
+    QAction* about_ = nullptr;
+    struct HelpBox {
+        QGroupBox* frame = nullptr;
+        QPlainTextEdit* text = nullptr;
+    };
+    HelpBox immunity_help_;
+    HelpBox character_help_;
+    QGroupBox* modifier_frame_ = nullptr;
+    QGroupBox* stamina_frame_ = nullptr;
+    QPlainTextEdit* note_ = nullptr;
     QLineEdit* field(FieldId id) const { return fields_[id]; }
     void add_field(FieldId id, QLineEdit* field);
 
     PerField<QLineEdit*> fields_;
-    PerField<QString> field_tooltips_;     // as the editor last gave them
-    QHash<QString, QObject*> controls_;    // every named control, by its name
-    QHash<QString, QString> dialog_texts_; // language texts for the folder dialog not yet made
-    // How to give each control that a language has set its built-in text back, by control.
-    QHash<QString, std::function<void()>> built_in_texts_;
+    PerField<QLabel*> labels_;          // the caption of each field
+    PerField<QString> field_tooltips_;  // as the editor last gave them
+    QHash<QString, QObject*> controls_; // every named control, by its name
     QList<QAction*> language_items_;
     GamePathDialog* dialog_ = nullptr;
     bool visible_ = true;

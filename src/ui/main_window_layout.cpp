@@ -28,7 +28,6 @@ constexpr int pixels(int twips)
 struct CharacterFrame {
     const char* name;
     CharacterGroup group;
-    const char* caption; // empty: the frame has none
     int row;
     int column;
     int column_span;
@@ -36,14 +35,14 @@ struct CharacterFrame {
 };
 
 // The frames of the second page, each showing one group of the catalogue, in their grid cells.
-// They stand here in reading order, which is also the order the Tab key visits them in.
+// They stand here in reading order, which is also the order the Tab key visits them in. Only
+// the stamina costs and the modifiers have captions (MainWindow::retranslate).
 constexpr CharacterFrame character_frames[] = {
-    {"Frame9", CharacterGroup::weight, "", 1, 0, 1, false},
-    {"Frame11", CharacterGroup::damage_bleeding_radiation, "", 1, 1, 1, false},
-    {"Frame13", CharacterGroup::movements_speed, "", 2, 0, 1, false},
-    // Its caption is one of the program's texts (MainWindow::retranslate).
-    {"Frame14", CharacterGroup::stamina_costs, "", 2, 1, 1, false},
-    {"Frame10", CharacterGroup::modifier, "Modifikatoren der Regeneration", 3, 0, 2, true},
+    {"Frame9", CharacterGroup::weight, 1, 0, 1, false},
+    {"Frame11", CharacterGroup::damage_bleeding_radiation, 1, 1, 1, false},
+    {"Frame13", CharacterGroup::movements_speed, 2, 0, 1, false},
+    {"Frame14", CharacterGroup::stamina_costs, 2, 1, 1, false},
+    {"Frame10", CharacterGroup::modifier, 3, 0, 2, true},
 };
 
 struct HelpFrame {
@@ -51,13 +50,12 @@ struct HelpFrame {
     const char* text_box;
 };
 constexpr HelpFrame help_frames[] = {{"Frame5", "Text1"}, {"Frame8", "Text3"}};
-constexpr const char* help_caption = "Hilfe";
 
 constexpr int field_height = 285;
 
-QGroupBox* make_frame(const QString& name, const QString& caption, QWidget* parent)
+QGroupBox* make_frame(const QString& name, QWidget* parent)
 {
-    auto* frame = new QGroupBox(caption, parent);
+    auto* frame = new QGroupBox(parent);
     frame->setObjectName(name);
     return frame;
 }
@@ -73,7 +71,7 @@ void make_read_only_box(QPlainTextEdit* box)
 
 QPlainTextEdit* make_help_box(const HelpFrame& help, QGridLayout* grid, QWidget* page)
 {
-    QGroupBox* frame = make_frame(QLatin1String(help.frame), QLatin1String(help_caption), page);
+    QGroupBox* frame = make_frame(QLatin1String(help.frame), page);
     auto* text = new QPlainTextEdit(frame);
     text->setObjectName(QLatin1String(help.text_box));
     make_read_only_box(text);
@@ -95,9 +93,9 @@ QLineEdit* make_field(const QString& name, QWidget* parent)
 
 // The label names its field for focus and screen readers. It has no access key of its own: the
 // nine immunity labels stand in four frames alike, so their keys would clash.
-QLabel* make_label(FieldId id, const QString& text, QLineEdit* field, QWidget* parent)
+QLabel* make_label(FieldId id, QLineEdit* field, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(label_object_name(id));
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(field);
@@ -134,20 +132,22 @@ QWidget* MainWindow::build_immunity_page()
 {
     auto* page = new QWidget;
     auto* grid = make_page_grid(page);
-    make_help_box(help_frames[0], grid, page);
+    immunity_help_.text = make_help_box(help_frames[0], grid, page);
+    immunity_help_.frame = static_cast<QGroupBox*>(immunity_help_.text->parentWidget());
 
     // Down each column, the columns from left to right.
     QList<QLineEdit*> order;
     for (size_t d = 0; d < difficulties.size(); ++d) {
         const Difficulty& difficulty = difficulties[d];
-        QGroupBox* frame = make_frame(difficulty_frame_name(static_cast<int>(d)),
-                                      QLatin1String(difficulty.caption), page);
+        QGroupBox* frame = make_frame(difficulty_frame_name(static_cast<int>(d)), page);
+        frame->setTitle(QLatin1String(difficulty.caption));
         auto* rows = make_frame_grid(frame);
         rows->setColumnStretch(0, 1);
         for (int row = 0; row < immunity_row_count; ++row) {
             const FieldId id = FieldId::immunity(static_cast<int>(d), row);
             QLineEdit* field = make_field(field_object_name(id), frame);
-            rows->addWidget(make_label(id, default_label(id), field, frame), row, 0);
+            labels_[id] = make_label(id, field, frame);
+            rows->addWidget(labels_[id], row, 0);
             add_field(id, field);
             rows->addWidget(field, row, 1);
             order << field;
@@ -163,13 +163,17 @@ QWidget* MainWindow::build_character_page()
 {
     auto* page = new QWidget;
     auto* grid = make_page_grid(page);
-    make_help_box(help_frames[1], grid, page);
+    character_help_.text = make_help_box(help_frames[1], grid, page);
+    character_help_.frame = static_cast<QGroupBox*>(character_help_.text->parentWidget());
 
     // Frame by frame in reading order, each frame from top to bottom.
     QList<QLineEdit*> order;
     for (const CharacterFrame& entry : character_frames) {
-        QGroupBox* frame =
-            make_frame(QLatin1String(entry.name), QString::fromUtf8(entry.caption), page);
+        QGroupBox* frame = make_frame(QLatin1String(entry.name), page);
+        if (entry.group == CharacterGroup::modifier)
+            modifier_frame_ = frame;
+        else if (entry.group == CharacterGroup::stamina_costs)
+            stamina_frame_ = frame;
         auto* rows = make_frame_grid(frame);
         rows->setColumnStretch(0, 1);
         int row = 0;
@@ -178,18 +182,19 @@ QWidget* MainWindow::build_character_page()
                 continue;
             const FieldId id = FieldId::character(value.field);
             QLineEdit* field = make_field(field_object_name(id), frame);
-            rows->addWidget(make_label(id, default_label(id), field, frame), row, 0);
+            labels_[id] = make_label(id, field, frame);
+            rows->addWidget(labels_[id], row, 0);
             add_field(id, field);
             rows->addWidget(field, row, 1);
             order << field;
             ++row;
         }
         if (entry.with_note) {
-            auto* note = new QPlainTextEdit(frame); // its text is one of the program's texts
-            note->setObjectName(QStringLiteral("Text27"));
-            make_read_only_box(note);
-            note->setMinimumWidth(pixels(4695));
-            rows->addWidget(note, 0, 2, row, 1);
+            note_ = new QPlainTextEdit(frame);
+            note_->setObjectName(QStringLiteral("Text27"));
+            make_read_only_box(note_);
+            note_->setMinimumWidth(pixels(4695));
+            rows->addWidget(note_, 0, 2, row, 1);
         } else {
             rows->setRowStretch(row, 1);
         }

@@ -3,13 +3,12 @@
 #include "core/editor.h"
 #include "platform/program_texts.h"
 #include "ui/message_seam.h"
+#include "ui/window_fit.h"
 
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -36,33 +35,27 @@ QString entry_text(const BackupEntry& backup)
 
 } // namespace
 
-RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& backups,
-                             QWidget* parent)
+RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, QWidget* parent)
     : QDialog(parent)
     , editor_(editor)
+    , backups_(std::move(backups))
 {
     setObjectName(QStringLiteral("restore_backup_dialog"));
-    setWindowTitle(text_of("[restore_caption]"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
 
-    auto* intro = new QLabel(text_of("[restore_intro]"), this);
-    intro->setWordWrap(true);
+    intro_ = new QLabel(this);
+    intro_->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("backup_list"));
-    for (const BackupEntry& backup : backups)
-        list_->addItem(entry_text(backup));
-    list_->setCurrentRow(0);
+    for (std::size_t i = 0; i < backups_.size(); ++i)
+        list_->addItem(QString());
 
     auto* buttons = new QDialogButtonBox(this);
-    // "Cancel" is shared with the questions, whose captions carry no access key.
-    QString taken;
-    restore_ = buttons->addButton(with_access_key(text_of("[restore_button]"), taken),
-                                  QDialogButtonBox::AcceptRole);
+    restore_ = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     restore_->setObjectName(QStringLiteral("restore"));
-    QPushButton* cancel = buttons->addButton(with_access_key(text_of("[button_cancel]"), taken),
-                                             QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel_ = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    cancel_->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(restore_, &QPushButton::clicked, this, [this] {
         const int row = list_->currentRow();
@@ -70,19 +63,31 @@ RestoreDialog::RestoreDialog(Editor& editor, const std::vector<BackupEntry>& bac
         editor_.restore_chosen_backup(row);
     });
     connect(list_, &QListWidget::itemDoubleClicked, restore_, &QPushButton::click);
+    retranslate();
+    list_->setCurrentRow(0);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
+    layout->addWidget(intro_);
     layout->addWidget(list_, 1);
     layout->addWidget(buttons);
     // As wide as the longest line where the screen allows, so that no line needs scrolling.
     const QMargins margins = layout->contentsMargins();
-    int width = std::max(520, list_->sizeHintForColumn(0) + 2 * list_->frameWidth() +
-                                  list_->verticalScrollBar()->sizeHint().width() + margins.left() +
-                                  margins.right());
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        width = std::min(width, screen->availableGeometry().width() * 9 / 10);
-    resize(QSize(width, 320).expandedTo(sizeHint()));
+    const int width = std::max(520, list_->sizeHintForColumn(0) + 2 * list_->frameWidth() +
+                                        list_->verticalScrollBar()->sizeHint().width() +
+                                        margins.left() + margins.right());
+    resize(fitted_to_screen(this, QSize(width, 320).expandedTo(sizeHint())));
+}
+
+void RestoreDialog::retranslate()
+{
+    setWindowTitle(text_of("[restore_caption]"));
+    intro_->setText(text_of("[restore_intro]"));
+    for (std::size_t i = 0; i < backups_.size(); ++i)
+        list_->item(static_cast<int>(i))->setText(entry_text(backups_[i]));
+    // "Cancel" is shared with the questions, whose captions carry no access key.
+    QString taken;
+    restore_->setText(with_access_key(text_of("[restore_button]"), taken));
+    cancel_->setText(with_access_key(text_of("[button_cancel]"), taken));
 }
 
 } // namespace ferrowin

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -19,12 +20,19 @@ class RestoreDialog : public QDialog {
     Q_OBJECT
 
 public:
-    RestoreDialog(Editor& editor, const std::vector<BackupEntry>& backups, QWidget* parent);
+    RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, QWidget* parent);
+
+    // Sets the caption, the introduction, the buttons and the list's lines from the program text
+    // table.
+    void retranslate();
 
 private:
     Editor& editor_;
+    std::vector<BackupEntry> backups_;
+    QLabel* intro_ = nullptr;
     QListWidget* list_ = nullptr;
     QPushButton* restore_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };
 
 } // namespace ferrowin

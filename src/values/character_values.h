@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/program_texts.h"
+
 #include <array>
 
 namespace ferrowin {
@@ -15,13 +17,12 @@ enum class CharacterGroup {
 
 // The character values of the window's second tab: which key of actor.ltx holds each one and
 // which `textbox` field shows it. Rows are in the order of their frames' fields. A value more is
-// a row more here, and its caption in the language files.
+// a row more here, and its caption a row of the program texts.
 struct CharacterRow {
     CharacterGroup group;
     const char* key;
     int field;
-    const char* label;        // the field's caption in the window's own (German) texts
-    const char* language_key; // the key of its caption in the language files
+    TextKey label; // the field's caption
 };
 
 inline constexpr int first_textbox_field = 36;
@@ -29,41 +30,29 @@ inline constexpr int first_textbox_field = 36;
 // In the order of their field numbers; a new value takes the next number at the end, and stands
 // last in its group's frame.
 inline constexpr auto character_rows = std::to_array<CharacterRow>({
-    {CharacterGroup::weight, "max_item_mass", 36, "Max. Tragegewicht (in kg)", "[weight_limit]"},
-    {CharacterGroup::weight, "max_walk_weight", 37, "Max. Laufgewicht (in kg)",
-     "[weight_limit_walk]"},
-    {CharacterGroup::movements_speed, "sprint_koef", 38, "Sprintgeschwindigkeit", "[sprint_speed]"},
-    {CharacterGroup::movements_speed, "run_coef", 39, "Laufgeschwindigkeit", "[run_speed]"},
-    {CharacterGroup::movements_speed, "run_back_coef", 40, "Laufgeschwindigkeit (rück.)",
-     "[run_back_speed]"},
-    {CharacterGroup::movements_speed, "walk_back_coef", 41, "Gehgeschwindigkeit (rück.)",
-     "[walk_back_speed]"},
-    {CharacterGroup::movements_speed, "crouch_coef", 42, "Kriechgeschwindigkeit", "[crouch_speed]"},
-    {CharacterGroup::movements_speed, "climb_coef", 43, "Klettergeschwindigkeit", "[climb_speed]"},
-    {CharacterGroup::movements_speed, "jump_speed", 44, "Sprungweite", "[Jump width]"},
-    {CharacterGroup::modifier, "radiation_v", 45, "Strahlung", "[regeneration_radiation]"},
-    {CharacterGroup::modifier, "morale_v", 46, "Moral", "[regeneration_morale]"},
-    {CharacterGroup::modifier, "psy_health_v", 47, "Mentale Gesundheit",
-     "[regeneration_mental_health]"},
-    // Field 48 shows the radiation damage and field 49 the bleeding; their language keys cross.
-    {CharacterGroup::damage_bleeding_radiation, "radiation_health_v", 48, "Schaden durch Strahlung",
-     "[damage_wound]"},
-    {CharacterGroup::damage_bleeding_radiation, "bleeding_v", 49, "Schaden durch Blutung",
-     "[damage_radiation]"},
-    {CharacterGroup::stamina_costs, "jump_power", 50, "Sprung - (innerhalb des max. Tragegewichts)",
-     "[jump_stamina_in_max_weight]"},
-    {CharacterGroup::stamina_costs, "jump_weight_power", 51,
-     "Sprung - (außerhalb des max. Tragegewichts)", "[jump_stamina_out_max_weight]"},
-    {CharacterGroup::stamina_costs, "overweight_jump_k", 52,
-     "Sprung - (außerhalb des max. Laufgewichts)", "[jump_stamina_out_max_weight_walk]"},
-    {CharacterGroup::stamina_costs, "stand_power", 53, "Im Stand - (normalerweise negativ)",
-     "[Standing_stamina]"},
-    {CharacterGroup::stamina_costs, "walk_power", 54, "Gehen - (innerhalb des max. Tragegewichts)",
-     "[walking_stamina_in_max_weight]"},
-    {CharacterGroup::stamina_costs, "walk_weight_power", 55,
-     "Gehen - (außerhalb des max. Tragegewichts)", "[walking_stamina_out_max_weight]"},
+    {CharacterGroup::weight, "max_item_mass", 36, "[weight_limit]"},
+    {CharacterGroup::weight, "max_walk_weight", 37, "[weight_limit_walk]"},
+    {CharacterGroup::movements_speed, "sprint_koef", 38, "[sprint_speed]"},
+    {CharacterGroup::movements_speed, "run_coef", 39, "[run_speed]"},
+    {CharacterGroup::movements_speed, "run_back_coef", 40, "[run_back_speed]"},
+    {CharacterGroup::movements_speed, "walk_back_coef", 41, "[walk_back_speed]"},
+    {CharacterGroup::movements_speed, "crouch_coef", 42, "[crouch_speed]"},
+    {CharacterGroup::movements_speed, "climb_coef", 43, "[climb_speed]"},
+    {CharacterGroup::movements_speed, "jump_speed", 44, "[Jump width]"},
+    {CharacterGroup::modifier, "radiation_v", 45, "[regeneration_radiation]"},
+    {CharacterGroup::modifier, "morale_v", 46, "[regeneration_morale]"},
+    {CharacterGroup::modifier, "psy_health_v", 47, "[regeneration_mental_health]"},
+    // Field 48 shows the radiation damage and field 49 the bleeding; their caption keys cross.
+    {CharacterGroup::damage_bleeding_radiation, "radiation_health_v", 48, "[damage_wound]"},
+    {CharacterGroup::damage_bleeding_radiation, "bleeding_v", 49, "[damage_radiation]"},
+    {CharacterGroup::stamina_costs, "jump_power", 50, "[jump_stamina_in_max_weight]"},
+    {CharacterGroup::stamina_costs, "jump_weight_power", 51, "[jump_stamina_out_max_weight]"},
+    {CharacterGroup::stamina_costs, "overweight_jump_k", 52, "[jump_stamina_out_max_weight_walk]"},
+    {CharacterGroup::stamina_costs, "stand_power", 53, "[Standing_stamina]"},
+    {CharacterGroup::stamina_costs, "walk_power", 54, "[walking_stamina_in_max_weight]"},
+    {CharacterGroup::stamina_costs, "walk_weight_power", 55, "[walking_stamina_out_max_weight]"},
     {CharacterGroup::stamina_costs, "overweight_walk_k", 56,
-     "Gehen - (außerhalb des max. Laufgewichts)", "[walking_stamina_out_max_weight_walk]"},
+     "[walking_stamina_out_max_weight_walk]"},
 });
 
 constexpr bool fields_in_order()

@@ -8,10 +8,14 @@ QString field_key(FieldId field)
                                              : field.character_row().key);
 }
 
+TextKey label_key(FieldId field)
+{
+    return field.is_immunity() ? field.immunity_row().label : field.character_row().label;
+}
+
 QString default_label(FieldId field)
 {
-    return QString::fromUtf8(field.is_immunity() ? field.immunity_row().label
-                                                 : field.character_row().label);
+    return built_in_text_of(label_key(field));
 }
 
 } // namespace ferrowin

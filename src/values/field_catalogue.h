@@ -103,6 +103,9 @@ static_assert(std::string_view(carry_limit_field.character_row().key) == "max_it
 // The key that holds a field's value ("burn_immunity", "sprint_koef").
 QString field_key(FieldId field);
 
+// The row of the program texts that holds the field's caption.
+TextKey label_key(FieldId field);
+
 // The field's caption in the window's own (German) texts.
 QString default_label(FieldId field);
 

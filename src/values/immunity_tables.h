@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/program_texts.h"
+
 #include <array>
 
 namespace ferrowin {
@@ -26,23 +28,21 @@ inline constexpr const char* immunity_header_prefix = "[actor_immunities_gd_";
 // The nine immunity kinds, in the order of the rows of each difficulty's column.
 struct ImmunityRow {
     const char* key;
-    const char* label;        // the row's caption in the window's own (German) texts
-    const char* language_key; // the key of its caption in the language files
+    TextKey label; // the row's caption, in all four difficulty frames
 };
 
 inline constexpr int immunity_row_count = 9;
 
 inline constexpr std::array<ImmunityRow, immunity_row_count> immunity_rows{{
-    // "cemical" is how the language files spell it.
-    {"burn_immunity", "Feuer", "[immunities_fire]"},
-    {"strike_immunity", "Schlag", "[immunities_strike]"},
-    {"shock_immunity", "Schock", "[immunities_shock]"},
-    {"wound_immunity", "Wunde", "[immunities_wound]"},
-    {"radiation_immunity", "Strahlung", "[immunities_radiation]"},
-    {"telepatic_immunity", "Telepathie", "[immunities_telepatic]"},
-    {"chemical_burn_immunity", "Chemie", "[immunities_cemical_burn]"},
-    {"explosion_immunity", "Explosion", "[immunities_explosion]"},
-    {"fire_wound_immunity", "Schusswunden", "[immunities_fire_wound]"},
+    {"burn_immunity", "[immunities_fire]"},
+    {"strike_immunity", "[immunities_strike]"},
+    {"shock_immunity", "[immunities_shock]"},
+    {"wound_immunity", "[immunities_wound]"},
+    {"radiation_immunity", "[immunities_radiation]"},
+    {"telepatic_immunity", "[immunities_telepatic]"},
+    {"chemical_burn_immunity", "[immunities_cemical_burn]"},
+    {"explosion_immunity", "[immunities_explosion]"},
+    {"fire_wound_immunity", "[immunities_fire_wound]"},
 }};
 
 } // namespace ferrowin

@@ -1,12 +1,11 @@
-// The language files: which texts a file's bytes set and where each one goes, which files the
-// languages folder offers and in what order, and the two files that ship with the program.
+// The language files: which rows of the program text table a file's bytes set and how each text
+// is kept, which files the languages folder offers and in what order, and the two files that ship
+// with the program.
 
-#include "core/editor.h"
 #include "platform/code_page.h"
 #include "platform/program_texts.h"
 #include "platform/text_lines.h"
 #include "settings/language_files.h"
-#include "support/fake_window.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -27,99 +26,79 @@ using namespace ferrowin::test;
 
 namespace {
 
-// Every key with the texts it must set, written out independently of the program's own table.
-// Targets: "main/<control>", "game_path/<control>", "status/<index>", "message".
+// Every key of the windows' captions, labels, help and status texts with how a language file's
+// text for it is kept, written out independently of the program's own table.
+enum class Form { caption, colon, help };
 struct ExpectedKey {
     const char* key;
-    QStringList targets;
-    bool colon;
+    Form form;
 };
-
-QStringList immunity_row(int row)
-{
-    QStringList labels;
-    for (int column = 0; column < 4; ++column)
-        labels << QStringLiteral("main/Label1_%1").arg(9 * column + row);
-    return labels;
-}
-
-QStringList main_control(const char* name)
-{
-    return {QStringLiteral("main/") + QLatin1String(name)};
-}
-
-QStringList label(int index)
-{
-    return {QStringLiteral("main/Label1_%1").arg(index)};
-}
 
 const QList<ExpectedKey>& expected_keys()
 {
     static const QList<ExpectedKey> keys{
-        {"[immunities_fire]", immunity_row(0), true},
-        {"[immunities_strike]", immunity_row(1), true},
-        {"[immunities_shock]", immunity_row(2), true},
-        {"[immunities_wound]", immunity_row(3), true},
-        {"[immunities_radiation]", immunity_row(4), true},
-        {"[immunities_telepatic]", immunity_row(5), true},
-        {"[immunities_cemical_burn]", immunity_row(6), true},
-        {"[immunities_explosion]", immunity_row(7), true},
-        {"[immunities_fire_wound]", immunity_row(8), true},
-        {"[menu_file]", main_control("file_data"), false},
-        {"[menu_file_load]", main_control("load"), false},
-        {"[menu_file_save]", main_control("save"), false},
-        {"[menu_file_default]", main_control("load_default_values"), false},
-        {"[menu_file_restore_backup]", main_control("restore_backup"), false},
-        {"[menu_file_end]", main_control("end"), false},
-        {"[menu_options]", main_control("options"), false},
-        {"[menu_options_gamepath]", main_control("set_gamepath"), false},
-        {"[menu_options_language]", main_control("language_cap"), false},
-        {"[menu_options_display_as]", main_control("showas"), false},
-        {"[menu_options_display_as_percent]", main_control("show_as_percent"), false},
-        {"[menu_options_display_as_multiplicator]", main_control("show_as_multiplicator"), false},
-        {"[tab_name1]", main_control("SSTab1_0"), true},
-        {"[tab_name2]", main_control("SSTab1_1"), true},
-        {"[frame_name1]", main_control("Frame5"), true},
-        {"[how_to_use_immunities]", main_control("Text1"), false},
-        {"[statusbar_message_created]", {QStringLiteral("status/0")}, true},
-        {"[statusbar_message_loaded]", {QStringLiteral("status/1")}, true},
-        {"[statusbar_message_saved]", {QStringLiteral("status/2")}, true},
-        {"[statusbar_message_default]", {QStringLiteral("status/3")}, true},
-        {"[statusbar_values_changed]", main_control("changed_count"), false},
-        {"[statusbar_value_changed]", main_control("changed_count_one"), false},
-        {"[frame_name2]", main_control("Frame8"), true},
-        {"[how_to_use_movements]", main_control("Text3"), false},
-        {"[weight_limit]", label(36), true},
-        {"[weight_limit_walk]", label(37), true},
-        {"[sprint_speed]", label(38), true},
-        {"[run_speed]", label(39), true},
-        {"[run_back_speed]", label(40), true},
-        {"[walk_back_speed]", label(41), true},
-        {"[crouch_speed]", label(42), true},
-        {"[climb_speed]", label(43), true},
-        {"[Jump width]", label(44), true},
-        {"[frame_name3]", main_control("Frame10"), true},
-        {"[regeneration_radiation]", label(45), true},
-        {"[regeneration_morale]", label(46), true},
-        {"[regeneration_mental_health]", label(47), true},
-        {"[damage_wound]", label(48), true},     // the radiation damage field
-        {"[damage_radiation]", label(49), true}, // the bleeding field
-        {"[jump_stamina_in_max_weight]", label(50), true},
-        {"[jump_stamina_out_max_weight]", label(51), true},
-        {"[jump_stamina_out_max_weight_walk]", label(52), true},
-        {"[Standing_stamina]", label(53), true},
-        {"[walking_stamina_in_max_weight]", label(54), true},
-        {"[walking_stamina_out_max_weight]", label(55), true},
-        {"[walking_stamina_out_max_weight_walk]", label(56), true},
-        {"[set_game_path_window_caption]", {QStringLiteral("game_path/game_path")}, false},
-        {"[set_game_path_window_button1]", {QStringLiteral("game_path/command1")}, false},
-        {"[set_game_path_window_button2]", {QStringLiteral("game_path/Command2")}, false},
-        {"[set_game_path_window_message]", {QStringLiteral("message")}, false},
-        {"[set_game_path_window_missing_executable]",
-         {QStringLiteral("missing_executable")},
-         false},
-        {"[set_game_path_window_hint]", {QStringLiteral("game_path/hint")}, false},
-        {"[set_game_path_window_found]", {QStringLiteral("game_path/found_caption")}, false},
+        {"[immunities_fire]", Form::colon},
+        {"[immunities_strike]", Form::colon},
+        {"[immunities_shock]", Form::colon},
+        {"[immunities_wound]", Form::colon},
+        {"[immunities_radiation]", Form::colon},
+        {"[immunities_telepatic]", Form::colon},
+        {"[immunities_cemical_burn]", Form::colon},
+        {"[immunities_explosion]", Form::colon},
+        {"[immunities_fire_wound]", Form::colon},
+        {"[menu_file]", Form::caption},
+        {"[menu_file_load]", Form::caption},
+        {"[menu_file_save]", Form::caption},
+        {"[menu_file_default]", Form::caption},
+        {"[menu_file_restore_backup]", Form::caption},
+        {"[menu_file_end]", Form::caption},
+        {"[menu_options]", Form::caption},
+        {"[menu_options_gamepath]", Form::caption},
+        {"[menu_options_language]", Form::caption},
+        {"[menu_options_display_as]", Form::caption},
+        {"[menu_options_display_as_percent]", Form::caption},
+        {"[menu_options_display_as_multiplicator]", Form::caption},
+        {"[tab_name1]", Form::colon},
+        {"[tab_name2]", Form::colon},
+        {"[frame_name1]", Form::colon},
+        {"[how_to_use_immunities]", Form::help},
+        {"[statusbar_message_created]", Form::colon},
+        {"[statusbar_message_loaded]", Form::colon},
+        {"[statusbar_message_saved]", Form::colon},
+        {"[statusbar_message_default]", Form::colon},
+        {"[statusbar_values_changed]", Form::caption},
+        {"[statusbar_value_changed]", Form::caption},
+        {"[frame_name2]", Form::colon},
+        {"[how_to_use_movements]", Form::help},
+        {"[weight_limit]", Form::colon},
+        {"[weight_limit_walk]", Form::colon},
+        {"[sprint_speed]", Form::colon},
+        {"[run_speed]", Form::colon},
+        {"[run_back_speed]", Form::colon},
+        {"[walk_back_speed]", Form::colon},
+        {"[crouch_speed]", Form::colon},
+        {"[climb_speed]", Form::colon},
+        {"[Jump width]", Form::colon},
+        {"[frame_name3]", Form::colon},
+        {"[regeneration_radiation]", Form::colon},
+        {"[regeneration_morale]", Form::colon},
+        {"[regeneration_mental_health]", Form::colon},
+        {"[damage_wound]", Form::colon},
+        {"[damage_radiation]", Form::colon},
+        {"[jump_stamina_in_max_weight]", Form::colon},
+        {"[jump_stamina_out_max_weight]", Form::colon},
+        {"[jump_stamina_out_max_weight_walk]", Form::colon},
+        {"[Standing_stamina]", Form::colon},
+        {"[walking_stamina_in_max_weight]", Form::colon},
+        {"[walking_stamina_out_max_weight]", Form::colon},
+        {"[walking_stamina_out_max_weight_walk]", Form::colon},
+        {"[set_game_path_window_caption]", Form::caption},
+        {"[set_game_path_window_button1]", Form::caption},
+        {"[set_game_path_window_button2]", Form::caption},
+        {"[set_game_path_window_message]", Form::caption},
+        {"[set_game_path_window_missing_executable]", Form::caption},
+        {"[set_game_path_window_hint]", Form::caption},
+        {"[set_game_path_window_found]", Form::caption},
     };
     return keys;
 }
@@ -188,23 +167,15 @@ const QHash<QString, QString>& window_defaults()
     return defaults;
 }
 
-// Everything a language set, as sorted "target=text" lines: the window's texts, the status texts
-// and the dialog's message (only those that are not empty).
-QStringList everything_set(const FakeWindow& window, const LanguageState& state)
+// Everything the language applied last set apart from the built-in texts, as sorted "key=text"
+// lines.
+QStringList everything_set()
 {
     QStringList set;
-    for (auto it = window.texts.cbegin(); it != window.texts.cend(); ++it)
-        set << it.key() + QLatin1Char('=') + it.value();
-    const QString status[] = {state.status_texts.created, state.status_texts.loaded,
-                              state.status_texts.saved, state.status_texts.default_values};
-    for (int i = 0; i < 4; ++i) {
-        if (!status[i].isEmpty())
-            set << QStringLiteral("status/%1=").arg(i) + status[i];
+    for (std::size_t row = 0; row < std::size(program_texts); ++row) {
+        if (text_of_row(row) != QString::fromUtf8(program_texts[row].german))
+            set << QLatin1String(program_texts[row].key) + QLatin1Char('=') + text_of_row(row);
     }
-    if (!state.wrong_path_message.isEmpty())
-        set << QStringLiteral("message=") + state.wrong_path_message;
-    if (!state.missing_executable_message.isEmpty())
-        set << QStringLiteral("missing_executable=") + state.missing_executable_message;
     set.sort();
     return set;
 }
@@ -219,14 +190,14 @@ struct ProgramFolder {
     }
 };
 
-// Reads language file `index` of the folder and gives its texts to the window and the state.
-void apply_file(const ProgramFolder& folder, int index, FakeWindow& window, LanguageState& state)
+// Reads language file `index` of the folder and applies its texts.
+void apply_file(const ProgramFolder& folder, int index)
 {
     LanguageFiles files(folder.dir.path());
     files.discover();
-    Result<std::vector<LanguageText>> texts = files.read_language(index, language_keys());
+    Result<std::vector<LanguageText>> texts = files.read_language(index);
     QVERIFY2(texts.ok(), qPrintable(texts.error()));
-    apply_language_texts(texts.value(), window, state);
+    apply_language_texts(texts.value());
 }
 
 } // namespace
@@ -236,11 +207,11 @@ class TestLanguageFiles : public QObject {
 
 private slots:
     void key_table_is_the_documented_one();
-    void each_key_reaches_its_targets_data();
-    void each_key_reaches_its_targets();
+    void each_key_sets_its_row_data();
+    void each_key_sets_its_row();
     void file_bytes_set_texts_data();
     void file_bytes_set_texts();
-    void later_file_keeps_texts_it_lacks();
+    void later_file_leaves_built_in_texts_it_lacks();
     void discovery_lists_language_files_data();
     void discovery_lists_language_files();
     void discovery_without_languages_folder();
@@ -261,52 +232,49 @@ private:
 
 void TestLanguageFiles::key_table_is_the_documented_one()
 {
-    // The windows' keys and the catalogue's; the program's texts follow them, one key each.
-    QSet<QString> seen;
-    qsizetype program_keys = 0;
-    for (const LanguageKey& key : language_keys()) {
-        if (key.kind == LanguageTargetKind::program_text) {
-            QCOMPARE(QLatin1String(key.key),
-                     QLatin1String(program_texts[static_cast<size_t>(key.index)].key));
-            ++program_keys;
-            continue;
-        }
-        seen.insert(QLatin1String(key.key));
+    // Every key stands once in the table; the captions are the documented ones, in their forms.
+    QSet<QString> keys;
+    QSet<QString> captions;
+    for (const ProgramText& text : program_texts) {
+        QVERIFY2(!keys.contains(QLatin1String(text.key)), text.key);
+        keys.insert(QLatin1String(text.key));
+        if (text.form != TextForm::text)
+            captions.insert(QLatin1String(text.key));
     }
-    QCOMPARE(program_keys, static_cast<qsizetype>(std::size(program_texts)));
-    QCOMPARE(seen.size(), expected_keys().size());
-    for (const ExpectedKey& expected : expected_keys())
-        QVERIFY2(seen.contains(QLatin1String(expected.key)), expected.key);
+    QSet<QString> expected_captions;
+    for (const ExpectedKey& expected : expected_keys()) {
+        const std::optional<std::size_t> row = program_text_row(QLatin1String(expected.key));
+        QVERIFY2(row, expected.key);
+        const TextForm form = program_texts[*row].form;
+        QVERIFY2(form == (expected.form == Form::colon  ? TextForm::caption_colon
+                          : expected.form == Form::help ? TextForm::text
+                                                        : TextForm::caption),
+                 expected.key);
+        if (expected.form != Form::help)
+            expected_captions.insert(QLatin1String(expected.key));
+    }
+    QCOMPARE(captions, expected_captions);
+    QVERIFY(!program_text_row(QStringLiteral("[language_name]")));
 }
 
-void TestLanguageFiles::each_key_reaches_its_targets_data()
+void TestLanguageFiles::each_key_sets_its_row_data()
 {
     QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<QStringList>("targets");
     QTest::addColumn<bool>("colon");
     for (const ExpectedKey& expected : expected_keys())
-        QTest::newRow(expected.key)
-            << QByteArray(expected.key) << expected.targets << expected.colon;
+        QTest::newRow(expected.key) << QByteArray(expected.key) << (expected.form == Form::colon);
 }
 
-void TestLanguageFiles::each_key_reaches_its_targets()
+void TestLanguageFiles::each_key_sets_its_row()
 {
     QFETCH(QByteArray, key);
-    QFETCH(QStringList, targets);
     QFETCH(bool, colon);
 
     ProgramFolder folder;
     folder.add(QStringLiteral("x.lng"), crlf({key.constData(), "Text \xe4"}));
-    FakeWindow window;
-    LanguageState state;
-    apply_file(folder, 0, window, state);
-
+    apply_file(folder, 0);
     const QString text = QString::fromUtf8("Text ä") + (colon ? QStringLiteral(": ") : QString());
-    QStringList expected;
-    for (const QString& target : targets)
-        expected << target + QLatin1Char('=') + text;
-    expected.sort();
-    QCOMPARE(everything_set(window, state), expected);
+    QCOMPARE(everything_set(), QStringList{QString::fromLatin1(key) + QLatin1Char('=') + text});
 }
 
 void TestLanguageFiles::file_bytes_set_texts_data()
@@ -315,70 +283,68 @@ void TestLanguageFiles::file_bytes_set_texts_data()
     QTest::addColumn<QStringList>("set"); // sorted
 
     QTest::newRow("only one key changes only its text")
-        << crlf({"[menu_file]", "Fichier"}) << QStringList{"main/file_data=Fichier"};
+        << crlf({"[menu_file]", "Fichier"}) << QStringList{"[menu_file]=Fichier"};
     QTest::newRow("key followed by another key")
         << crlf({"[menu_file]", "[menu_file_save]", "Sichern"})
-        << QStringList{"main/file_data=[menu_file_save]", "main/save=Sichern"};
+        << QStringList{"[menu_file]=[menu_file_save]", "[menu_file_save]=Sichern"};
     QTest::newRow("menu key on the last line gets the empty text")
         << crlf({"[menu_file_save]", "Sichern", "[menu_file]"})
-        << QStringList{"main/file_data=", "main/save=Sichern"};
+        << QStringList{"[menu_file]=", "[menu_file_save]=Sichern"};
     QTest::newRow("label key on the last line, no line end")
-        << QByteArray("[weight_limit]") << QStringList{"main/Label1_36=: "};
+        << QByteArray("[weight_limit]") << QStringList{"[weight_limit]=: "};
     QTest::newRow("frame key on the last line")
-        << crlf({"[frame_name2]"}) << QStringList{"main/Frame8=: "};
+        << crlf({"[frame_name2]"}) << QStringList{"[frame_name2]=: "};
     QTest::newRow("status key on the last line")
-        << crlf({"[statusbar_message_saved]"}) << QStringList{"status/2=: "};
+        << crlf({"[statusbar_message_saved]"}) << QStringList{"[statusbar_message_saved]=: "};
     QTest::newRow("empty text line") << crlf({"[tab_name2]", "", "[menu_file]", ""})
-                                     << QStringList{"main/SSTab1_1=: ", "main/file_data="};
+                                     << QStringList{"[tab_name2]=: ", "[menu_file]="};
     QTest::newRow("key with a trailing blank") << crlf({"[menu_file] ", "Datei"}) << QStringList{};
     QTest::newRow("key with a leading blank") << crlf({" [menu_file]", "Datei"}) << QStringList{};
     QTest::newRow("key in other case") << crlf({"[Menu_File]", "Datei"}) << QStringList{};
     QTest::newRow("key without brackets") << crlf({"menu_file", "Datei"}) << QStringList{};
     QTest::newRow("byte-order mark before the first key")
         << QByteArray("\xef\xbb\xbf[menu_file]\r\nDatei\r\n[menu_file_save]\r\nSichern\r\n")
-        << QStringList{"main/file_data=Datei", "main/save=Sichern"};
+        << QStringList{"[menu_file]=Datei", "[menu_file_save]=Sichern"};
     QTest::newRow("byte-order mark: the file is UTF-8")
         << QByteArray("\xef\xbb\xbf[menu_options_gamepath]\r\nW\xc3\xa4hle\r\n")
-        << QStringList{QString::fromUtf8("main/set_gamepath=Wähle")};
+        << QStringList{QString::fromUtf8("[menu_options_gamepath]=Wähle")};
     QTest::newRow("LF line ends") << QByteArray("[menu_file]\nDatei\n[menu_file_save]\nSichern\n")
-                                  << QStringList{"main/file_data=Datei", "main/save=Sichern"};
+                                  << QStringList{"[menu_file]=Datei", "[menu_file_save]=Sichern"};
     QTest::newRow("CR alone ends a line")
         << QByteArray("[menu_file]\rDatei\r[menu_file_save]\rSichern")
-        << QStringList{"main/file_data=Datei", "main/save=Sichern"};
+        << QStringList{"[menu_file]=Datei", "[menu_file_save]=Sichern"};
     QTest::newRow("LF ends a text like CR LF")
         << QByteArray("[how_to_use_immunities]\r\nfirst\nsecond\r\n")
-        << QStringList{"main/Text1=first"};
+        << QStringList{"[how_to_use_immunities]=first"};
     QTest::newRow("text taken whole, blanks kept")
         << crlf({"[menu_file]", "  Datei  ", "[run_speed]", " Lauf "})
-        << QStringList{"main/Label1_39= Lauf : ", "main/file_data=  Datei  "};
+        << QStringList{"[run_speed]= Lauf : ", "[menu_file]=  Datei  "};
     QTest::newRow("text in the code page")
         << crlf({"[menu_options_gamepath]", "W\xe4hle \x80 \x9f"})
-        << QStringList{QString::fromUtf8("main/set_gamepath=Wähle € Ÿ")};
-    QTest::newRow("last occurrence wins") << crlf({"[menu_file]", "Erst", "[menu_file]", "Dann"})
-                                          << QStringList{"main/file_data=Dann"};
+        << QStringList{QString::fromUtf8("[menu_options_gamepath]=Wähle € Ÿ")};
+    QTest::newRow("last occurrence wins")
+        << crlf({"[menu_file]", "Erst", "[menu_file]", "Dann"}) << QStringList{"[menu_file]=Dann"};
     QTest::newRow("comments and bracketed lines that are no key")
         << crlf({"; Deutsch", "[general]", "[menu_file]", "", "[language]", "1"})
-        << QStringList{"main/file_data="};
-    QTest::newRow("immunity row label in all four columns")
-        << crlf({"[immunities_wound]", "Wunde"})
-        << QStringList{"main/Label1_12=Wunde: ", "main/Label1_21=Wunde: ", "main/Label1_30=Wunde: ",
-                       "main/Label1_3=Wunde: "};
+        << QStringList{"[menu_file]="};
+    QTest::newRow("immunity row label")
+        << crlf({"[immunities_wound]", "Wunde"}) << QStringList{"[immunities_wound]=Wunde: "};
     QTest::newRow("damage keys cross")
         << crlf({"[damage_wound]", "Strahlung", "[damage_radiation]", "Blutung"})
-        << QStringList{"main/Label1_48=Strahlung: ", "main/Label1_49=Blutung: "};
+        << QStringList{"[damage_wound]=Strahlung: ", "[damage_radiation]=Blutung: "};
     QTest::newRow("dialog texts and message without colon")
         << crlf({"[set_game_path_window_caption]", "Pfad", "[set_game_path_window_button1]", "Ok",
                  "[set_game_path_window_button2]", "Nein", "[set_game_path_window_message]",
                  "Falsch"})
-        << QStringList{"game_path/Command2=Nein", "game_path/command1=Ok",
-                       "game_path/game_path=Pfad", "message=Falsch"};
+        << QStringList{"[set_game_path_window_button2]=Nein", "[set_game_path_window_button1]=Ok",
+                       "[set_game_path_window_caption]=Pfad",
+                       "[set_game_path_window_message]=Falsch"};
     QTest::newRow("odd spellings of keys")
         << crlf({"[immunities_cemical_burn]", "Chemie", "[Jump width]", "Sprung",
                  "[Standing_stamina]", "Stand", "[immunities_chemical_burn]", "nein",
                  "[jump width]", "nein", "[standing_stamina]", "nein"})
-        << QStringList{
-               "main/Label1_15=Chemie: ", "main/Label1_24=Chemie: ", "main/Label1_33=Chemie: ",
-               "main/Label1_44=Sprung: ", "main/Label1_53=Stand: ",  "main/Label1_6=Chemie: "};
+        << (QStringList{"[immunities_cemical_burn]=Chemie: ", "[Jump width]=Sprung: ",
+                        "[Standing_stamina]=Stand: "});
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
@@ -389,35 +355,28 @@ void TestLanguageFiles::file_bytes_set_texts()
 
     ProgramFolder folder;
     folder.add(QStringLiteral("x.lng"), bytes);
-    FakeWindow window;
-    LanguageState state;
-    apply_file(folder, 0, window, state);
+    apply_file(folder, 0);
     set.sort();
-    QCOMPARE(everything_set(window, state), set);
+    QCOMPARE(everything_set(), set);
 }
 
-void TestLanguageFiles::later_file_keeps_texts_it_lacks()
+void TestLanguageFiles::later_file_leaves_built_in_texts_it_lacks()
 {
     ProgramFolder folder;
-    folder.add(QStringLiteral("a.lng"),
-               crlf({"[menu_file]", "Datei", "[menu_file_save]", "Speichern", "[weight_limit]",
-                     "Last", "[statusbar_message_loaded]", "geladen",
-                     "[set_game_path_window_message]", "Falsch"}));
+    folder.add(
+        QStringLiteral("a.lng"),
+        crlf({"[menu_file]", "Datei", "[menu_file_save]", "Speichern", "[weight_limit]", "Last",
+              "[statusbar_message_loaded]", "da", "[set_game_path_window_message]", "Falsch"}));
     folder.add(QStringLiteral("b.lng"), crlf({"[menu_file]", "File", "[weight_limit]", "Carry"}));
 
-    FakeWindow once;
-    LanguageState once_state;
-    apply_file(folder, 0, once, once_state);
-    FakeWindow twice;
-    LanguageState twice_state;
-    apply_file(folder, 0, twice, twice_state);
-    apply_file(folder, 0, twice, twice_state);
-    QCOMPARE(everything_set(twice, twice_state), everything_set(once, once_state));
+    apply_file(folder, 0);
+    const QStringList once = everything_set();
+    apply_file(folder, 0);
+    QCOMPARE(everything_set(), once);
 
-    apply_file(folder, 1, twice, twice_state);
-    QCOMPARE(everything_set(twice, twice_state),
-             (QStringList{"main/Label1_36=Carry: ", "main/file_data=File", "main/save=Speichern",
-                          "message=Falsch", "status/1=geladen: "}));
+    // The second file's texts over the built-in ones, none of the first file's.
+    apply_file(folder, 1);
+    QCOMPARE(everything_set(), (QStringList{"[menu_file]=File", "[weight_limit]=Carry: "}));
 }
 
 void TestLanguageFiles::discovery_lists_language_files_data()
@@ -481,7 +440,7 @@ void TestLanguageFiles::discovery_without_languages_folder()
     LanguageFiles languages(folder.dir.path());
     languages.discover();
     QCOMPARE(languages.language_count(), 0);
-    const Result<std::vector<LanguageText>> texts = languages.read_language(0, language_keys());
+    const Result<std::vector<LanguageText>> texts = languages.read_language(0);
     QVERIFY(!texts.ok());
     QVERIFY(!texts.error().isEmpty());
 }
@@ -549,7 +508,7 @@ void TestLanguageFiles::unreadable_file_is_refused()
     if (how == QLatin1String("large"))
         folder.add(QStringLiteral("Klingon.lng"), ending + QByteArray(1024 * 1024, ' '));
 
-    const Result<std::vector<LanguageText>> texts = languages.read_language(0, language_keys());
+    const Result<std::vector<LanguageText>> texts = languages.read_language(0);
     QCOMPARE(texts.ok(), readable);
     if (readable) {
         QCOMPARE(texts->size(), size_t{1});
@@ -565,8 +524,7 @@ void TestLanguageFiles::long_texts_are_cut()
     const std::vector<LanguageText> texts =
         language_texts(QStringList{"[menu_file]", QString::fromLatin1(caption), "[tab_name1]",
                                    QString::fromLatin1(caption.left(200)), "[run_speed]",
-                                   QString::fromLatin1(caption.left(201))},
-                       language_keys());
+                                   QString::fromLatin1(caption.left(201))});
     QCOMPARE(texts.size(), size_t{3});
     QCOMPARE(texts[0].text, QString::fromLatin1(caption.left(200)));
     QVERIFY(texts[0].cut);
@@ -591,31 +549,29 @@ void TestLanguageFiles::shipped_file_sets_every_key_once()
     QVERIFY2(!lines.isEmpty(), qPrintable(path));
 
     QSet<QString> keys;
-    for (const LanguageKey& key : language_keys())
-        keys.insert(QLatin1String(key.key));
+    for (const ProgramText& text : program_texts)
+        keys.insert(QLatin1String(text.key));
     QHash<QString, int> occurrences;
-    for (const LanguageText& text : language_texts(lines, language_keys())) {
-        ++occurrences[QLatin1String(text.key->key)];
+    for (const LanguageText& text : language_texts(lines)) {
+        const ProgramText& row = program_texts[text.row];
+        ++occurrences[QLatin1String(row.key)];
         // An empty text, or one that is a key, is most likely a line gone missing.
         QString plain = text.text;
-        if (text.key->colon)
+        if (row.form == TextForm::caption_colon)
             plain.chop(2);
-        QVERIFY2(!plain.isEmpty() && !keys.contains(plain), text.key->key);
+        QVERIFY2(!plain.isEmpty() && !keys.contains(plain), row.key);
     }
-    for (const LanguageKey& key : language_keys())
-        QVERIFY2(occurrences.value(QLatin1String(key.key)) == 1, key.key);
-    QCOMPARE(occurrences.size(), static_cast<qsizetype>(language_keys().size()));
+    for (const ProgramText& text : program_texts)
+        QVERIFY2(occurrences.value(QLatin1String(text.key)) == 1, text.key);
+    QCOMPARE(occurrences.size(), static_cast<qsizetype>(std::size(program_texts)));
     // And its language's own name, for the language menu.
-    const std::vector<LanguageText> name = language_texts(lines, {language_name_key});
-    QVERIFY(name.size() == 1 && !name[0].text.trimmed().isEmpty());
+    QVERIFY(!language_name_in(lines).isEmpty());
 
     // The help texts explain something, not just name it.
-    FakeWindow window;
-    LanguageState state;
-    apply_language_texts(language_texts(lines, language_keys()), window, state);
-    QVERIFY(window.texts.value(QStringLiteral("main/Text1")).size() > 100);
-    QVERIFY(window.texts.value(QStringLiteral("main/Text3")).size() > 100);
-    QVERIFY(state.wrong_path_message.contains(QLatin1String("XR_3DA.exe")));
+    apply_language_texts(language_texts(lines));
+    QVERIFY(text_of("[how_to_use_immunities]").size() > 100);
+    QVERIFY(text_of("[how_to_use_movements]").size() > 100);
+    QVERIFY(text_of("[set_game_path_window_message]").contains(QLatin1String("XR_3DA.exe")));
 }
 
 void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf()
@@ -638,22 +594,24 @@ void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf()
 
 void TestLanguageFiles::shipped_german_repeats_window_defaults()
 {
+    // The built-in texts are the documented German ones ...
+    for (auto it = window_defaults().cbegin(); it != window_defaults().cend(); ++it) {
+        const std::optional<std::size_t> row = program_text_row(it.key());
+        QVERIFY2(row, qPrintable(it.key()));
+        QCOMPARE(QString::fromUtf8(program_texts[*row].german), it.value());
+    }
+    // ... and the German language file gives every row its built-in text, a caption shown with a
+    // colon that text followed by ": ".
     const QStringList lines =
         decode_lines(read_bytes(source_dir() + QStringLiteral("/data/languages/Deutsch.lng")));
-    QHash<QString, QString> texts;
-    for (const LanguageText& text : language_texts(lines, language_keys())) {
-        QString plain = text.text;
-        if (text.key->colon)
-            plain.chop(2);
-        texts.insert(QLatin1String(text.key->key), plain);
+    for (const LanguageText& text : language_texts(lines)) {
+        const ProgramText& row = program_texts[text.row];
+        const QString built_in = QString::fromUtf8(row.german);
+        QVERIFY2(text.text == built_in ||
+                     (row.form == TextForm::caption_colon && text.text == built_in + ": "),
+                 qPrintable(QLatin1String(row.key) + QStringLiteral(": \"") + text.text +
+                            QStringLiteral("\" instead of \"") + built_in + '"'));
     }
-    QHash<QString, QString> defaults = window_defaults();
-    for (const ProgramText& text : program_texts)
-        defaults.insert(QLatin1String(text.key), QString::fromUtf8(text.german));
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
-        QVERIFY2(texts.value(it.key()) == it.value(),
-                 qPrintable(it.key() + QStringLiteral(": \"") + texts.value(it.key()) +
-                            QStringLiteral("\" instead of \"") + it.value() + '"'));
 }
 
 void TestLanguageFiles::shipped_files_order_german_first()

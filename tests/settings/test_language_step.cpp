@@ -3,6 +3,7 @@
 // language cannot be applied.
 
 #include "core/editor.h"
+#include "platform/program_texts.h"
 #include "support/fake_window.h"
 #include "support/test_files.h"
 
@@ -51,19 +52,28 @@ QMap<int, bool> only_checked(int index, int count)
     return checks;
 }
 
+// Every text of the program text table, as it is now.
+QStringList all_texts()
+{
+    QStringList texts;
+    for (std::size_t row = 0; row < std::size(program_texts); ++row)
+        texts << text_of_row(row);
+    return texts;
+}
+
 // What a language can change, to compare before and after.
 struct Snapshot {
-    QHash<QString, QString> texts;
+    QStringList texts;
+    int retranslated = 0;
     QMap<int, bool> checks;
-    QString loaded_text;
     QByteArray conf;
     int index = -1;
 };
 
 Snapshot snapshot(const FakeWindow& window, const Editor& editor, const QString& conf)
 {
-    return {window.texts, window.language_checks, editor.language_state().status_texts.loaded,
-            read_bytes(conf), editor.language_index()};
+    return {all_texts(), window.retranslated, window.language_checks, read_bytes(conf),
+            editor.language_index()};
 }
 
 } // namespace
@@ -121,7 +131,7 @@ void TestLanguageStep::start_up_applies_recorded_language()
     QCOMPARE(window.messages, QStringList());
     QCOMPARE(window.language_items, (QStringList{"a", "b", "c"}));
     const QString letter = QString(QLatin1Char('a' + applied));
-    QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), letter.toUpper());
+    QCOMPARE(text_of("[menu_file]"), letter.toUpper());
     QCOMPARE(window.language_checks, only_checked(applied, 3));
     QCOMPARE(editor.language_index(), applied);
     if (conf_exists) {
@@ -146,7 +156,7 @@ void TestLanguageStep::menu_choice_is_recorded_for_the_next_start()
         editor.start_up();
         editor.apply_language(2);
         QCOMPARE(window.language_checks, only_checked(2, 3));
-        QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), QStringLiteral("C"));
+        QCOMPARE(text_of("[menu_file]"), QStringLiteral("C"));
         QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 2 "));
         editor.apply_language(1);
         QCOMPARE(window.language_checks, only_checked(1, 3));
@@ -155,7 +165,7 @@ void TestLanguageStep::menu_choice_is_recorded_for_the_next_start()
     FakeWindow window;
     Editor editor(setup.folders(), window);
     editor.start_up();
-    QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), QStringLiteral("B"));
+    QCOMPARE(text_of("[menu_file]"), QStringLiteral("B"));
     QCOMPARE(window.language_checks, only_checked(1, 3));
     QCOMPARE(window.messages, QStringList());
 }
@@ -177,7 +187,7 @@ void TestLanguageStep::menu_index_outside_the_list_applies_the_first()
     Editor editor(setup.folders(), window);
     editor.start_up();
     editor.apply_language(index);
-    QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), QStringLiteral("A"));
+    QCOMPARE(text_of("[menu_file]"), QStringLiteral("A"));
     QCOMPARE(window.language_checks, only_checked(0, 3));
     QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 0 "));
     QCOMPARE(window.messages, QStringList());
@@ -201,12 +211,12 @@ void TestLanguageStep::without_language_files_conf_is_still_written()
 
     FakeWindow window;
     Editor editor(setup.folders(), window);
+    const QStringList texts = all_texts();
     editor.start_up();
     QCOMPARE(window.messages, QStringList());
     QCOMPARE(window.language_items, QStringList());
-    QCOMPARE(window.texts, (QHash<QString, QString>()));
-    QCOMPARE(editor.language_state().status_texts.loaded, QString());
-    QCOMPARE(editor.language_state().wrong_path_message, QString());
+    QCOMPARE(all_texts(), texts);
+    QCOMPARE(window.retranslated, 0);
     // The choice recorded in conf stays for when the language files are back.
     QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 2 "));
 
@@ -250,8 +260,8 @@ void TestLanguageStep::failing_language_changes_nothing()
              qPrintable(window.messages.first()));
     const Snapshot after = snapshot(window, editor, setup.conf());
     QCOMPARE(after.texts, before.texts);
+    QCOMPARE(after.retranslated, before.retranslated);
     QCOMPARE(after.checks, before.checks);
-    QCOMPARE(after.loaded_text, before.loaded_text);
     QCOMPARE(after.conf, before.conf);
     QCOMPARE(after.index, before.index);
 }
@@ -263,12 +273,14 @@ void TestLanguageStep::failing_language_at_start_up_keeps_conf()
     write_bytes(setup.language(QStringLiteral("b.lng")), many_lines(40000, "[menu_file]\r\nB\r\n"));
     FakeWindow window;
     Editor editor(setup.folders(), window);
+    const QStringList texts = all_texts();
     editor.start_up();
 
     QCOMPARE(window.messages.size(), 1);
     QVERIFY2(window.messages.first().contains(QLatin1String("b.lng")),
              qPrintable(window.messages.first()));
-    QCOMPARE(window.texts, (QHash<QString, QString>()));
+    QCOMPARE(all_texts(), texts);
+    QCOMPARE(window.retranslated, 0);
     QCOMPARE(read_bytes(setup.conf()), setup.conf_with(" 1 "));
     QCOMPARE(editor.game_folder(), setup.game.path());
 }
@@ -287,7 +299,7 @@ void TestLanguageStep::overlong_conf_is_refused_at_start_up()
              qPrintable(window.messages.first()));
     QCOMPARE(editor.game_folder(), QString());
     QVERIFY(window.dialog_open);
-    QCOMPARE(window.texts.value(QStringLiteral("main/file_data")), QStringLiteral("A"));
+    QCOMPARE(text_of("[menu_file]"), QStringLiteral("A"));
     QCOMPARE(read_bytes(setup.conf()),
              QByteArray("{general options}\r\n[game_folder]\r\n\r\n[language]\r\n 0 \r\n"));
 }

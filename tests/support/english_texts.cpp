@@ -1,6 +1,8 @@
-// Every test program starts with the program's texts in English, as the shipped English language
-// file has them, so that the tests can read the messages they check. A test of the built-in texts
-// calls reset_program_texts(); the editor's language step sets a language's own texts as always.
+// Every test program starts with the program's messages, help texts and dialog texts in English,
+// as the shipped English language file has them, so that the tests can read the messages they
+// check; the captions of the main window's controls, the folder dialog and the status texts keep
+// their built-in German. A test of the built-in texts calls reset_program_texts(); the editor's
+// language step sets a language's own texts as always.
 
 #include "platform/file_io.h"
 #include "platform/program_texts.h"
@@ -19,7 +21,8 @@ const bool english_texts = [] {
         index.insert(QString::fromLatin1(ferrowin::program_texts[i].key), i);
     for (qsizetype i = 0; i + 1 < lines->size(); ++i) {
         const auto found = index.constFind(lines->at(i));
-        if (found != index.cend())
+        if (found != index.cend() &&
+            ferrowin::program_texts[found.value()].form == ferrowin::TextForm::text)
             ferrowin::set_program_text(found.value(), lines->at(i + 1));
     }
     return true;

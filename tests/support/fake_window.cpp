@@ -1,16 +1,8 @@
 #include "support/fake_window.h"
 
+#include "platform/program_texts.h"
+
 namespace ferrowin::test {
-
-namespace {
-
-// What set_label_text() keys a label's text by in `texts`.
-QString label_key(int number)
-{
-    return QStringLiteral("main/Label1_%1").arg(number);
-}
-
-} // namespace
 
 QString name_of(FieldId field)
 {
@@ -32,19 +24,7 @@ void FakeWindow::set_field_state(FieldId field, const FieldState& state)
 
 QString FakeWindow::label_text(FieldId field) const
 {
-    const QString set = texts.value(label_key(field.number()));
-    return set.isEmpty() ? default_label(field) : set;
-}
-
-void FakeWindow::set_control_text(const QString& window, const QString& control,
-                                  const QString& text)
-{
-    texts.insert(window + QLatin1Char('/') + control, text);
-}
-
-void FakeWindow::set_label_text(int index, const QString& text)
-{
-    texts.insert(label_key(index), text);
+    return text_of(label_key(field));
 }
 
 void FakeWindow::set_language_items(const QStringList& names)

@@ -21,9 +21,7 @@ public:
     QString label_text(FieldId field) const override;
     void set_view(FieldView shown) override { view = shown; }
     void set_difficulty_tooltip(int difficulty, const QString& text) override;
-    void set_control_text(const QString& window, const QString& control,
-                          const QString& text) override;
-    void set_label_text(int index, const QString& text) override;
+    void retranslate() override { ++retranslated; }
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
     void set_status_text(const QString& text) override;
@@ -47,7 +45,7 @@ public:
     QHash<QString, QString> fields;         // "novice_0" -> text
     QHash<QString, FieldState> states;      // "novice_0" -> state
     FieldView view = FieldView::multiplier; // as the editor last set it
-    QHash<QString, QString> texts;          // "main/Label1_0" -> text
+    int retranslated = 0;                   // how often the texts were set from the text table
     QStringList language_items;
     QMap<int, bool> language_checks;
     QStringList status_history; // every status text, in order

@@ -580,6 +580,10 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     copy_demo_game(game);
     const QString wrong = games.path() + "/Greywood/gamedata";
     QTemporaryDir program;
+    // Without language files nothing is applied: the texts stay as they are, the built-in ones in
+    // a program just started.
+    if (!languages)
+        reset_program_texts();
     const auto host = started(program, change_mode ? native(game) : QString(), languages);
     if (change_mode) {
         QVERIFY(QTest::qWaitForWindowActive(&host->main));
@@ -593,9 +597,9 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     QCOMPARE(host->messages.size(), 1);
     const QStringList lines = host->messages[0].split('\n');
     QCOMPARE(lines.size(), 2);
-    const QString language_text = host->editor->language_state().wrong_path_message;
-    QCOMPARE(language_text.isEmpty(), !languages);
-    QCOMPARE(lines[0], languages ? language_text : QStringLiteral("Wrong Path selected"));
+    // The language's text, or the built-in one.
+    QCOMPARE(lines[0], languages ? text_of("[set_game_path_window_message]")
+                                 : built_in_text_of("[set_game_path_window_message]"));
     QVERIFY2(lines[1].contains('"' + native(wrong) + '"') &&
                  lines[1].contains(QLatin1String("bin\\XR_3DA.exe")),
              qPrintable(lines[1]));

@@ -2,6 +2,7 @@
 // dialog and the about box, driven through the real widgets.
 
 #include "editor_setup.h"
+#include "settings/language_files.h"
 #include "support/test_files.h"
 #include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
@@ -52,6 +53,42 @@ void verify_labels_fit(const Program& p)
     tabs->setCurrentIndex(0);
 }
 
+// The text a control of the window or of its folder dialog shows: a label's, a frame's title, a
+// menu's title, an item's, a text box's, a button's, a tab's or a window's caption.
+QString shown_text(const Program& p, const QString& name)
+{
+    QObject* object = p.find<QObject>(name);
+    if (!object)
+        return QStringLiteral("(no control %1)").arg(name);
+    if (auto* label = qobject_cast<QLabel*>(object))
+        return label->text();
+    if (auto* frame = qobject_cast<QGroupBox*>(object))
+        return frame->title();
+    if (auto* menu = qobject_cast<QMenu*>(object))
+        return menu->title();
+    if (auto* action = qobject_cast<QAction*>(object))
+        return action->text();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(object))
+        return box->toPlainText();
+    if (auto* button = qobject_cast<QPushButton*>(object))
+        return button->text();
+    if (auto* dialog = qobject_cast<QDialog*>(object))
+        return dialog->windowTitle();
+    if (auto* page = qobject_cast<QWidget*>(object)) {
+        auto* tabs = p.control<QTabWidget>("SSTab1");
+        return tabs->tabText(tabs->indexOf(page));
+    }
+    return QString();
+}
+
+QStringList immunity_row(int row)
+{
+    QStringList labels;
+    for (int column = 0; column < 4; ++column)
+        labels << QStringLiteral("Label1_%1").arg(9 * column + row);
+    return labels;
+}
+
 QStringList text_lines(const QString& path)
 {
     return QString::fromLatin1(read_bytes(path)).split("\r\n");
@@ -83,6 +120,8 @@ private slots:
     void every_control_has_its_name();
     void default_texts_data();
     void default_texts();
+    void each_key_reaches_its_controls_data();
+    void each_key_reaches_its_controls();
     void start_shows_the_demo_values_in_german();
     void display_menu_keeps_one_check_mark();
     void language_menu_switches_and_records_the_choice();
@@ -180,23 +219,108 @@ void TestMainWindow::default_texts()
 {
     QFETCH(QString, control);
     QFETCH(QString, text);
+    reset_program_texts(); // as a program starts, before any language is applied
     Program p;
-    QObject* object = p.window->findChild<QObject*>(control);
-    QVERIFY(object);
-    QString shown;
-    if (auto* label = qobject_cast<QLabel*>(object))
-        shown = label->text();
-    else if (auto* frame = qobject_cast<QGroupBox*>(object))
-        shown = frame->title();
-    else if (auto* menu = qobject_cast<QMenu*>(object))
-        shown = menu->title();
-    else if (auto* action = qobject_cast<QAction*>(object))
-        shown = action->text();
-    else if (auto* page = qobject_cast<QWidget*>(object)) {
-        auto* tabs = p.control<QTabWidget>("SSTab1");
-        shown = tabs->tabText(tabs->indexOf(page));
+    QCOMPARE(shown_text(p, control), text);
+}
+
+void TestMainWindow::each_key_reaches_its_controls_data()
+{
+    // The controls each key of a language file names, written out independently of the window's
+    // code; "changed_count:N" is the count of changed fields at N. The status texts and the
+    // folder dialog's message are the editor's (test_language_step, test_editor).
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<bool>("colon");
+    const auto row = [](const char* key, const QStringList& controls, bool colon = false) {
+        QTest::newRow(key) << QByteArray(key) << controls << colon;
+    };
+    const char* const immunities[] = {
+        "[immunities_fire]",         "[immunities_strike]",    "[immunities_shock]",
+        "[immunities_wound]",        "[immunities_radiation]", "[immunities_telepatic]",
+        "[immunities_cemical_burn]", "[immunities_explosion]", "[immunities_fire_wound]"};
+    for (int i = 0; i < 9; ++i)
+        row(immunities[i], immunity_row(i), true);
+    row("[menu_file]", {"file_data"});
+    row("[menu_file_load]", {"load"});
+    row("[menu_file_save]", {"save"});
+    row("[menu_file_default]", {"load_default_values"});
+    row("[menu_file_restore_backup]", {"restore_backup"});
+    row("[menu_file_end]", {"end"});
+    row("[menu_options]", {"options"});
+    row("[menu_options_gamepath]", {"set_gamepath"});
+    row("[menu_options_language]", {"language_cap"});
+    row("[menu_options_display_as]", {"showas"});
+    row("[menu_options_display_as_percent]", {"show_as_percent"});
+    row("[menu_options_display_as_multiplicator]", {"show_as_multiplicator"});
+    row("[menu_about]", {"about"});
+    row("[tab_name1]", {"SSTab1_0"}, true);
+    row("[tab_name2]", {"SSTab1_1"}, true);
+    row("[frame_name1]", {"Frame5"}, true);
+    row("[how_to_use_immunities]", {"Text1"});
+    row("[statusbar_values_changed]", {"changed_count:2"});
+    row("[statusbar_value_changed]", {"changed_count:1"});
+    row("[frame_name2]", {"Frame8"}, true);
+    row("[how_to_use_movements]", {"Text3"});
+    row("[frame_name3]", {"Frame10"}, true);
+    row("[frame_stamina_costs]", {"Frame14"});
+    row("[note_character_values]", {"Text27"});
+    const std::pair<const char*, int> labels[] = {
+        {"[weight_limit]", 36},
+        {"[weight_limit_walk]", 37},
+        {"[sprint_speed]", 38},
+        {"[run_speed]", 39},
+        {"[run_back_speed]", 40},
+        {"[walk_back_speed]", 41},
+        {"[crouch_speed]", 42},
+        {"[climb_speed]", 43},
+        {"[Jump width]", 44},
+        {"[regeneration_radiation]", 45},
+        {"[regeneration_morale]", 46},
+        {"[regeneration_mental_health]", 47},
+        {"[damage_wound]", 48},     // the radiation damage field
+        {"[damage_radiation]", 49}, // the bleeding field
+        {"[jump_stamina_in_max_weight]", 50},
+        {"[jump_stamina_out_max_weight]", 51},
+        {"[jump_stamina_out_max_weight_walk]", 52},
+        {"[Standing_stamina]", 53},
+        {"[walking_stamina_in_max_weight]", 54},
+        {"[walking_stamina_out_max_weight]", 55},
+        {"[walking_stamina_out_max_weight_walk]", 56},
+    };
+    for (const auto& [key, slot] : labels)
+        row(key, {QStringLiteral("Label1_%1").arg(slot)}, true);
+    row("[set_game_path_window_caption]", {"game_path"});
+    row("[set_game_path_window_button1]", {"command1"});
+    row("[set_game_path_window_button2]", {"Command2"});
+    row("[set_game_path_window_hint]", {"hint"});
+    row("[set_game_path_window_found]", {"found_caption"});
+}
+
+void TestMainWindow::each_key_reaches_its_controls()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QStringList, controls);
+    QFETCH(bool, colon);
+
+    Program p;
+    p.window->show_game_folder_dialog();
+    apply_language_texts(language_texts(
+        {"[menu_options]", "O", QString::fromLatin1(key), QString::fromUtf8("Text ä")}));
+    p.window->retranslate();
+    const QString text = QString::fromUtf8("Text ä") + (colon ? QStringLiteral(": ") : QString());
+    for (const QString& control : controls) {
+        if (control.startsWith(QLatin1String("changed_count:"))) {
+            p.window->set_changed_count(control.section(QLatin1Char(':'), 1).toInt());
+            QCOMPARE(p.changed_count(), text);
+        } else {
+            QCOMPARE(shown_text(p, control), text);
+        }
     }
-    QCOMPARE(shown, text);
+    // Another key's control shows that key's text.
+    if (key != "[menu_options]")
+        QCOMPARE(shown_text(p, QStringLiteral("options")), QStringLiteral("O"));
+    p.window->close_game_folder_dialog();
 }
 
 void TestMainWindow::start_shows_the_demo_values_in_german()
