@@ -1,12 +1,28 @@
 #include "values/key_lookup.h"
 
-#include "store/key_search.h"
-
 #include <algorithm>
 
 namespace ferrowin {
 
 namespace {
+
+char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `text` equals `lower_text` (in ASCII lower case), ASCII letters compared without regard
+// to case.
+bool equal_ignoring_case(QByteArrayView text, QByteArrayView lower_text)
+{
+    if (text.size() != lower_text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (ascii_lower(text[i]) != lower_text[i])
+            return false;
+    }
+    return true;
+}
 
 qsizetype skip_blanks(QByteArrayView line, qsizetype at)
 {
@@ -69,44 +85,41 @@ ValueSpan value_span(QByteArrayView line)
     return {insert, 0};
 }
 
-KeyLines::KeyLines(const LineArray& lines)
-    : text_(lines.view())
-    , text_start_(lines.text_start())
+KeyLines::KeyLines(LineArray lines)
+    : lines_(std::move(lines))
 {
-}
-
-qsizetype KeyLines::line_start(qsizetype offset) const
-{
-    while (offset > text_start_ && text_[offset - 1] != '\n' && text_[offset - 1] != '\r')
-        --offset;
-    return offset;
 }
 
 QByteArrayView KeyLines::line_from(qsizetype start) const
 {
-    qsizetype end = start;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
-        ++end;
-    return text_.sliced(start, end - start);
+    const int index = lines_.line_at(start);
+    const qsizetype offset = lines_.line_offset(index);
+    const QByteArrayView line = lines_.line(index);
+    if (start < offset || start > offset + line.size())
+        return {};
+    return line.sliced(start - offset);
 }
 
 std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsizetype from,
                                        qsizetype to) const
 {
     std::vector<qsizetype> found(keys.size(), -1);
-    from = std::max(from, text_start_);
-    // A line that starts before `to` ends before it too (`to` is a line start or the end), and
-    // so does every key in it.
-    const QByteArrayView text = text_.first(std::clamp<qsizetype>(to, 0, text_.size()));
-    std::vector<qsizetype> hits = KeySearch(keys).find_first(text, from);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        // The key may first stand in a comment or in a longer key; then look further on.
-        for (qsizetype hit = hits[k]; hit >= 0;
-             hit = KeySearch({keys[k]}).find_first(text, hit + 1).front()) {
-            const qsizetype start = line_start(hit);
-            if (is_key_line(line_from(start), keys[k])) {
+    auto missing = static_cast<std::size_t>(std::count_if(
+        keys.begin(), keys.end(), [](const QByteArray& key) { return !key.isEmpty(); }));
+    int index = lines_.line_at(from);
+    if (lines_.line_offset(index) < from)
+        ++index;
+    for (; missing > 0 && index < lines_.count(); ++index) {
+        const qsizetype start = lines_.line_offset(index);
+        if (start >= to)
+            break;
+        const QByteArrayView word = key_word(lines_.line(index));
+        if (word.isEmpty())
+            continue;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (found[k] < 0 && !keys[k].isEmpty() && equal_ignoring_case(word, keys[k])) {
                 found[k] = start;
-                break;
+                --missing;
             }
         }
     }
@@ -118,39 +131,20 @@ std::vector<qsizetype> KeyLines::starting_with(const QByteArray& prefix) const
     std::vector<qsizetype> starts;
     if (prefix.isEmpty())
         return starts;
-    auto take = [&](qsizetype hit) {
-        const qsizetype start = line_start(hit);
-        if ((starts.empty() || starts.back() != start) &&
-            starts_with_after_blanks(line_from(start), prefix))
-            starts.push_back(start);
-    };
-    const char first = prefix.front();
-    if (first < 'a' || first > 'z') {
-        // A section header starts with "[", which the system's own byte search finds fastest.
-        for (qsizetype hit = text_.indexOf(first, text_start_); hit >= 0;
-             hit = text_.indexOf(first, hit + 1))
-            take(hit);
-        return starts;
+    for (int index = 0; index < lines_.count(); ++index) {
+        if (starts_with_after_blanks(lines_.line(index), prefix))
+            starts.push_back(lines_.line_offset(index));
     }
-    const KeySearch search({prefix});
-    for (qsizetype hit = search.find_first(text_, text_start_).front(); hit >= 0;
-         hit = search.find_first(text_, hit + 1).front())
-        take(hit);
     return starts;
 }
 
 qsizetype KeyLines::section_end(qsizetype header) const
 {
-    qsizetype at = header + line_from(header).size();
-    while (true) {
-        const qsizetype bracket = text_.indexOf('[', at);
-        if (bracket < 0)
-            return text_.size();
-        const qsizetype start = line_start(bracket);
-        if (start > header && starts_section(line_from(start)))
-            return start;
-        at = bracket + 1;
+    for (int index = lines_.line_at(header) + 1; index < lines_.count(); ++index) {
+        if (starts_section(lines_.line(index)))
+            return lines_.line_offset(index);
     }
+    return lines_.view().size();
 }
 
 } // namespace ferrowin
