@@ -3,21 +3,11 @@
 #include "platform/code_page.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ferrowin {
 
 namespace {
-
 constexpr char utf8_bom[] = "\xEF\xBB\xBF";
-
-// Where the byte `c` next stands in data[from, size), or the size when it does not.
-qsizetype find_byte(QByteArrayView data, char c, qsizetype from)
-{
-    const void* found = std::memchr(data.data() + from, c, static_cast<size_t>(data.size() - from));
-    return found ? static_cast<const char*>(found) - data.data() : data.size();
-}
-
 } // namespace
 
 qsizetype byte_order_mark_length(QByteArrayView data)
@@ -29,28 +19,6 @@ LineReader::LineReader(QByteArrayView data, qsizetype from)
     : data_(data)
     , at_(std::max<qsizetype>(from, 0))
 {
-}
-
-bool LineReader::next(LineSpan& line)
-{
-    const qsizetype size = data_.size();
-    if (at_ >= size)
-        return false;
-    if (next_cr_ < at_)
-        next_cr_ = find_byte(data_, '\r', at_);
-    if (next_lf_ < at_)
-        next_lf_ = find_byte(data_, '\n', at_);
-    const qsizetype stop = std::min(next_cr_, next_lf_);
-    qsizetype after = stop;
-    if (stop < size) {
-        after = stop + 1;
-        // An LF right after a CR belongs to that CR's line end.
-        if (data_[stop] == '\r' && after < size && data_[after] == '\n')
-            ++after;
-    }
-    line = {at_, stop - at_, after};
-    at_ = after;
-    return true;
 }
 
 std::vector<LineSpan> split_lines(QByteArrayView data, qsizetype from)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <vector>
 
 namespace ferrowin {
@@ -32,9 +33,37 @@ public:
     explicit LineReader(QByteArrayView data, qsizetype from = 0);
 
     // The next line; false after the last one.
-    bool next(LineSpan& line);
+    bool next(LineSpan& line)
+    {
+        const qsizetype size = data_.size();
+        if (at_ >= size)
+            return false;
+        if (next_cr_ < at_)
+            next_cr_ = find_byte('\r');
+        if (next_lf_ < at_)
+            next_lf_ = find_byte('\n');
+        const qsizetype stop = next_cr_ < next_lf_ ? next_cr_ : next_lf_;
+        qsizetype after = stop;
+        if (stop < size) {
+            after = stop + 1;
+            // An LF right after a CR belongs to that CR's line end.
+            if (data_[stop] == '\r' && after < size && data_[after] == '\n')
+                ++after;
+        }
+        line = {at_, stop - at_, after};
+        at_ = after;
+        return true;
+    }
 
 private:
+    // Where the byte `c` next stands at or after at_, or the size of the data when it does not.
+    qsizetype find_byte(char c) const
+    {
+        const void* found =
+            std::memchr(data_.data() + at_, c, static_cast<size_t>(data_.size() - at_));
+        return found ? static_cast<const char*>(found) - data_.data() : data_.size();
+    }
+
     QByteArrayView data_;
     qsizetype at_ = 0;
     // Where the next CR and the next LF stand at or after at_ (the size of the data when there

@@ -13,6 +13,9 @@ Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
     // Lines past the limit are only counted, for the message: a refused file of millions of
     // empty lines costs no memory.
     qsizetype count = 0;
+    const qsizetype typical_length = 32;
+    data->spans.reserve(static_cast<size_t>(
+        std::min<qsizetype>(data->bytes.size() / typical_length + 1, max_line_count)));
     LineReader reader(data->bytes, byte_order_mark_length(data->bytes));
     for (LineSpan span; reader.next(span); ++count) {
         if (count < max_line_count)
@@ -31,14 +34,6 @@ qsizetype LineArray::text_start() const
     return data_ ? byte_order_mark_length(data_->bytes) : 0;
 }
 
-QByteArrayView LineArray::line(int index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    const LineSpan& span = data_->spans[static_cast<size_t>(index)];
-    return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
-}
-
 QByteArrayView LineArray::line_end(int index) const
 {
     if (index < 0 || index >= count())
@@ -46,13 +41,6 @@ QByteArrayView LineArray::line_end(int index) const
     const LineSpan& span = data_->spans[static_cast<size_t>(index)];
     return QByteArrayView(data_->bytes.constData() + span.offset + span.length,
                           span.end - span.offset - span.length);
-}
-
-qsizetype LineArray::line_offset(int index) const
-{
-    if (index < 0 || index >= count())
-        return data_ ? data_->bytes.size() : 0;
-    return data_->spans[static_cast<size_t>(index)].offset;
 }
 
 int LineArray::line_at(qsizetype offset) const

@@ -27,11 +27,22 @@ public:
     int count() const { return data_ ? static_cast<int>(data_->spans.size()) : 0; }
 
     // Line `index` without its ending; empty for an index outside 0..count()-1.
-    QByteArrayView line(int index) const;
+    QByteArrayView line(int index) const
+    {
+        if (index < 0 || index >= count())
+            return {};
+        const LineSpan& span = data_->spans[static_cast<size_t>(index)];
+        return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
+    }
     // The ending of line `index`: "\r\n", "\n", "\r" or nothing.
     QByteArrayView line_end(int index) const;
     // Where line `index` starts in bytes().
-    qsizetype line_offset(int index) const;
+    qsizetype line_offset(int index) const
+    {
+        if (index < 0 || index >= count())
+            return data_ ? data_->bytes.size() : 0;
+        return data_->spans[static_cast<size_t>(index)].offset;
+    }
     // The number of the line that holds byte `offset`: how many line ends stand before it.
     int line_at(qsizetype offset) const;
 

@@ -31,25 +31,29 @@ qsizetype skip_blanks(QByteArrayView line, qsizetype at)
     return at;
 }
 
-// The word a key line starts with: after leading blanks, up to a blank or "=". Empty when the
-// line is no key line at all (no "=" after the word and its blanks).
-QByteArrayView key_word(QByteArrayView line)
+// Whether a key can name a line at all: a key word holds no blank and no "=".
+bool is_possible_key(QByteArrayView key)
 {
-    const qsizetype start = skip_blanks(line, 0);
-    qsizetype end = start;
-    while (end < line.size() && !is_blank(line[end]) && line[end] != '=')
-        ++end;
+    return !key.isEmpty() &&
+           std::none_of(key.begin(), key.end(), [](char c) { return is_blank(c) || c == '='; });
+}
+
+// Whether `line`, whose leading blanks end at `at`, is the line of `key` (a possible key, in
+// ASCII lower case): the key, then optional blanks and "=".
+bool is_key_line_at(QByteArrayView line, qsizetype at, QByteArrayView key)
+{
+    const qsizetype end = at + key.size();
+    if (end >= line.size() || !equal_ignoring_case(line.sliced(at, key.size()), key))
+        return false;
     const qsizetype equals = skip_blanks(line, end);
-    if (end == start || equals >= line.size() || line[equals] != '=')
-        return {};
-    return line.sliced(start, end - start);
+    return equals < line.size() && line[equals] == '=';
 }
 
 } // namespace
 
 bool is_key_line(QByteArrayView line, QByteArrayView key)
 {
-    return !key.isEmpty() && equal_ignoring_case(key_word(line), key);
+    return is_possible_key(key) && is_key_line_at(line, skip_blanks(line, 0), key);
 }
 
 bool starts_with_after_blanks(QByteArrayView line, QByteArrayView prefix)
@@ -104,8 +108,16 @@ std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsiz
                                        qsizetype to) const
 {
     std::vector<qsizetype> found(keys.size(), -1);
-    auto missing = static_cast<std::size_t>(std::count_if(
-        keys.begin(), keys.end(), [](const QByteArray& key) { return !key.isEmpty(); }));
+    // The first byte of each key still looked for; -1 once it is found, or when it can name no
+    // line. Most lines start with none of them.
+    std::vector<int> firsts(keys.size(), -1);
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (is_possible_key(keys[k])) {
+            firsts[k] = static_cast<unsigned char>(keys[k].front());
+            ++missing;
+        }
+    }
     int index = lines_.line_at(from);
     if (lines_.line_offset(index) < from)
         ++index;
@@ -113,12 +125,15 @@ std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsiz
         const qsizetype start = lines_.line_offset(index);
         if (start >= to)
             break;
-        const QByteArrayView word = key_word(lines_.line(index));
-        if (word.isEmpty())
+        const QByteArrayView line = lines_.line(index);
+        const qsizetype at = skip_blanks(line, 0);
+        if (at == line.size())
             continue;
+        const int first = static_cast<unsigned char>(ascii_lower(line[at]));
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            if (found[k] < 0 && !keys[k].isEmpty() && equal_ignoring_case(word, keys[k])) {
+            if (firsts[k] == first && is_key_line_at(line, at, keys[k])) {
                 found[k] = start;
+                firsts[k] = -1;
                 --missing;
             }
         }
