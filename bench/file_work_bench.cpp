@@ -196,7 +196,8 @@ void save_baseline_copy(benchmark::State& state)
 {
     Setup& s = setup();
     const QString note_path = s.folder.path() + QStringLiteral("/baseline-note.txt");
-    const QByteArray note = s.game_folder.toUtf8() + "\n2026-12-13T12:00:00.000Z\ntemporaries\n";
+    const QByteArray note =
+        s.game_folder.toUtf8() + "\n2026-12-13T12:00:00.000Z\ntemporary files:\n";
     for (auto _ : state) {
         const std::optional<std::pair<QByteArray, QByteArray>> files = read_both(state);
         if (!files)

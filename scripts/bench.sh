@@ -28,9 +28,12 @@ grep -E '_median|^RATIO|^FILE-WORK' "$log"
 if command -v strace >/dev/null; then
     for name in save_round_trip save_baseline_copy; do
         trace="$build/bench-syncs-$name.txt"
-        strace -f -qq -e trace=fsync,fdatasync,sync_file_range,syncfs -o "$trace" \
+        if ! strace -f -qq -e trace=fsync,fdatasync,sync_file_range,syncfs -o "$trace" \
             "$build/bench/file_work_bench" --benchmark_filter="^$name/" \
-            --benchmark_min_time=0.000001 --benchmark_color=false 2>/dev/null >"$trace.out"
+            --benchmark_min_time=0.000001 --benchmark_color=false 2>/dev/null >"$trace.out"; then
+            echo "SYNCS $name: not counted, strace could not run it"
+            continue
+        fi
         rounds="$(sed 's/\x1b\[[0-9;]*m//g' "$trace.out" | awk -v n="$name/real_time" '$1 == n { print $NF }')"
         echo "SYNCS $name: $(($(grep -c sync "$trace") / ${rounds:-1})) per round"
     done
