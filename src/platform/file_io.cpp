@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -106,14 +107,12 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Failure{cannot_read.arg(path, system_reason(errno))};
+    // Closed on every way out, once the result (and the errno a failure names) has been made.
+    const auto close_fd = qScopeGuard([fd] { ::close(fd); });
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return Failure{cannot_read.arg(path, system_reason(error))};
-    }
+    if (::fstat(fd, &info) != 0)
+        return Failure{cannot_read.arg(path, system_reason(errno))};
     if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
         const QString what = S_ISDIR(info.st_mode)    ? text_of("[reason_is_folder]")
                              : S_ISFIFO(info.st_mode) ? text_of("[reason_is_pipe]")
                              : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
@@ -121,10 +120,8 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
                                  : text_of("[reason_not_regular]");
         return Failure{cannot_read.arg(path, what)};
     }
-    if (info.st_size > limit) {
-        ::close(fd);
+    if (info.st_size > limit)
         return Failure{too_large(path, info.st_size, limit)};
-    }
     // Back to blocking reads for an ordinary file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Read straight into the result, one byte more than the file's size so that a file that
@@ -133,27 +130,21 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     qsizetype got_total = 0;
     while (true) {
         if (got_total == bytes.size()) {
-            if (bytes.size() > limit) {
-                ::close(fd);
+            if (bytes.size() > limit)
                 return Failure{too_large(path, bytes.size(), limit)};
-            }
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
         }
         const ssize_t got =
             ::read(fd, bytes.data() + got_total, static_cast<size_t>(bytes.size() - got_total));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return Failure{cannot_read.arg(path, system_reason(error))};
-        }
+        if (got < 0)
+            return Failure{cannot_read.arg(path, system_reason(errno))};
         if (got == 0)
             break;
         got_total += got;
     }
     bytes.truncate(got_total);
-    ::close(fd);
     return bytes;
 #else
     const QFileInfo info(path);

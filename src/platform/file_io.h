@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/result.h"
-#include "platform/staged_write.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <QStringList>
 #include <optional>
 
 namespace ferrowin {

@@ -8,23 +8,25 @@ namespace ferrowin {
 
 Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
 {
-    const qsizetype count = count_lines(bytes, byte_order_mark_length(bytes));
+    auto data = std::make_shared<FileData>();
+    data->bytes = std::move(bytes);
+    // Lines past the limit are only counted, for the message: a refused file of millions of
+    // empty lines costs no memory.
+    qsizetype count = 0;
+    const qsizetype typical_length = 32;
+    data->spans.reserve(static_cast<size_t>(
+        std::min<qsizetype>(data->bytes.size() / typical_length + 1, max_line_count)));
+    LineReader reader(data->bytes, byte_order_mark_length(data->bytes));
+    for (LineSpan span; reader.next(span); ++count) {
+        if (count < max_line_count)
+            data->spans.push_back(span);
+    }
     if (count > max_line_count)
         return Failure{text_of("[msg_too_many_lines]")
                            .arg(path, QString::number(count), QString::number(max_line_count))};
-    auto data = std::make_shared<FileData>();
-    data->bytes = std::move(bytes);
-    data->count = static_cast<int>(count);
     LineArray lines;
     lines.data_ = std::move(data);
     return lines;
-}
-
-const std::vector<LineSpan>& LineArray::spans() const
-{
-    if (data_->spans.empty() && data_->count > 0)
-        data_->spans = split_lines(data_->bytes, text_start());
-    return data_->spans;
 }
 
 qsizetype LineArray::text_start() const
@@ -32,35 +34,25 @@ qsizetype LineArray::text_start() const
     return data_ ? byte_order_mark_length(data_->bytes) : 0;
 }
 
-QByteArrayView LineArray::line(int index) const
-{
-    if (index < 0 || index >= count())
-        return {};
-    const LineSpan& span = spans()[static_cast<size_t>(index)];
-    return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
-}
-
 QByteArrayView LineArray::line_end(int index) const
 {
     if (index < 0 || index >= count())
         return {};
-    const LineSpan& span = spans()[static_cast<size_t>(index)];
+    const LineSpan& span = data_->spans[static_cast<size_t>(index)];
     return QByteArrayView(data_->bytes.constData() + span.offset + span.length,
                           span.end - span.offset - span.length);
-}
-
-qsizetype LineArray::line_offset(int index) const
-{
-    if (index < 0 || index >= count())
-        return data_ ? data_->bytes.size() : 0;
-    return spans()[static_cast<size_t>(index)].offset;
 }
 
 int LineArray::line_at(qsizetype offset) const
 {
     if (!data_)
         return 0;
-    return static_cast<int>(count_line_ends(data_->bytes, text_start(), offset));
+    // The lines whose ending starts before `offset` come first; only the last line can have none.
+    const auto& spans = data_->spans;
+    const auto ended = std::partition_point(spans.begin(), spans.end(), [&](const LineSpan& s) {
+        return s.end > s.offset + s.length && s.offset + s.length < offset;
+    });
+    return static_cast<int>(ended - spans.begin());
 }
 
 QByteArray apply_edits(QByteArrayView bytes, std::vector<ByteEdit> edits)

@@ -14,11 +14,8 @@ namespace ferrowin {
 // One game file held as its bytes, exactly as read, and the lines in them. Lines 0..count()-1 are
 // the file's lines without their endings; each keeps its own ending (CR LF, LF, CR or none), and
 // a UTF-8 byte order mark at the start of the file is kept before line 0 without being part of
-// it. Nothing here changes a byte: a Save builds new bytes with apply_edits().
-//
-// Loading only counts the lines; where each one stands is worked out the first time a line is
-// asked for, since finding the values needs no more than a search through the bytes. Copies
-// share the bytes.
+// it. Nothing here changes a byte: a Save builds new bytes with apply_edits(). Copies share the
+// bytes and the lines.
 class LineArray {
 public:
     LineArray() = default;
@@ -27,15 +24,26 @@ public:
     // `path` names the file in the message.
     static Result<LineArray> from_bytes(QByteArray bytes, const QString& path);
 
-    int count() const { return data_ ? data_->count : 0; }
+    int count() const { return data_ ? static_cast<int>(data_->spans.size()) : 0; }
 
     // Line `index` without its ending; empty for an index outside 0..count()-1.
-    QByteArrayView line(int index) const;
+    QByteArrayView line(int index) const
+    {
+        if (index < 0 || index >= count())
+            return {};
+        const LineSpan& span = data_->spans[static_cast<size_t>(index)];
+        return QByteArrayView(data_->bytes.constData() + span.offset, span.length);
+    }
     // The ending of line `index`: "\r\n", "\n", "\r" or nothing.
     QByteArrayView line_end(int index) const;
     // Where line `index` starts in bytes().
-    qsizetype line_offset(int index) const;
-    // The number of the line that holds byte `offset`.
+    qsizetype line_offset(int index) const
+    {
+        if (index < 0 || index >= count())
+            return data_ ? data_->bytes.size() : 0;
+        return data_->spans[static_cast<size_t>(index)].offset;
+    }
+    // The number of the line that holds byte `offset`: how many line ends stand before it.
     int line_at(qsizetype offset) const;
 
     // Where the text starts: after a UTF-8 byte order mark, or at 0.
@@ -51,10 +59,8 @@ public:
 private:
     struct FileData {
         QByteArray bytes;
-        int count = 0;
-        mutable std::vector<LineSpan> spans; // made when first needed
+        std::vector<LineSpan> spans;
     };
-    const std::vector<LineSpan>& spans() const;
     std::shared_ptr<const FileData> data_;
 };
 

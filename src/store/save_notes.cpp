@@ -1,6 +1,7 @@
 #include "store/save_notes.h"
 
 #include "platform/file_io.h"
+#include "platform/staged_write.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,12 +1,28 @@
 #include "values/key_lookup.h"
 
-#include "store/key_search.h"
-
 #include <algorithm>
 
 namespace ferrowin {
 
 namespace {
+
+char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `text` equals `lower_text` (in ASCII lower case), ASCII letters compared without regard
+// to case.
+bool equal_ignoring_case(QByteArrayView text, QByteArrayView lower_text)
+{
+    if (text.size() != lower_text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (ascii_lower(text[i]) != lower_text[i])
+            return false;
+    }
+    return true;
+}
 
 qsizetype skip_blanks(QByteArrayView line, qsizetype at)
 {
@@ -15,25 +31,29 @@ qsizetype skip_blanks(QByteArrayView line, qsizetype at)
     return at;
 }
 
-// The word a key line starts with: after leading blanks, up to a blank or "=". Empty when the
-// line is no key line at all (no "=" after the word and its blanks).
-QByteArrayView key_word(QByteArrayView line)
+// Whether a key can name a line at all: a key word holds no blank and no "=".
+bool is_possible_key(QByteArrayView key)
 {
-    const qsizetype start = skip_blanks(line, 0);
-    qsizetype end = start;
-    while (end < line.size() && !is_blank(line[end]) && line[end] != '=')
-        ++end;
+    return !key.isEmpty() &&
+           std::none_of(key.begin(), key.end(), [](char c) { return is_blank(c) || c == '='; });
+}
+
+// Whether `line`, whose leading blanks end at `at`, is the line of `key` (a possible key, in
+// ASCII lower case): the key, then optional blanks and "=".
+bool is_key_line_at(QByteArrayView line, qsizetype at, QByteArrayView key)
+{
+    const qsizetype end = at + key.size();
+    if (end >= line.size() || !equal_ignoring_case(line.sliced(at, key.size()), key))
+        return false;
     const qsizetype equals = skip_blanks(line, end);
-    if (end == start || equals >= line.size() || line[equals] != '=')
-        return {};
-    return line.sliced(start, end - start);
+    return equals < line.size() && line[equals] == '=';
 }
 
 } // namespace
 
 bool is_key_line(QByteArrayView line, QByteArrayView key)
 {
-    return !key.isEmpty() && equal_ignoring_case(key_word(line), key);
+    return is_possible_key(key) && is_key_line_at(line, skip_blanks(line, 0), key);
 }
 
 bool starts_with_after_blanks(QByteArrayView line, QByteArrayView prefix)
@@ -69,44 +89,52 @@ ValueSpan value_span(QByteArrayView line)
     return {insert, 0};
 }
 
-KeyLines::KeyLines(const LineArray& lines)
-    : text_(lines.view())
-    , text_start_(lines.text_start())
+KeyLines::KeyLines(LineArray lines)
+    : lines_(std::move(lines))
 {
-}
-
-qsizetype KeyLines::line_start(qsizetype offset) const
-{
-    while (offset > text_start_ && text_[offset - 1] != '\n' && text_[offset - 1] != '\r')
-        --offset;
-    return offset;
 }
 
 QByteArrayView KeyLines::line_from(qsizetype start) const
 {
-    qsizetype end = start;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
-        ++end;
-    return text_.sliced(start, end - start);
+    const int index = lines_.line_at(start);
+    const qsizetype offset = lines_.line_offset(index);
+    const QByteArrayView line = lines_.line(index);
+    if (start < offset || start > offset + line.size())
+        return {};
+    return line.sliced(start - offset);
 }
 
 std::vector<qsizetype> KeyLines::first(const std::vector<QByteArray>& keys, qsizetype from,
                                        qsizetype to) const
 {
     std::vector<qsizetype> found(keys.size(), -1);
-    from = std::max(from, text_start_);
-    // A line that starts before `to` ends before it too (`to` is a line start or the end), and
-    // so does every key in it.
-    const QByteArrayView text = text_.first(std::clamp<qsizetype>(to, 0, text_.size()));
-    std::vector<qsizetype> hits = KeySearch(keys).find_first(text, from);
+    // The first byte of each key still looked for; -1 once it is found, or when it can name no
+    // line. Most lines start with none of them.
+    std::vector<int> firsts(keys.size(), -1);
+    std::size_t missing = 0;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        // The key may first stand in a comment or in a longer key; then look further on.
-        for (qsizetype hit = hits[k]; hit >= 0;
-             hit = KeySearch({keys[k]}).find_first(text, hit + 1).front()) {
-            const qsizetype start = line_start(hit);
-            if (is_key_line(line_from(start), keys[k])) {
+        if (is_possible_key(keys[k])) {
+            firsts[k] = static_cast<unsigned char>(keys[k].front());
+            ++missing;
+        }
+    }
+    int index = lines_.line_at(from);
+    if (lines_.line_offset(index) < from)
+        ++index;
+    for (; missing > 0 && index < lines_.count(); ++index) {
+        const qsizetype start = lines_.line_offset(index);
+        if (start >= to)
+            break;
+        const QByteArrayView line = lines_.line(index);
+        const qsizetype at = skip_blanks(line, 0);
+        if (at == line.size())
+            continue;
+        const int first = static_cast<unsigned char>(ascii_lower(line[at]));
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            if (firsts[k] == first && is_key_line_at(line, at, keys[k])) {
                 found[k] = start;
-                break;
+                firsts[k] = -1;
+                --missing;
             }
         }
     }
@@ -118,39 +146,20 @@ std::vector<qsizetype> KeyLines::starting_with(const QByteArray& prefix) const
     std::vector<qsizetype> starts;
     if (prefix.isEmpty())
         return starts;
-    auto take = [&](qsizetype hit) {
-        const qsizetype start = line_start(hit);
-        if ((starts.empty() || starts.back() != start) &&
-            starts_with_after_blanks(line_from(start), prefix))
-            starts.push_back(start);
-    };
-    const char first = prefix.front();
-    if (first < 'a' || first > 'z') {
-        // A section header starts with "[", which the system's own byte search finds fastest.
-        for (qsizetype hit = text_.indexOf(first, text_start_); hit >= 0;
-             hit = text_.indexOf(first, hit + 1))
-            take(hit);
-        return starts;
+    for (int index = 0; index < lines_.count(); ++index) {
+        if (starts_with_after_blanks(lines_.line(index), prefix))
+            starts.push_back(lines_.line_offset(index));
     }
-    const KeySearch search({prefix});
-    for (qsizetype hit = search.find_first(text_, text_start_).front(); hit >= 0;
-         hit = search.find_first(text_, hit + 1).front())
-        take(hit);
     return starts;
 }
 
 qsizetype KeyLines::section_end(qsizetype header) const
 {
-    qsizetype at = header + line_from(header).size();
-    while (true) {
-        const qsizetype bracket = text_.indexOf('[', at);
-        if (bracket < 0)
-            return text_.size();
-        const qsizetype start = line_start(bracket);
-        if (start > header && starts_section(line_from(start)))
-            return start;
-        at = bracket + 1;
+    for (int index = lines_.line_at(header) + 1; index < lines_.count(); ++index) {
+        if (starts_section(lines_.line(index)))
+            return lines_.line_offset(index);
     }
+    return lines_.view().size();
 }
 
 } // namespace ferrowin

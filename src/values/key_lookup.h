@@ -41,12 +41,11 @@ struct ValueSpan {
 };
 ValueSpan value_span(QByteArrayView line);
 
-// Finds key lines and section headers in a file by searching its bytes for the keys, so that
-// looking up every value of the window costs about one pass that skips most bytes rather than a
-// look at every line. Positions are byte offsets of line starts in the file.
+// Finds key lines and section headers in a file by looking at the start of each line, one line
+// after the other. Positions are byte offsets of line starts in the file.
 class KeyLines {
 public:
-    explicit KeyLines(const LineArray& lines);
+    explicit KeyLines(LineArray lines);
 
     // For each key (in ASCII lower case), the start of the first line of that key among the lines
     // that start in [from, to); -1 when there is none.
@@ -65,9 +64,7 @@ public:
     QByteArrayView line_from(qsizetype start) const;
 
 private:
-    qsizetype line_start(qsizetype offset) const;
-    QByteArrayView text_;
-    qsizetype text_start_ = 0;
+    LineArray lines_;
 };
 
 } // namespace ferrowin

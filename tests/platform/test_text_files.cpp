@@ -1,4 +1,5 @@
 #include "platform/file_io.h"
+#include "platform/staged_write.h"
 #include "platform/text_lines.h"
 #include "support/test_files.h"
 
@@ -95,9 +96,9 @@ void TestTextFiles::splits_lines_data()
         << QByteArray("\0\x81\xff\r\n\xcf\xf0\n\x85\x0b\x0c", 11)
         << QByteArrayList{QByteArray("\0\x81\xff", 3), "\xcf\xf0", "\x85\x0b\x0c"}
         << QByteArrayList{"\r\n", "\n", ""};
-    // Long lines cross the sixteen-byte blocks that the split looks at together; endings right
-    // at a block's edge and a CR LF torn across two blocks must count as in any other place.
-    QTest::newRow("CR LF across a block edge")
+    // Long lines, and every ending form after them: the split searches for the next CR and the
+    // next LF apart and must take the nearer one, whichever of the two it found first.
+    QTest::newRow("CR LF after fifteen bytes")
         << QByteArray(15, 'x') + "\r\n" + QByteArray(14, 'y') + "\r\n\n"
         << QByteArrayList{QByteArray(15, 'x'), QByteArray(14, 'y'), ""}
         << QByteArrayList{"\r\n", "\r\n", "\n"};
@@ -143,9 +144,9 @@ void TestTextFiles::splits_lines()
     QCOMPARE(got_ends, ends);
 }
 
-// The split and the count look at sixteen or thirty-two bytes at a time; a plain reading of one
-// byte after the other must find the same lines in files of every length, wherever the endings
-// fall, and the count must agree up to any point.
+// The split searches ahead for the next CR and the next LF and keeps what it found until the
+// reading has passed it; a plain reading of one byte after the other must find the same lines in
+// files of every length, wherever the endings fall.
 void TestTextFiles::splits_long_files_like_a_byte_by_byte_reading()
 {
     auto plain_split = [](const QByteArray& bytes, qsizetype from) {
@@ -166,23 +167,22 @@ void TestTextFiles::splits_long_files_like_a_byte_by_byte_reading()
     };
 
     std::mt19937 random(1252);
+    // Line ends among other bytes, dense in some files and sparse in others, so that one search
+    // often runs far past what the other finds.
     const char alphabet[] = {'\r', '\n', 'x', 'x', 'x', '\0', '\x8d'};
     std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1);
+    std::uniform_int_distribution<int> pick_text(2, sizeof alphabet - 1);
     std::uniform_int_distribution<int> length(0, 100);
-    std::uniform_int_distribution<int> long_length(8000, 20000); // past a round of 255 blocks
+    std::uniform_int_distribution<int> long_length(8000, 20000);
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes;
         const int size = round % 100 == 0 ? long_length(random) : length(random);
+        const bool sparse = round % 3 == 0;
         for (int i = 0; i < size; ++i)
-            bytes += alphabet[pick(random)];
+            bytes += alphabet[sparse && random() % 50 != 0 ? pick_text(random) : pick(random)];
         qsizetype from = round % 5 == 0 ? 0 : std::min<qsizetype>(round % 7, bytes.size());
         if (from > 0 && from < bytes.size() && bytes[from - 1] == '\r' && bytes[from] == '\n')
             ++from; // a line never starts inside a CR LF
-        const qsizetype to = std::uniform_int_distribution<qsizetype>(from, bytes.size())(random);
-        QCOMPARE(count_lines(bytes, from), static_cast<qsizetype>(plain_split(bytes, from).size()));
-        QCOMPARE(count_line_ends(bytes, from, to),
-                 static_cast<qsizetype>(plain_split(bytes.first(to), from).size()) -
-                     (to > from && bytes[to - 1] != '\r' && bytes[to - 1] != '\n' ? 1 : 0));
         const std::vector<LineSpan> got = split_lines(bytes, from);
         const std::vector<LineSpan> expected = plain_split(bytes, from);
         bool same = got.size() == expected.size();

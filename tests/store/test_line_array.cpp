@@ -148,6 +148,15 @@ void TestLineArray::reads_lines_and_endings_as_they_are()
         at += array.line(i).size() + array.line_end(i).size();
     }
     QCOMPARE(at, file.size());
+    // A byte's line is the number of line ends before it: every byte of a line and the first of
+    // its ending are on it; the end of the file is past the last line end.
+    QCOMPARE(array.line_at(0), 0);
+    for (int i = 0; i < array.count(); ++i) {
+        for (qsizetype offset = array.line_offset(i);
+             offset <= array.line_offset(i) + array.line(i).size(); ++offset)
+            QCOMPARE(array.line_at(offset), i);
+    }
+    QCOMPARE(array.line_at(file.size()), ends.size() - ends.count(QByteArray()));
     // Outside the lines: nothing, and the offset of the file's end.
     QCOMPARE(array.line(-1), QByteArrayView());
     QCOMPARE(array.line(array.count()), QByteArrayView());

@@ -115,6 +115,10 @@ void TestKeyLookup::key_lines_data()
     QTest::newRow("key with something before it")
         << QByteArray("xclimb_coef = 1") << climb << false;
     QTest::newRow("key split by a blank") << QByteArray("climb coef = 1") << climb << false;
+    QTest::newRow("key with a blank")
+        << QByteArray("climb coef = 1") << QByteArray("climb coef") << false;
+    QTest::newRow("key with =") << QByteArray("climb=coef = 1") << QByteArray("climb=coef")
+                                << false;
     QTest::newRow("no =") << QByteArray("climb_coef 1") << climb << false;
     QTest::newRow("key alone") << QByteArray("climb_coef") << climb << false;
     QTest::newRow("colon instead of =") << QByteArray("climb_coef : 1") << climb << false;
