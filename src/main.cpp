@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // The console build of the command line has no window at all, and links no widgets.
 #ifndef FERROWIN_CONSOLE
 #include "ui/application.h"
@@ -21,6 +25,10 @@ int run_without_window(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Ferrowin"));
     QCoreApplication::setOrganizationName(QStringLiteral("Ferrowin"));
+#ifdef Q_OS_WIN
+    // What the program prints is UTF-8; a console shows it so only when told.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     QTextStream out(stdout);
     QTextStream err(stderr);
     return ferrowin::run_command_line(
