@@ -304,6 +304,8 @@ stage="$out/package/$name"
 rm -rf "$out/package" "$out/$name.zip"
 mkdir -p "$stage/default_files" "$stage/LICENSES"
 "$triple-strip" -o "$stage/ferrowin.exe" "$build/program/ferrowin.exe"
+# The same command line as a console program, whose output and exit status a script sees.
+"$triple-strip" -o "$stage/ferrowin-cli.exe" "$build/program/ferrowin-cli.exe"
 cp -r "$root/data/languages" "$stage/languages"
 sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" "$root/data/windows/README.txt.in" | sed 's/$/\r/' > "$stage/README.txt"
 cp -r "$qt_prefix/ferrowin-licenses/." "$stage/LICENSES/"
@@ -316,42 +318,47 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/LICENSES/MinGW-w64/gcc-ru
 # drift from it. Paths into the Qt prefix become $QTDIR.
 kit="$stage/relink"
 mkdir -p "$kit/obj"
-link_command="$(ninja -C "$build" -t commands program/ferrowin.exe | tail -n 1)"
-# Ninja writes it as ": && <link> && <post-build commands> && :"; only the link is wanted.
-link_command="${link_command#: && }"
-link_command="${link_command%% && *}"
-read -r -a words <<< "$link_command"
-kit_args=()
-skip_next=0
-for word in "${words[@]:1}"; do
-    if [ $skip_next -eq 1 ]; then
-        skip_next=0
-        continue
-    fi
-    case "$word" in
-        -o) skip_next=1 ;;
-        -Wl,--out-implib,*) ;;
-        "$qt_prefix"/*) kit_args+=("\"\$QTDIR\"${word#"$qt_prefix"}") ;;
-        *.obj | *.res | *.a)
-            if [ -f "$build/$word" ]; then
-                kit_name="${word//\//-}"
-                cp "$build/$word" "$kit/obj/$kit_name"
-                kit_args+=("obj/$kit_name")
-            else
-                kit_args+=("$word")
-            fi
-            ;;
-        *) kit_args+=("$word") ;;
-    esac
-done
+# The link of one program, with its objects copied into obj/ (programs share most of them).
+relink_line() {
+    local program="$1" link_command word skip_next=0 kit_name
+    link_command="$(ninja -C "$build" -t commands "program/$program" | tail -n 1)"
+    # Ninja writes it as ": && <link> && <post-build commands> && :"; only the link is wanted.
+    link_command="${link_command#: && }"
+    link_command="${link_command%% && *}"
+    read -r -a words <<< "$link_command"
+    kit_args=()
+    for word in "${words[@]:1}"; do
+        if [ $skip_next -eq 1 ]; then
+            skip_next=0
+            continue
+        fi
+        case "$word" in
+            -o) skip_next=1 ;;
+            -Wl,--out-implib,*) ;;
+            "$qt_prefix"/*) kit_args+=("\"\$QTDIR\"${word#"$qt_prefix"}") ;;
+            *.obj | *.res | *.a)
+                if [ -f "$build/$word" ]; then
+                    kit_name="${word//\//-}"
+                    cp "$build/$word" "$kit/obj/$kit_name"
+                    kit_args+=("obj/$kit_name")
+                else
+                    kit_args+=("$word")
+                fi
+                ;;
+            *) kit_args+=("$word") ;;
+        esac
+    done
+    echo "\"\$CXX\" ${kit_args[*]} -o $program"
+}
 {
     echo '#!/bin/sh'
-    echo "# Links ferrowin.exe $version again from the object files in obj/ and the static Qt in \$QTDIR."
+    echo "# Links ferrowin.exe and ferrowin-cli.exe $version again from the object files in obj/ and the static Qt in \$QTDIR."
     echo 'set -e'
     echo ': "${QTDIR:?set QTDIR to the install folder of a static Qt built for MinGW-w64}"'
     echo "CXX=\"\${CXX:-$triple-g++-posix}\""
     echo 'cd "$(dirname "$0")"'
-    echo "exec \"\$CXX\" ${kit_args[*]} -o ferrowin.exe"
+    relink_line ferrowin.exe
+    relink_line ferrowin-cli.exe
 } > "$kit/relink.sh"
 chmod +x "$kit/relink.sh"
 sed 's/$/\r/' "$root/data/windows/relink-README.txt" > "$kit/README.txt"

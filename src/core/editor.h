@@ -60,6 +60,21 @@ public:
     void restore_backup();                 // lists the backups of the game folder
     void restore_chosen_backup(int index); // the restore dialog's choice, in its list's order
 
+    // Moving values between game folders (editor_exchange.cpp). Export writes the values as the
+    // window shows them, as multipliers, into a values file; import and "Take values only" put
+    // the values of a file or a backup into the fields as changed values, which only a Save
+    // writes. Each says whether it was done.
+    QString suggested_export_name() const; // "<game folder name>-values.ltx"
+    bool export_values(const QString& path);
+    bool import_values(const QString& path);
+    bool take_backup_values(int index); // the restore dialog's second button
+    // Start-up without a window, for the command line: loads the game files of `folder`, refused
+    // where the window would restore a missing one. No file is created. False when the files
+    // cannot be loaded.
+    bool start_without_window(const QString& folder);
+    // Each changed field, "name: value at the load -> value now".
+    QStringList value_changes() const;
+
     // The Options menu.
     void show_as_percent();
     void show_as_multiplicator();
@@ -126,6 +141,9 @@ private:
     // The default copy's values, read when first asked for after a load.
     const FileValues* default_values() const;
     void refresh_frame_tooltips();
+    // Puts the values `read` of a file into the fields, after asking when values are changed;
+    // `from` names the file for the user.
+    bool take_values(const FileValues& read, const QString& from);
 
     // Backs up the game files of `folder` as they are (`current`; nothing when it is empty),
     // replaces them with `files` and prunes the backups, keeping `also_keep`. Reports what failed,

@@ -349,6 +349,57 @@ inline constexpr ProgramText program_texts[] = {
     {"[restore_not_compared]", "nicht vergleichbar: die Spieldateien sind jetzt nicht lesbar"},
     {"[msg_backup_lost_its_files]",
      "Der Sicherungsordner \"%1\" enthält keine der beiden Spieldateien mehr."},
+    // Moving values: export, import, taking a backup's values, and the command line.
+    {"[menu_file_export_values]", "Werte e&xportieren…"},
+    {"[menu_file_import_values]", "Werte &importieren…"},
+    {"[restore_take_values]", "&Nur Werte übernehmen"},
+    {"[export_values_caption]", "Werte exportieren"},
+    {"[import_values_caption]", "Werte importieren"},
+    {"[values_file_filter]", "Werte und Spieldateien (*.ltx)"},
+    {"[all_files_filter]", "Alle Dateien (*)"},
+    {"[msg_values_not_exported]", "Die Werte wurden nicht exportiert: %1"},
+    {"[msg_nothing_to_export]", "kein Feld enthält eine Zahl, die exportiert werden könnte."},
+    {"[status_values_exported]", "%1 Wert(e) nach %2 exportiert."},
+    {"[msg_export_left_out]",
+     "Nicht exportiert, weil leer, keine Zahl oder ohne Zeile in den Spieldateien: %1."},
+    {"[msg_values_not_taken]", "Es wurden keine Werte übernommen: %1"},
+    {"[msg_no_values_in]", "in %1 steht keiner der Werte des Editors."},
+    {"[values_from_backup]", "der Sicherung vom %1"},
+    {"[msg_values_lacking]", "Keine Zeile in %1 für diese Felder; sie behalten ihren Wert: %2."},
+    {"[msg_values_no_number]", "Keine Zahl in %1 für diese Felder; sie behalten ihren Wert: %2."},
+    {"[msg_values_no_line_here]", "Die Spieldateien haben keine Zeile für diese Felder; ihr Wert "
+                                  "aus %1 wurde nicht übernommen: %2."},
+    {"[msg_values_refused]", "diese Felder behalten ihren Wert, und ihr Inhalt ist keine Zahl, die "
+                             "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
+    {"[question_values_replace]",
+     "%1 geänderte(r) Wert(e) wurde(n) nicht gespeichert; die Werte aus %2 ersetzen sie."},
+    {"[button_take_values]", "Werte übernehmen"},
+    {"[status_values_taken]",
+     "%1 Wert(e) aus %2 übernommen; in die Spieldateien kommen sie erst beim Speichern."},
+    {"[cli_no_game_folder]", "Es ist kein Spielordner gewählt: Bitte --game DIR angeben oder im "
+                             "Fenster einen Spielordner wählen."},
+    {"[cli_not_a_folder]", "Der Spielordner \"%1\" ist kein Ordner."},
+    {"[cli_game_file_missing]",
+     "\"%1\" fehlt. Über die Befehlszeile legt der Editor keine Dateien im Spielordner an; im "
+     "Fenster wird eine fehlende Spieldatei wiederhergestellt."},
+    {"[cli_would_ask]", "Hier würde das Fenster fragen; es wurde nichts geschrieben."},
+    {"[cli_no_changes]", "Kein Wert würde sich ändern."},
+    {"[cli_wrong_usage]", "Falscher Aufruf: %1 (ferrowin --help zeigt, wie es geht)."},
+    {"[cli_needs_argument]", "%1 braucht einen Namen dahinter"},
+    {"[cli_unknown_option]", "\"%1\" ist keine Angabe des Editors"},
+    {"[cli_twice]", "%1 steht mehr als einmal da"},
+    {"[cli_no_command]", "--export FILE oder --import FILE fehlt"},
+    {"[cli_both_commands]", "--export und --import gehen nicht zusammen"},
+    {"[cli_save_needs_import]", "--save gehört zu --import"},
+    {"[cli_help_intro]", "Werte ohne Fenster übertragen:"},
+    {"[cli_help_export]", "schreibt die Werte der Spieldateien von DIR (sonst des Spielordners aus "
+                          "den Einstellungen) in FILE."},
+    {"[cli_help_import]", "zeigt je Zeile, welcher Wert aus FILE sich ändern würde (Feld, alt, "
+                          "neu), und schreibt nichts."},
+    {"[cli_help_save]", "speichert sie dazu wie Speichern im Fenster: mit Sicherung, nur diese "
+                        "Werte, beide Dateien oder keine."},
+    {"[cli_help_exit]", "Rückgabewert: 0 erledigt, 1 abgelehnt oder fehlgeschlagen (der Grund "
+                        "steht in stderr), 2 falscher Aufruf."},
 };
 
 } // namespace ferrowin

@@ -6,6 +6,7 @@
 #include "ui/message_seam.h"
 #include "ui/qt_texts.h"
 #include "ui/restore_dialog.h"
+#include "ui/values_file_dialog.h"
 #include "ui/window_fit.h"
 
 #include "platform/program_texts.h"
@@ -160,6 +161,8 @@ void MainWindow::retranslate()
     save_->setText(text_of("[menu_file_save]"));
     load_default_values_->setText(text_of("[menu_file_default]"));
     restore_backup_->setText(text_of("[menu_file_restore_backup]"));
+    export_values_->setText(text_of("[menu_file_export_values]"));
+    import_values_->setText(text_of("[menu_file_import_values]"));
     end_->setText(text_of("[menu_file_end]"));
     options_menu_->setTitle(text_of("[menu_options]"));
     set_gamepath_->setText(text_of("[menu_options_gamepath]"));
@@ -251,6 +254,14 @@ void MainWindow::build_menus()
     load_default_values_ =
         add_command(file_menu_, "load_default_values", &Editor::load_default_values);
     restore_backup_ = add_command(file_menu_, "restore_backup", &Editor::restore_backup);
+    export_values_ = file_menu_->addAction(QString());
+    export_values_->setObjectName(QStringLiteral("export_values"));
+    connect(export_values_, &QAction::triggered, this,
+            [this] { export_values_from_window(this, *editor_); });
+    import_values_ = file_menu_->addAction(QString());
+    import_values_->setObjectName(QStringLiteral("import_values"));
+    connect(import_values_, &QAction::triggered, this,
+            [this] { import_values_into_window(this, *editor_); });
     file_menu_->addSeparator()->setObjectName(QStringLiteral("cap1"));
     end_ = file_menu_->addAction(QString());
     end_->setObjectName(QStringLiteral("end"));

@@ -107,6 +107,8 @@ private:
     QAction* save_ = nullptr;
     QAction* load_default_values_ = nullptr;
     QAction* restore_backup_ = nullptr;
+    QAction* export_values_ = nullptr;
+    QAction* import_values_ = nullptr;
     QAction* end_ = nullptr;
     QMenu* options_menu_ = nullptr;
     QAction* set_gamepath_ = nullptr;

@@ -54,6 +54,13 @@ RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, Q
     auto* buttons = new QDialogButtonBox(this);
     restore_ = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     restore_->setObjectName(QStringLiteral("restore"));
+    take_values_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+    take_values_->setObjectName(QStringLiteral("take_values"));
+    connect(take_values_, &QPushButton::clicked, this, [this] {
+        const int row = list_->currentRow();
+        accept();
+        editor_.take_backup_values(row);
+    });
     cancel_ = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
     cancel_->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -88,6 +95,7 @@ void RestoreDialog::retranslate()
     QString taken;
     restore_->setText(with_access_key(text_of("[restore_button]"), taken));
     cancel_->setText(with_access_key(text_of("[button_cancel]"), taken));
+    take_values_->setText(with_access_key(text_of("[restore_take_values]"), taken));
 }
 
 } // namespace ferrowin

@@ -15,7 +15,8 @@ namespace ferrowin {
 class Editor;
 
 // Lists the backups of the current game folder, newest first, with when each was made and how
-// many values differ from the game files now; "Restore" brings the chosen one back.
+// many values differ from the game files now; "Restore" brings the chosen one back, "Take values
+// only" puts its values into the fields.
 class RestoreDialog : public QDialog {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ private:
     QLabel* intro_ = nullptr;
     QListWidget* list_ = nullptr;
     QPushButton* restore_ = nullptr;
+    QPushButton* take_values_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };
 

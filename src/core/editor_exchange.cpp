@@ -1,0 +1,241 @@
+// Moving values between game folders: a values file written from the fields, the values of such
+// a file, of another actor.ltx or of a backup taken into the fields, and the start-up of the
+// command line, which does the same without a window.
+
+#include "core/editor.h"
+
+#include "platform/file_io.h"
+#include "platform/number_text.h"
+#include "platform/paths.h"
+#include "platform/program_texts.h"
+#include "values/value_exchange.h"
+
+#include <QFileInfo>
+
+namespace ferrowin {
+
+namespace {
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+// A values file or an actor.ltx, read by the game files' rules.
+Result<FileValues> read_values_of(const QString& path)
+{
+    Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
+    if (!bytes)
+        return Failure{bytes.error()};
+    Result<LineArray> lines = LineArray::from_bytes(bytes.value(), path);
+    if (!lines)
+        return Failure{lines.error()};
+    return read_file_values(lines.value());
+}
+
+} // namespace
+
+QString Editor::suggested_export_name() const
+{
+    const QString name =
+        folder_own_name(loaded_folder_.isEmpty() ? game_folder_ : loaded_folder_).trimmed();
+    return name.isEmpty() ? QStringLiteral("values.ltx") : name + QStringLiteral("-values.ltx");
+}
+
+bool Editor::export_values(const QString& path)
+{
+    const QString not_exported = text_of("[msg_values_not_exported]");
+    if (!fields_.loaded()) {
+        report(not_exported.arg(text_of("[msg_load_first]")));
+        return false;
+    }
+    // As a Save would write them: a field's multiplier, in the form of a number in a game file.
+    PerField<std::optional<QString>> values;
+    QStringList left_out;
+    int count = 0;
+    for (FieldId field : all_fields) {
+        if (!fields_.has_line(field)) {
+            left_out << QStringLiteral("%1 %2").arg(field_name(field), text_of("[msg_no_line]"));
+            continue;
+        }
+        const std::optional<QString> multiplier = fields_.multiplier_of(field);
+        values[field] = multiplier ? normalized_number(*multiplier) : std::nullopt;
+        if (values[field])
+            ++count;
+        else if (fields_.text(field).trimmed().isEmpty())
+            left_out << text_of("[msg_field_empty]").arg(field_name(field));
+        else
+            left_out << named_with_text(field);
+    }
+    if (count == 0) {
+        report(not_exported.arg(text_of("[msg_nothing_to_export]")));
+        return false;
+    }
+    const QByteArray bytes =
+        values_file(values, folder_own_name(loaded_folder_), QDate::currentDate());
+    if (Outcome written = write_file_atomically(path, bytes); !written) {
+        report(not_exported.arg(written.error()), MessageIcon::critical);
+        return false;
+    }
+    show_status(
+        [count, path] { return text_of("[status_values_exported]").arg(count).arg(quoted(path)); });
+    if (!left_out.isEmpty())
+        report(text_of("[msg_export_left_out]").arg(left_out.join(QStringLiteral(", "))),
+               MessageIcon::information);
+    return true;
+}
+
+bool Editor::import_values(const QString& path)
+{
+    const QString not_taken = text_of("[msg_values_not_taken]");
+    if (!fields_.loaded()) {
+        report(not_taken.arg(text_of("[msg_load_first]")));
+        return false;
+    }
+    const Result<FileValues> read = read_values_of(path);
+    if (!read) {
+        report(not_taken.arg(read.error()));
+        return false;
+    }
+    return take_values(read.value(), quoted(path));
+}
+
+bool Editor::take_backup_values(int index)
+{
+    if (index < 0 || index >= static_cast<int>(listed_backups_.size()))
+        return false;
+    const Backup chosen = listed_backups_[static_cast<size_t>(index)];
+    const QString not_taken = text_of("[msg_values_not_taken]");
+    // The backups listed are those of the game folder whose files the fields hold; without a
+    // load there are no fields to take the values.
+    if (!fields_.loaded() || listed_folder_ != loaded_folder_) {
+        report(not_taken.arg(text_of("[msg_load_first]")));
+        return false;
+    }
+    const Result<FileValues> read = read_values_of(Backups::file_path(chosen, GameFile::actor));
+    if (!read) {
+        report(not_taken.arg(read.error()));
+        return false;
+    }
+    return take_values(read.value(), text_of("[values_from_backup]")
+                                         .arg(chosen.made.toLocalTime().toString(
+                                             QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+bool Editor::take_values(const FileValues& file, const QString& from)
+{
+    const QString not_taken = text_of("[msg_values_not_taken]");
+    const ValuesRead read = values_read(file);
+    if (!read.any()) {
+        report(not_taken.arg(text_of("[msg_no_values_in]").arg(from)));
+        return false;
+    }
+    // The fields come back as multipliers, as with Load default values: those the file has a
+    // number for take it, the others keep theirs, which in the percent view must be a number to
+    // be turned back.
+    PerField<QString> texts;
+    QStringList refused;
+    QStringList not_here;
+    int taken = 0;
+    for (FieldId field : all_fields) {
+        if (!fields_.has_line(field)) {
+            if (read.numbers[field])
+                not_here << field_name(field);
+            continue;
+        }
+        if (read.numbers[field]) {
+            texts[field] = *read.numbers[field];
+            ++taken;
+            continue;
+        }
+        const std::optional<QString> multiplier = fields_.multiplier_of(field);
+        if (!multiplier)
+            refused << named_with_text(field);
+        texts[field] = multiplier.value_or(QString());
+    }
+    QStringList lacking;
+    for (FieldId field : read.lacking) {
+        if (fields_.has_line(field))
+            lacking << field_name(field);
+    }
+    QStringList no_number;
+    for (const auto& [field, text] : read.no_number) {
+        if (fields_.has_line(field))
+            no_number << QStringLiteral("%1 (\"%2\")").arg(field_name(field), text);
+    }
+    QStringList told;
+    if (!lacking.isEmpty())
+        told << text_of("[msg_values_lacking]").arg(from, lacking.join(QStringLiteral(", ")));
+    if (!no_number.isEmpty())
+        told << text_of("[msg_values_no_number]").arg(from, no_number.join(QStringLiteral(", ")));
+    if (!not_here.isEmpty())
+        told << text_of("[msg_values_no_line_here]").arg(from, not_here.join(QStringLiteral(", ")));
+
+    if (taken == 0) {
+        report(not_taken.arg(told.join(QLatin1Char(' '))));
+        return false;
+    }
+    if (!refused.isEmpty()) {
+        report(
+            not_taken.arg(text_of("[msg_values_refused]").arg(refused.join(QStringLiteral(", ")))));
+        return false;
+    }
+    if (changed_count() > 0 &&
+        !window_.ask(text_of("[question_values_replace]").arg(changed_count()).arg(from),
+                     text_of("[button_take_values]"), text_of("[button_cancel]")))
+        return false;
+
+    fields_.set_multipliers(texts);
+    show_fields([this](FieldId field) { return fields_.has_line(field); });
+    show_status([taken, from] { return text_of("[status_values_taken]").arg(taken).arg(from); });
+    if (!told.isEmpty())
+        report(told.join(QLatin1Char('\n')), MessageIcon::information);
+    return true;
+}
+
+// ---- the command line ----
+
+bool Editor::start_without_window(const QString& folder)
+{
+    game_folder_ = folder;
+    if (game_folder_.isEmpty()) {
+        report(text_of("[cli_no_game_folder]"));
+        return false;
+    }
+    if (!QFileInfo(native_path(game_folder_)).isDir()) {
+        report(text_of("[cli_not_a_folder]").arg(game_folder_));
+        return false;
+    }
+    // The window would restore a missing game file from its default copy; a script never
+    // creates files in the game folder.
+    for (GameFile file : edited_files) {
+        const QString path = game_file_path(game_folder_, file);
+        if (!path_exists(path)) {
+            report(text_of("[cli_game_file_missing]").arg(path));
+            return false;
+        }
+    }
+    Result<LoadedFiles> files = read_game_files(game_folder_);
+    if (!files) {
+        report(files.error());
+        return false;
+    }
+    show_loaded(files.value());
+    return true;
+}
+
+QStringList Editor::value_changes() const
+{
+    QStringList lines;
+    const FileValues* loaded = fields_.loaded();
+    for (FieldId field : all_fields) {
+        if (!fields_.is_changed(field))
+            continue;
+        lines << QStringLiteral("%1: %2 -> %3")
+                     .arg(field_name(field), shown_value(loaded->at(field)),
+                          fields_.multiplier_of(field).value_or(fields_.text(field)));
+    }
+    return lines;
+}
+
+} // namespace ferrowin

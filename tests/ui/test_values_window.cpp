@@ -1,0 +1,108 @@
+// The window's ways of moving values: File > Export values and File > Import values through their
+// file dialogs, and the restore dialog's "Take values only".
+
+#include "ui/message_seam.h"
+#include "ui/ui_program.h"
+#include "ui/values_file_dialog.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace ferrowin;
+using namespace ferrowin::test;
+
+class TestValuesWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MessageSeam::start_recording(); }
+    void file_menu_entries_have_access_keys_in_both_languages();
+    void export_and_import_through_the_menu();
+    void take_values_only_from_the_restore_dialog();
+};
+
+void TestValuesWindow::file_menu_entries_have_access_keys_in_both_languages()
+{
+    UiProgram p;
+    p.start();
+    const QList<QAction*> file_menu = p.control<QMenu>("file_data")->actions();
+    const qsizetype restore = file_menu.indexOf(p.control<QAction>("restore_backup"));
+    QCOMPARE(file_menu.indexOf(p.control<QAction>("export_values")), restore + 1);
+    QCOMPARE(file_menu.indexOf(p.control<QAction>("import_values")), restore + 2);
+    for (const char* language : {"language_0", "language_1"}) {
+        p.trigger(language);
+        QCOMPARE(p.control<QAction>("export_values")->text().remove('&'),
+                 QString::fromUtf8(language == QByteArray("language_0") ? "Werte exportieren…"
+                                                                        : "Export values…"));
+        QList<QKeySequence> keys;
+        for (QAction* action : file_menu) {
+            if (action->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            QVERIFY2(!key.isEmpty() && !keys.contains(key), qPrintable(action->text()));
+            keys << key;
+        }
+    }
+}
+
+void TestValuesWindow::export_and_import_through_the_menu()
+{
+    UiProgram p;
+    p.start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    const QString path = p.folder.path() + "/mine.ltx";
+    type_over(p.field("textbox_38"), "3.25");
+    ValuesFileDialog::answer_next(path);
+    p.trigger("export_values");
+    QCOMPARE(ValuesFileDialog::take_suggested(), QDir(p.game.path()).dirName() + "-values.ltx");
+    QVERIFY(read_bytes(path).contains("\r\nsprint_koef = 3.25\r\n"));
+
+    p.trigger("load");
+    QCOMPARE(p.text("textbox_38"), QStringLiteral("2.6"));
+    ValuesFileDialog::answer_next(QString()); // cancelled
+    p.trigger("import_values");
+    QCOMPARE(p.text("textbox_38"), QStringLiteral("2.6"));
+    ValuesFileDialog::answer_next(path);
+    p.trigger("import_values");
+    QCOMPARE(p.text("textbox_38"), QStringLiteral("3.25"));
+    QVERIFY(p.field("textbox_38")->property("changed").toBool());
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
+
+void TestValuesWindow::take_values_only_from_the_restore_dialog()
+{
+    UiProgram p;
+    p.start();
+    type_over(p.field("novice_0"), "0.15");
+    p.trigger("save"); // the backup holds the files as shipped
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    const QByteArray saved = read_bytes(p.actor_path());
+
+    p.trigger("restore_backup");
+    auto* dialog = p.control<QDialog>("restore_backup_dialog");
+    QVERIFY(dialog->isVisible());
+    QList<QKeySequence> keys;
+    for (const char* button : {"restore", "take_values", "cancel"}) {
+        const QKeySequence key =
+            QKeySequence::mnemonic(p.control<QPushButton>(QLatin1String(button))->text());
+        QVERIFY2(!key.isEmpty() && !keys.contains(key), button);
+        keys << key;
+    }
+    QCOMPARE(p.control<QPushButton>("take_values")->text().remove('&'),
+             QString::fromUtf8("Nur Werte übernehmen"));
+    QTest::mouseClick(p.control<QPushButton>("take_values"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!p.find<QDialog>("restore_backup_dialog"));
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
+    QVERIFY(p.field("novice_0")->property("changed").toBool());
+    QCOMPARE(read_bytes(p.actor_path()), saved);
+}
+
+QTEST_MAIN(TestValuesWindow)
+#include "test_values_window.moc"
