@@ -1,7 +1,5 @@
 #include "store/line_array.h"
 
-#include "platform/program_texts.h"
-
 #include <algorithm>
 
 namespace ferrowin {
@@ -10,8 +8,9 @@ Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
 {
     const qsizetype count = count_lines(bytes, byte_order_mark_length(bytes));
     if (count > max_line_count)
-        return Failure{text_of("[msg_too_many_lines]")
-                           .arg(path, QString::number(count), QString::number(max_line_count))};
+        return Failure{.code = FailureCode::too_many_lines,
+                       .path = path,
+                       .args = {QString::number(count), QString::number(max_line_count)}};
     auto data = std::make_shared<FileData>();
     data->bytes = std::move(bytes);
     data->count = static_cast<int>(count);
