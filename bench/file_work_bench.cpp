@@ -79,7 +79,7 @@ std::optional<std::pair<QByteArray, QByteArray>> read_both(benchmark::State& sta
     Result<QByteArray> actor = read_whole_file(s.actor_path);
     Result<QByteArray> system = read_whole_file(s.system_path);
     if (!actor || !system) {
-        fail(state, actor ? system.error() : actor.error());
+        fail(state, describe(actor ? system.error() : actor.error()));
         return std::nullopt;
     }
     return std::make_pair(std::move(actor).value(), std::move(system).value());
@@ -95,7 +95,7 @@ std::optional<FileValues> load_and_show(benchmark::State& state, FieldTexts& fie
         Result<LoadedFile> loaded =
             s.store.load_game_file(s.game_folder, edited_files[static_cast<size_t>(i)]);
         if (!loaded) {
-            fail(state, loaded.error());
+            fail(state, describe(loaded.error()));
             return std::nullopt;
         }
         files[i] = std::move(loaded->lines);
@@ -148,7 +148,7 @@ void save(benchmark::State& state, bool with_backup)
         Result<LineArray> actor = s.store.read_game_file(s.game_folder, GameFile::actor);
         Result<LineArray> system = s.store.read_game_file(s.game_folder, GameFile::system);
         if (!actor || !system) {
-            fail(state, actor ? system.error() : actor.error());
+            fail(state, describe(actor ? system.error() : actor.error()));
             break;
         }
         const FileValues now = read_file_values(actor.value(), &system.value());
@@ -163,13 +163,14 @@ void save(benchmark::State& state, bool with_backup)
                 s.backups.make(s.game_folder, {{GameFile::actor, actor->bytes()},
                                                {GameFile::system, system->bytes()}});
             if (!backup) {
-                fail(state, backup.error());
+                fail(state, describe(backup.error()));
                 return;
             }
         }
-        const Result<SavedFiles, SaveFailure> saved = s.store.save_game_files(s.game_folder, files);
+        const Result<SavedFiles, WriteFailure> saved =
+            s.store.save_game_files(s.game_folder, files);
         if (!saved) {
-            fail(state, saved.error().failed_path + QStringLiteral(": ") + saved.error().reason);
+            fail(state, describe(saved.error().failure));
             return;
         }
         if (with_backup)
@@ -208,7 +209,7 @@ void save_baseline_copy(benchmark::State& state)
         QFile::remove(note_path);
         for (const Outcome* written : {&note_written, &actor_written, &system_written}) {
             if (!*written) {
-                fail(state, written->error());
+                fail(state, describe(written->error()));
                 return;
             }
         }

@@ -101,7 +101,7 @@ QStringList apply_window_language(const EditorFolders& folders, ConsoleWindow& w
         if (read)
             lines = read.value();
         else
-            window.show_message(read.error(), MessageIcon::information);
+            window.show_message(describe(read.error()), MessageIcon::information);
     }
     LanguageFiles languages(folders.program_folder);
     languages.discover();
@@ -113,7 +113,7 @@ QStringList apply_window_language(const EditorFolders& folders, ConsoleWindow& w
         if (texts)
             apply_language_texts(texts.value());
         else
-            window.show_message(texts.error(), MessageIcon::information);
+            window.show_message(describe(texts.error()), MessageIcon::information);
     }
     return lines;
 }

@@ -50,7 +50,7 @@ void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
     Outcome written = (conf_.*writer)(game_folder_, language_index_);
     if (!written && !conf_warning_shown_) {
         conf_warning_shown_ = true;
-        report(written.error());
+        report(describe(written.error()));
     }
 }
 
@@ -63,14 +63,14 @@ void Editor::start_up()
         Outcome created = conf_.create(game_folder_);
         if (!created && !conf_warning_shown_) {
             conf_warning_shown_ = true;
-            report(created.error());
+            report(describe(created.error()));
         }
     }
     Result<QStringList> read = conf_.read();
     if (read)
         conf_lines = read.value();
     else
-        report(read.error());
+        report(describe(read.error()));
     game_folder_ = read_game_folder(conf_lines, game_folder_);
 
     languages_.discover();
@@ -98,7 +98,7 @@ void Editor::start_up()
         if (files)
             show_loaded(files.value());
         else
-            report(files.error());
+            report(describe(files.error()));
     }
 }
 
@@ -113,7 +113,7 @@ void Editor::apply_language(int index)
         index = 0;
     Result<std::vector<LanguageText>> texts = languages_.read_language(index);
     if (!texts) {
-        report(texts.error());
+        report(describe(texts.error()));
         return;
     }
     for (int i = 0; i < languages_.language_count(); ++i)
@@ -125,9 +125,8 @@ void Editor::apply_language(int index)
     if (cut && !cut_languages_.contains(name)) {
         cut_languages_ << name;
         report(text_of("[msg_language_texts_cut]")
-                   .arg(languages_.path_of(index))
-                   .arg(max_language_text)
-                   .arg(max_help_text),
+                   .arg(languages_.path_of(index), QString::number(max_language_text),
+                        QString::number(max_help_text)),
                MessageIcon::information);
     }
     window_.retranslate();
@@ -168,14 +167,16 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
         return FolderChoice::refused;
     }
     if (changed_count() > 0 &&
-        !window_.ask(text_of("[question_other_folder_discards]").arg(folder).arg(changed_count()),
+        !window_.ask(text_of("[question_other_folder_discards]")
+                         .arg(folder, QString::number(changed_count())),
                      text_of("[button_discard]"), text_of("[button_cancel]")))
         return FolderChoice::refused;
     // The new folder's files are read before anything changes, so that a folder whose files
     // cannot be read leaves the folder, the settings and the values as they were.
     Result<LoadedFiles> files = read_game_files(folder);
     if (!files) {
-        report(text_of("[msg_folder_not_taken]").arg(folder, files.error()), MessageIcon::critical);
+        report(text_of("[msg_folder_not_taken]").arg(folder, describe(files.error())),
+               MessageIcon::critical);
         return FolderChoice::refused;
     }
     game_folder_ = folder;

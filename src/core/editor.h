@@ -25,7 +25,7 @@ QString shown_value(const std::optional<ValueLine>& value);
 
 // What the user is told of a Save (or a restore) that was not done: why, and exactly what each
 // file holds.
-QString save_failure_message(const SaveFailure& failure);
+QString save_failure_message(const WriteFailure& failure);
 
 // The folders the editor works with besides the game folder.
 struct EditorFolders {

@@ -29,11 +29,11 @@ std::optional<SavedFiles> Editor::replace_game_files(
     if (!current.empty()) {
         const Result<Backup> backup = backups_.make(folder, current);
         if (!backup) {
-            report(in_context(no_backup, backup.error()).message, MessageIcon::critical);
+            report(sentences({no_backup, describe(backup.error())}), MessageIcon::critical);
             return std::nullopt;
         }
     }
-    Result<SavedFiles, SaveFailure> saved = store_.save_game_files(folder, files);
+    Result<SavedFiles, WriteFailure> saved = store_.save_game_files(folder, files);
     if (!saved) {
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
@@ -76,7 +76,7 @@ void Editor::restore_backup()
             }
             Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
             Result<LineArray> lines =
-                bytes ? LineArray::from_bytes(bytes.value(), {}) : Failure{bytes.error()};
+                bytes ? LineArray::from_bytes(bytes.value(), {}) : Result<LineArray>(bytes.error());
             if (!lines) {
                 entry.differing = BackupEntry::unreadable;
                 break;
@@ -113,20 +113,20 @@ void Editor::restore_chosen_backup(int index)
     const QString when = chosen.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString nothing = text_of("[msg_backup_not_restored]").arg(when);
     if (changed_count() > 0 &&
-        !window_.ask(text_of("[question_restore_discards]").arg(changed_count()).arg(when),
-                     text_of("[button_discard]"), text_of("[button_cancel]")))
+        !window_.ask(
+            text_of("[question_restore_discards]").arg(QString::number(changed_count()), when),
+            text_of("[button_discard]"), text_of("[button_cancel]")))
         return;
     if (Outcome separate = store_.check_separate_files(folder); !separate) {
-        report(in_context(nothing, separate.error()).message, MessageIcon::critical);
+        report(sentences({nothing, describe(separate.error())}), MessageIcon::critical);
         return;
     }
 
     // A backup holds at least one of the files; one without either has lost them.
     if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
         !path_exists(Backups::file_path(chosen, GameFile::system))) {
-        report(in_context(nothing, text_of("[msg_backup_lost_its_files]")
-                                       .arg(QDir::toNativeSeparators(chosen.path)))
-                   .message,
+        report(sentences({nothing, text_of("[msg_backup_lost_its_files]")
+                                       .arg(QDir::toNativeSeparators(chosen.path))}),
                MessageIcon::critical);
         return;
     }
@@ -141,7 +141,7 @@ void Editor::restore_chosen_backup(int index)
         if (path_exists(path)) {
             Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
             if (!bytes) {
-                report(in_context(nothing, bytes.error()).message, MessageIcon::critical);
+                report(sentences({nothing, describe(bytes.error())}), MessageIcon::critical);
                 return;
             }
             now = bytes.value();
@@ -152,7 +152,7 @@ void Editor::restore_chosen_backup(int index)
             continue;
         Result<QByteArray> restored = read_whole_file(backup_path, game_file_limit);
         if (!restored) {
-            report(in_context(nothing, restored.error()).message, MessageIcon::critical);
+            report(sentences({nothing, describe(restored.error())}), MessageIcon::critical);
             return;
         }
         if (now != restored.value())
@@ -162,13 +162,13 @@ void Editor::restore_chosen_backup(int index)
     if (!files.empty()) {
         // What the restore replaces is itself kept, so that it can be undone.
         if (!replace_game_files(folder, current, files,
-                                nothing + QLatin1Char(' ') + text_of("[msg_restore_no_backup]"),
+                                sentences({nothing, text_of("[msg_restore_no_backup]")}),
                                 chosen.path))
             return;
     }
     Result<LoadedFiles> loaded = read_game_files(folder);
     if (!loaded) {
-        report(loaded.error(), MessageIcon::critical);
+        report(describe(loaded.error()), MessageIcon::critical);
         return;
     }
     show_loaded(loaded.value());

@@ -74,7 +74,7 @@ bool Editor::export_values(const QString& path)
     const QByteArray bytes =
         values_file(values, folder_own_name(loaded_folder_), QDate::currentDate());
     if (Outcome written = write_file_atomically(path, bytes); !written) {
-        report(not_exported.arg(written.error()), MessageIcon::critical);
+        report(not_exported.arg(describe(written.error())), MessageIcon::critical);
         return false;
     }
     show_status(
@@ -94,7 +94,7 @@ bool Editor::import_values(const QString& path)
     }
     const Result<FileValues> read = read_values_of(path);
     if (!read) {
-        report(not_taken.arg(read.error()));
+        report(not_taken.arg(describe(read.error())));
         return false;
     }
     return take_values(read.value(), quoted(path));
@@ -114,7 +114,7 @@ bool Editor::take_backup_values(int index)
     }
     const Result<FileValues> read = read_values_of(Backups::file_path(chosen, GameFile::actor));
     if (!read) {
-        report(not_taken.arg(read.error()));
+        report(not_taken.arg(describe(read.error())));
         return false;
     }
     return take_values(read.value(), text_of("[values_from_backup]")
@@ -217,7 +217,7 @@ bool Editor::start_without_window(const QString& folder)
     }
     Result<LoadedFiles> files = read_game_files(game_folder_);
     if (!files) {
-        report(files.error());
+        report(describe(files.error()));
         return false;
     }
     show_loaded(files.value());

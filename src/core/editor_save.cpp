@@ -36,26 +36,25 @@ QString shown_value(const std::optional<ValueLine>& value)
 }
 
 // What the user is told of a Save that was not done: why, and exactly what each file holds.
-QString save_failure_message(const SaveFailure& failure)
+QString save_failure_message(const WriteFailure& failure)
 {
-    const QString cause =
-        text_of("[msg_could_not_be_written]").arg(failure.failed_path, failure.reason);
+    const QString cause = text_of("[msg_could_not_be_written]")
+                              .arg(failure.failure.path, describe_reason(failure.failure));
     QStringList as_before = failure.unchanged + failure.put_back;
     const bool one = as_before.size() == 1;
-    if (failure.left_new.isEmpty()) {
-        QString message = text_of("[msg_nothing_saved_because]").arg(cause);
-        if (!failure.put_back.isEmpty())
-            message += QLatin1Char(' ') + text_of("[msg_put_back]").arg(names(failure.put_back));
-        return message + QLatin1Char(' ') +
-               (one ? text_of("[msg_unchanged_one]") : text_of("[msg_unchanged_many]"))
-                   .arg(names(as_before));
+    if (failure.left_new.empty()) {
+        return sentences({text_of("[msg_nothing_saved_because]").arg(cause),
+                          failure.put_back.isEmpty()
+                              ? QString()
+                              : text_of("[msg_put_back]").arg(names(failure.put_back)),
+                          (one ? text_of("[msg_unchanged_one]") : text_of("[msg_unchanged_many]"))
+                              .arg(names(as_before))});
     }
     QStringList left_new;
-    for (qsizetype i = 0; i < failure.left_new.size(); ++i)
-        left_new << text_of("[msg_left_new]")
-                        .arg(failure.left_new[i], failure.left_new_reasons.value(i));
+    for (const Failure& left : failure.left_new)
+        left_new << text_of("[msg_left_new]").arg(left.path, describe_reason(left));
     return (one ? text_of("[msg_partial_save_one]") : text_of("[msg_partial_save_many]"))
-        .arg(cause, left_new.join(QLatin1Char(' ')), names(as_before));
+        .arg(cause, sentences(left_new), names(as_before));
 }
 
 void Editor::save()
@@ -94,7 +93,7 @@ void Editor::save()
     }
 
     if (Outcome separate = store_.check_separate_files(loaded_folder_); !separate) {
-        report(nothing_saved.arg(separate.error()), MessageIcon::critical);
+        report(nothing_saved.arg(describe(separate.error())), MessageIcon::critical);
         return;
     }
     // The files as they are now: another program may have changed them since they were loaded.
@@ -102,8 +101,8 @@ void Editor::save()
     Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
     for (const Result<LineArray>* file : {&actor, &system}) {
         if (!file->ok()) {
-            report(nothing_saved.arg(file->error() + QLatin1Char(' ') +
-                                     text_of("[msg_save_does_not_recreate]")),
+            report(nothing_saved.arg(sentences(
+                       {describe(file->error()), text_of("[msg_save_does_not_recreate]")})),
                    MessageIcon::critical);
             return;
         }

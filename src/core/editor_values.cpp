@@ -23,7 +23,9 @@ constexpr qsizetype long_value_text = 64;
 
 Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
 {
-    const QString not_loaded = text_of("[msg_not_loaded]");
+    const auto not_loaded = [](const Failure& why, const QStringList& restored = {}) {
+        return caused_by({.code = FailureCode::game_files_not_loaded, .args = restored}, why);
+    };
     // A file that would have to be restored without a default copy stops the load before the
     // other file is restored into the folder.
     // Where there are no default copies, the folder's own first backup stands in for them.
@@ -31,23 +33,17 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     for (GameFile file : edited_files) {
         Outcome loadable = store_.check_game_file(folder, file, fallback);
         if (!loadable)
-            return Failure{not_loaded.arg(loadable.error())};
+            return not_loaded(loadable.error());
     }
     if (Outcome separate = store_.check_separate_files(folder); !separate)
-        return Failure{not_loaded.arg(separate.error())};
+        return not_loaded(separate.error());
     LoadedFiles files;
     files.folder = folder;
     QStringList restored;
     for (GameFile file : edited_files) {
         Result<LoadedFile> loaded = store_.load_game_file(folder, file, fallback);
-        if (!loaded) {
-            QString message = not_loaded.arg(loaded.error());
-            if (!restored.isEmpty())
-                message +=
-                    QLatin1Char(' ') +
-                    text_of("[msg_restored_before]").arg(restored.join(QStringLiteral(", ")));
-            return Failure{message};
-        }
+        if (!loaded)
+            return not_loaded(loaded.error(), restored);
         if (!loaded->restored_from.isEmpty()) {
             restored << file_name(file);
             files.status_texts << loaded->path + text_of("[statusbar_message_created]");
@@ -217,7 +213,7 @@ void Editor::load()
     }
     Result<LoadedFiles> files = read_game_files(game_folder_);
     if (!files) {
-        report(files.error() + QLatin1Char(' ') + text_of("[msg_values_shown_unchanged]"));
+        report(sentences({describe(files.error()), text_of("[msg_values_shown_unchanged]")}));
         return;
     }
     show_loaded(files.value());
@@ -233,12 +229,12 @@ Result<LineArray> Editor::read_default_actor(std::optional<Backup>& first) const
         const QString path = Backups::file_path(*first, GameFile::actor);
         Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
         if (!bytes)
-            return Failure{bytes.error()};
+            return bytes.error();
         return LineArray::from_bytes(bytes.value(), path);
     }
     Result<LoadedFile> loaded = store_.load_default_file(GameFile::actor);
     if (!loaded)
-        return Failure{loaded.error()};
+        return loaded.error();
     return loaded->lines;
 }
 
@@ -246,7 +242,8 @@ const FileValues* Editor::default_values() const
 {
     if (!default_values_) {
         std::optional<Backup> first;
-        const Result<LineArray> copy = fields_.loaded() ? read_default_actor(first) : Failure{};
+        const Result<LineArray> copy =
+            fields_.loaded() ? read_default_actor(first) : Result<LineArray>(Failure{});
         default_values_ = copy ? std::optional<FileValues>(read_file_values(copy.value()))
                                : std::optional<FileValues>();
     }
@@ -299,7 +296,7 @@ void Editor::load_default_values()
     std::optional<Backup> first;
     Result<LineArray> copy = read_default_actor(first);
     if (!copy) {
-        report(in_context(text_of("[msg_defaults_not_loaded]"), copy.error()).message);
+        report(sentences({text_of("[msg_defaults_not_loaded]"), describe(copy.error())}));
         return;
     }
     const FileValues defaults = read_file_values(copy.value());

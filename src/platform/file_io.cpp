@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -28,14 +27,21 @@ namespace ferrowin {
 
 namespace {
 
-QString size_text(qint64 bytes)
+Failure cannot_read(const QString& path, const QString& reason)
 {
-    return QLocale::c().formattedDataSize(bytes, 1, QLocale::DataSizeIecFormat);
+    return {.code = FailureCode::cannot_read, .path = path, .reason = reason};
 }
 
-QString too_large(const QString& path, qint64 size, qint64 limit)
+Failure too_large(const QString& path, qint64 size, qint64 limit)
 {
-    return text_of("[msg_file_too_large]").arg(path, size_text(size), size_text(limit));
+    return {.code = FailureCode::too_large,
+            .path = path,
+            .args = {QString::number(size), QString::number(limit)}};
+}
+
+Failure cannot_write(const QString& path, const QString& reason)
+{
+    return {.code = FailureCode::cannot_write, .path = path, .reason = reason};
 }
 
 } // namespace
@@ -99,29 +105,28 @@ QString current_user_name()
 
 Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
 {
-    const QString cannot_read = text_of("[msg_cannot_read]");
 #ifdef Q_OS_UNIX
     // Opened without waiting, then looked at through the descriptor, so that what is read is what
     // was looked at: a named pipe must not block the program, and nothing may be swapped in
     // between.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Failure{cannot_read.arg(path, system_reason(errno))};
+        return cannot_read(path, system_reason(errno));
     // Closed on every way out, once the result (and the errno a failure names) has been made.
     const auto close_fd = qScopeGuard([fd] { ::close(fd); });
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return Failure{cannot_read.arg(path, system_reason(errno))};
+        return cannot_read(path, system_reason(errno));
     if (!S_ISREG(info.st_mode)) {
         const QString what = S_ISDIR(info.st_mode)    ? text_of("[reason_is_folder]")
                              : S_ISFIFO(info.st_mode) ? text_of("[reason_is_pipe]")
                              : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
                                  ? text_of("[reason_is_device]")
                                  : text_of("[reason_not_regular]");
-        return Failure{cannot_read.arg(path, what)};
+        return Failure{.code = FailureCode::not_regular_file, .path = path, .reason = what};
     }
     if (info.st_size > limit)
-        return Failure{too_large(path, info.st_size, limit)};
+        return too_large(path, info.st_size, limit);
     // Back to blocking reads for an ordinary file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // Read straight into the result, one byte more than the file's size so that a file that
@@ -131,7 +136,7 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     while (true) {
         if (got_total == bytes.size()) {
             if (bytes.size() > limit)
-                return Failure{too_large(path, bytes.size(), limit)};
+                return too_large(path, bytes.size(), limit);
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
         }
         const ssize_t got =
@@ -139,7 +144,7 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return Failure{cannot_read.arg(path, system_reason(errno))};
+            return cannot_read(path, system_reason(errno));
         if (got == 0)
             break;
         got_total += got;
@@ -149,19 +154,23 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
 #else
     const QFileInfo info(path);
     if (info.exists() && info.isDir())
-        return Failure{cannot_read.arg(path, text_of("[reason_is_folder]"))};
+        return Failure{.code = FailureCode::not_regular_file,
+                       .path = path,
+                       .reason = text_of("[reason_is_folder]")};
     if (info.exists() && !info.isFile())
-        return Failure{cannot_read.arg(path, text_of("[reason_not_regular]"))};
+        return Failure{.code = FailureCode::not_regular_file,
+                       .path = path,
+                       .reason = text_of("[reason_not_regular]")};
     if (info.size() > limit)
-        return Failure{too_large(path, info.size(), limit)};
+        return too_large(path, info.size(), limit);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{cannot_read.arg(path, describe_error(file.errorString()))};
+        return cannot_read(path, describe_error(file.errorString()));
     QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError)
-        return Failure{cannot_read.arg(path, describe_error(file.errorString()))};
+        return cannot_read(path, describe_error(file.errorString()));
     if (bytes.size() > limit)
-        return Failure{too_large(path, bytes.size(), limit)};
+        return too_large(path, bytes.size(), limit);
     return bytes;
 #endif
 }
@@ -170,16 +179,16 @@ Result<QStringList> read_text_lines(const QString& path, qint64 limit)
 {
     Result<QByteArray> bytes = read_whole_file(path, limit);
     if (!bytes)
-        return Failure{bytes.error()};
+        return bytes.error();
     QStringList lines = decode_lines(bytes.value());
     if (lines.size() > max_line_count)
-        return Failure{
-            text_of("[msg_too_many_lines]")
-                .arg(path, QString::number(lines.size()), QString::number(max_line_count))};
+        return Failure{.code = FailureCode::too_many_lines,
+                       .path = path,
+                       .args = {QString::number(lines.size()), QString::number(max_line_count)}};
     return lines;
 }
 
-std::optional<FolderFailure> make_missing_folders(const QString& path, QStringList& made)
+Outcome make_missing_folders(const QString& path, QStringList& made)
 {
     // The missing folders, from the top down.
     QStringList missing;
@@ -210,10 +219,12 @@ std::optional<FolderFailure> make_missing_folders(const QString& path, QStringLi
                                : error != 0        ? system_reason(error)
                                                    : text_of("[reason_denied_or_read_only]");
         remove_made_folders(made_now);
-        return FolderFailure{QDir::toNativeSeparators(folder), reason};
+        return Failure{.code = FailureCode::cannot_make_folder,
+                       .path = QDir::toNativeSeparators(folder),
+                       .reason = reason};
     }
     made = made_now + made;
-    return std::nullopt;
+    return {};
 }
 
 void remove_made_folders(QStringList& made)
@@ -226,30 +237,27 @@ void remove_made_folders(QStringList& made)
 Outcome make_folders(const QString& path)
 {
     QStringList made;
-    if (const std::optional<FolderFailure> failure = make_missing_folders(path, made))
-        return Failure{text_of("[msg_cannot_make_folder]").arg(failure->folder, failure->reason)};
-    return {};
+    return make_missing_folders(path, made);
 }
 
 Outcome write_new_file(const QString& path, QByteArrayView bytes)
 {
-    const QString cannot_write = text_of("[msg_cannot_write]");
 #ifdef Q_OS_UNIX
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Failure{cannot_write.arg(path, system_reason(errno))};
+        return cannot_write(path, system_reason(errno));
     if (const int error = write_and_sync(fd, bytes); error != 0) {
         ::close(fd);
-        return Failure{cannot_write.arg(path, system_reason(error))};
+        return cannot_write(path, system_reason(error));
     }
     if (::close(fd) != 0)
-        return Failure{cannot_write.arg(path, system_reason(errno))};
+        return cannot_write(path, system_reason(errno));
     return {};
 #else
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !write_all(file, bytes))
-        return Failure{cannot_write.arg(path, describe_error(file.errorString()))};
+        return cannot_write(path, describe_error(file.errorString()));
     file.close();
     return {};
 #endif
@@ -293,7 +301,7 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines)
     for (const QString& line : lines) {
         const std::optional<QByteArray> encoded = encode_ansi(line);
         if (!encoded)
-            return Failure{text_of("[msg_not_windows_1252]").arg(line)};
+            return Failure{.code = FailureCode::not_windows_1252, .args = {line}};
         bytes += *encoded;
         bytes += "\r\n";
     }

@@ -19,34 +19,30 @@ namespace ferrowin {
 inline constexpr qint64 game_file_limit = 64 * 1024 * 1024;
 inline constexpr qint64 settings_file_limit = 1024 * 1024;
 
-// The whole content of a regular file (links followed) of at most `limit` bytes, or a message
-// that names the file and the reason. A named pipe, a device or a folder is refused before a
-// byte is read: reading a pipe would wait forever and a device may never end.
+// The whole content of a regular file (links followed) of at most `limit` bytes, or why not:
+// cannot_read, not_regular_file or too_large. A named pipe, a device or a folder is refused before
+// a byte is read: reading a pipe would wait forever and a device may never end.
 Result<QByteArray> read_whole_file(const QString& path, qint64 limit = game_file_limit);
 
 // The lines of a text file in the ANSI code page (UTF-8 after a byte order mark); refused when
-// the file is no regular file of at most `limit` bytes or holds more than max_line_count lines.
+// the file is no regular file of at most `limit` bytes or holds more than max_line_count lines
+// (too_many_lines).
 Result<QStringList> read_text_lines(const QString& path, qint64 limit = settings_file_limit);
-
-// A folder that cannot be made, in the system's form, and the system's reason.
-struct FolderFailure {
-    QString folder;
-    QString reason;
-};
 
 // Makes a folder and the folders above it that are missing, adding each one made to `made`,
 // deepest first. When one cannot be made, those made before it are taken away again and the
-// failure names it and the system's reason ("Not a directory", "Permission denied").
-std::optional<FolderFailure> make_missing_folders(const QString& path, QStringList& made);
+// failure (cannot_make_folder) names it, in the system's form, and the system's reason ("Not a
+// directory", "Permission denied").
+Outcome make_missing_folders(const QString& path, QStringList& made);
 
 // Takes away folders that make_missing_folders made, as far as they are still empty.
 void remove_made_folders(QStringList& made);
 
-// make_missing_folders, a failure said in one sentence.
+// make_missing_folders, for folders that stay.
 Outcome make_folders(const QString& path);
 
 // Makes a new file that must not exist yet, writes all of `bytes` into it and syncs it to the disk;
-// a failure names the file and the system's reason. For files in a folder of their own that is
+// refused with the system's reason (cannot_write). For files in a folder of their own that is
 // moved into place when complete, where replacing one in one step would only cost time.
 Outcome write_new_file(const QString& path, QByteArrayView bytes);
 
@@ -61,7 +57,7 @@ int write_and_sync(int fd, QByteArrayView bytes);
 #endif
 
 // Joins lines with CR LF after each one, encoded in the ANSI code page; refused, naming the
-// line, when a line holds a character that the code page cannot hold.
+// line (not_windows_1252), when a line holds a character that the code page cannot hold.
 Result<QByteArray> join_ansi_lines(const QStringList& lines);
 
 // Whether a system path names something that exists: a file, a folder or a link.

@@ -1,33 +1,18 @@
 #pragma once
 
-#include <QString>
+#include "platform/failure.h"
+
 #include <QtGlobal>
 
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace ferrowin {
 
-// A failure as the user will read it: whole sentences that name the file or field and the reason.
-struct Failure {
-    QString message;
-};
-
-// The failure with what was being done said first: "The game files were not loaded." followed by
-// the failure's own sentences.
-inline Failure in_context(const QString& what_failed, const Failure& failure)
-{
-    return Failure{what_failed + QLatin1Char(' ') + failure.message};
-}
-inline Failure in_context(const QString& what_failed, const QString& message)
-{
-    return in_context(what_failed, Failure{message});
-}
-
-// A value or the reason why there is none. Errors travel as values between the layers; a result
-// that nobody looks at is a mistake the compiler reports. `E` is Failure, or a type that tells a
-// caller what happened so that it can word it.
+// A value or the failure why there is none. Failures travel as values between the layers, as
+// facts that the editor words where it shows them (describe()); a result that nobody looks at is
+// a mistake the compiler reports. `E` is Failure, or a report that holds Failures where one
+// operation can fail in more than one way at once (WriteFailure).
 template <typename T, typename E = Failure> class [[nodiscard]] Result {
 public:
     Result(T value)
@@ -47,14 +32,8 @@ public:
     const T* operator->() const { return &checked(); }
     T* operator->() { return &checked(); }
 
-    // The failure (its message for a plain Failure); empty for a value.
-    decltype(auto) error() const
-    {
-        if constexpr (std::is_same_v<E, Failure>)
-            return (error_.message);
-        else
-            return (error_);
-    }
+    // The failure; a default one for a value.
+    const E& error() const { return error_; }
 
 private:
     T& checked() const
@@ -77,13 +56,7 @@ public:
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    decltype(auto) error() const
-    {
-        if constexpr (std::is_same_v<E, Failure>)
-            return (error_.message);
-        else
-            return (error_);
-    }
+    const E& error() const { return error_; }
 
 private:
     bool failed_ = false;

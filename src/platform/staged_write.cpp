@@ -21,8 +21,9 @@ namespace {
 
 class SaveFile : public ReplacementFile {
 public:
-    bool open(const QString& path) override
+    Outcome open(const QString& path) override
     {
+        path_ = path;
         file_.setFileName(path);
         // QSaveFile names its temporary file "<name>.XXXXXX" where the file system cannot make
         // unnamed ones, and does not say which it made: the one that was not there before is it.
@@ -31,50 +32,37 @@ public:
         const QStringList pattern{info.fileName() + QStringLiteral(".??????")};
         const QStringList before = folder.entryList(pattern, QDir::Files | QDir::Hidden);
         // Unbuffered, so that every byte goes through write() below and a failure keeps errno.
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            error_ = open_failure(path);
-            return false;
-        }
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return failed(open_failure(path));
         for (const QString& name : folder.entryList(pattern, QDir::Files | QDir::Hidden)) {
             if (!before.contains(name))
                 temporary_path_ = folder.filePath(name);
         }
-        return true;
+        return {};
     }
 
-    bool write(QByteArrayView bytes) override
+    Outcome write(QByteArrayView bytes) override
     {
 #ifdef Q_OS_UNIX
-        if (const int error = write_and_sync(file_.handle(), bytes); error != 0) {
-            error_ = system_reason(error);
-            return false;
-        }
-        return true;
+        if (const int error = write_and_sync(file_.handle(), bytes); error != 0)
+            return failed(system_reason(error));
 #else
-        if (!write_all(file_, bytes)) {
-            error_ = file_.errorString();
-            return false;
-        }
-        return true;
+        if (!write_all(file_, bytes))
+            return failed(file_.errorString());
 #endif
+        return {};
     }
 
-    bool commit() override
+    Outcome commit() override
     {
-        if (!file_.commit()) {
-            error_ = file_.errorString();
-            return false;
-        }
-        return true;
+        if (!file_.commit())
+            return failed(file_.errorString());
+        return {};
     }
 
     void cancel() override
     {
         file_.cancelWriting();
-    }
-    QString error() const override
-    {
-        return describe_error(error_);
     }
     int handle() const override
     {
@@ -86,6 +74,11 @@ public:
     }
 
 private:
+    Failure failed(const QString& reason) const
+    {
+        return {.code = FailureCode::cannot_write, .path = path_, .reason = describe_error(reason)};
+    }
+
     // QSaveFile refuses a file the user may not write with a text of its own that repeats the
     // path ("Existing file … is not writable"); the system's reason says it in the user's words.
     QString open_failure(const QString& path) const
@@ -101,7 +94,7 @@ private:
     }
 
     QSaveFile file_;
-    QString error_;
+    QString path_;
     QString temporary_path_;
 };
 
@@ -158,8 +151,8 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
 {
     auto staged = std::make_unique<Staged>(Staged{path, factory_(), std::move(previous)});
     ReplacementFile& file = *staged->file;
-    if (!file.open(path))
-        return Failure{file.error()};
+    if (Outcome opened = file.open(path); !opened)
+        return opened;
     if (const QString temporary = file.temporary_path(); !temporary.isEmpty() && on_named_temporary)
         on_named_temporary(temporary);
 #ifdef Q_OS_UNIX
@@ -175,80 +168,74 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
         }
         // After the owner: changing the owner clears setuid and setgid.
         if (::fchmod(fd, owner->mode) != 0) {
-            const QString reason = system_reason(errno);
+            const Failure failure{
+                .code = FailureCode::cannot_write, .path = path, .reason = system_reason(errno)};
             file.cancel();
-            return Failure{reason};
+            return failure;
         }
     }
 #endif
-    if (!file.write(bytes)) {
-        const QString reason = file.error();
+    if (Outcome written = file.write(bytes); !written) {
         file.cancel();
-        return Failure{reason};
+        return written;
     }
     staged_.push_back(std::move(staged));
     return {};
 }
 
-// Gives a replaced file its old bytes back, through the same kind of replacement. Yields the
-// system's reason when that fails.
-QString StagedWrite::put_back(const Staged& done) const
+// Gives a replaced file its old bytes back, through the same kind of replacement.
+Outcome StagedWrite::put_back(const Staged& done) const
 {
     if (!done.previous)
-        return text_of("[reason_old_content_unknown]");
+        return Failure{.code = FailureCode::cannot_write,
+                       .path = done.path,
+                       .reason = text_of("[reason_old_content_unknown]")};
     StagedWrite again(factory_);
     again.on_named_temporary = on_named_temporary;
-    Outcome staged = again.stage(done.path, *done.previous);
-    if (!staged)
-        return staged.error();
-    const CommitReport committed = again.commit();
-    return committed.ok ? QString() : committed.reason;
+    if (Outcome staged = again.stage(done.path, *done.previous); !staged)
+        return staged;
+    if (Result<QStringList, WriteFailure> committed = again.commit(); !committed)
+        return committed.error().failure;
+    return {};
 }
 
-CommitReport StagedWrite::commit()
+Result<QStringList, WriteFailure> StagedWrite::commit()
 {
-    CommitReport report;
-    std::vector<Staged*> replaced;
-    for (const auto& staged : staged_) {
-        if (staged->file->commit()) {
-            replaced.push_back(staged.get());
+    QStringList replaced;
+    for (std::size_t i = 0; i < staged_.size(); ++i) {
+        Outcome committed = staged_[i]->file->commit();
+        if (committed) {
+            replaced << staged_[i]->path;
             continue;
         }
-        report.failed_path = staged->path;
-        report.reason = staged->file->error();
+        WriteFailure report{committed.error(), {}, {}, {}};
         // The files replaced so far get back the bytes they held, so that no one file is left new
         // while another is old.
-        for (Staged* done : replaced) {
-            const QString reason = put_back(*done);
-            if (reason.isEmpty()) {
-                report.put_back << done->path;
-            } else {
-                report.not_put_back << done->path;
-                report.put_back_reasons << reason;
-            }
+        for (std::size_t done = 0; done < i; ++done) {
+            if (Outcome back = put_back(*staged_[done]); back)
+                report.put_back << staged_[done]->path;
+            else
+                report.left_new.push_back(back.error());
         }
-        for (const auto& rest : staged_)
-            rest->file->cancel();
+        for (std::size_t rest = i; rest < staged_.size(); ++rest) {
+            report.unchanged << staged_[rest]->path;
+            staged_[rest]->file->cancel();
+        }
         staged_.clear();
         return report;
     }
-    for (Staged* done : replaced)
-        report.replaced << done->path;
     staged_.clear();
-    report.ok = true;
-    return report;
+    return replaced;
 }
 
 Outcome write_file_atomically(const QString& path, QByteArrayView bytes,
                               const ReplacementFactory& factory)
 {
     StagedWrite write(factory);
-    Outcome staged = write.stage(path, bytes);
-    if (!staged)
-        return Failure{text_of("[msg_cannot_write]").arg(path, staged.error())};
-    CommitReport report = write.commit();
-    if (!report.ok)
-        return Failure{text_of("[msg_cannot_write]").arg(path, report.reason)};
+    if (Outcome staged = write.stage(path, bytes); !staged)
+        return staged;
+    if (Result<QStringList, WriteFailure> committed = write.commit(); !committed)
+        return committed.error().failure;
     return {};
 }
 

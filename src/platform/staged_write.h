@@ -16,20 +16,20 @@ namespace ferrowin {
 
 // A file being replaced in one step: the new bytes go to a temporary file beside it, which is
 // then renamed over it, so the file is always either wholly the old one or wholly the new one.
-// The program's own is QSaveFile; tests put in one that fails where they want it to.
+// The program's own is QSaveFile; tests put in one that fails where they want it to. A step that
+// fails says so with cannot_write, the file's path and the system's reason ("No space left on
+// device").
 class ReplacementFile {
 public:
     virtual ~ReplacementFile() = default;
     // Makes the temporary file for `path`.
-    virtual bool open(const QString& path) = 0;
+    virtual Outcome open(const QString& path) = 0;
     // Writes all the bytes and syncs them to the disk.
-    virtual bool write(QByteArrayView bytes) = 0;
+    virtual Outcome write(QByteArrayView bytes) = 0;
     // Renames the temporary file over the file.
-    virtual bool commit() = 0;
+    virtual Outcome commit() = 0;
     // Throws the temporary file away.
     virtual void cancel() = 0;
-    // The system's reason for the last failure ("No space left on device").
-    virtual QString error() const = 0;
     // The temporary file's descriptor, for its owner and permissions; -1 when it has none.
     virtual int handle() const = 0;
     // The temporary file's path while it has a name in its folder; empty for an unnamed one
@@ -42,15 +42,13 @@ using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
 // QSaveFile, written through its descriptor so that a failure keeps the system's reason.
 std::unique_ptr<ReplacementFile> make_save_file();
 
-// What became of the files of one staged write when it was committed.
-struct CommitReport {
-    bool ok = false;
-    QString failed_path;          // the file that could not be replaced
-    QString reason;               // and why
-    QStringList replaced;         // replaced and left so: only when ok
-    QStringList put_back;         // replaced, then given their old bytes back
-    QStringList not_put_back;     // replaced, and could not be put back: they hold the new bytes
-    QStringList put_back_reasons; // why, one per entry of not_put_back
+// Why the files of one write were not all replaced, and what became of each of them.
+struct WriteFailure {
+    Failure failure;               // the file that could not be written or replaced, and why
+    QStringList unchanged;         // never replaced: as they were
+    QStringList put_back;          // replaced, then given their old bytes back: as they were
+    std::vector<Failure> left_new; // replaced, and could not be put back: they hold the new
+                                   // bytes; each names its file and why (cannot_write)
 };
 
 // The files of one save, replaced all or nothing. Every file is first written to a temporary
@@ -67,12 +65,13 @@ public:
     StagedWrite& operator=(const StagedWrite&) = delete;
 
     // Writes `bytes` to a temporary file for `path`. `previous`: what the file held, which is put
-    // back when a file staged later cannot be replaced. Refused with the system's reason.
+    // back when a file staged later cannot be replaced. Refused with the system's reason
+    // (cannot_write).
     Outcome stage(const QString& path, QByteArrayView bytes,
                   std::optional<QByteArray> previous = {});
 
-    // Replaces the staged files, in the order they were staged.
-    CommitReport commit();
+    // Replaces the staged files, in the order they were staged; yields the files replaced.
+    Result<QStringList, WriteFailure> commit();
 
     // Throws the staged files away; nothing is replaced.
     void cancel();
@@ -87,7 +86,7 @@ public:
 
 private:
     struct Staged;
-    QString put_back(const Staged& done) const;
+    Outcome put_back(const Staged& done) const;
     ReplacementFactory factory_;
     std::vector<std::unique_ptr<Staged>> staged_;
     QStringList owner_not_kept_;

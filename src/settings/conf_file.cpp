@@ -3,7 +3,6 @@
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
-#include "platform/program_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,20 +118,17 @@ Result<QStringList> ConfFile::read() const
         return QStringList{};
     Result<QStringList> lines = read_text_lines(path);
     if (!lines)
-        return Failure{text_of("[msg_settings_unreadable]").arg(lines.error())};
+        return caused_by({.code = FailureCode::settings_unreadable}, lines.error());
     return lines;
 }
 
 Outcome ConfFile::write_lines(const QStringList& lines)
 {
     const QString path = write_path();
-    if (path.isEmpty()) {
-        const QString where =
-            user_folder_.isEmpty()
-                ? text_of("[reason_settings_not_writable]").arg(program_conf_)
-                : text_of("[reason_settings_nowhere]").arg(program_conf_, user_folder_);
-        return Failure{text_of("[msg_settings_not_stored]").arg(where)};
-    }
+    if (path.isEmpty())
+        return Failure{.code = FailureCode::settings_not_stored,
+                       .path = program_conf_,
+                       .args = user_folder_.isEmpty() ? QStringList() : QStringList{user_folder_}};
     // In the code page as always, unless it cannot hold a line (a Cyrillic game folder, a
     // localised desktop folder): then in UTF-8 after a byte order mark, which tells the reader.
     Result<QByteArray> ansi = join_ansi_lines(lines);
@@ -146,7 +142,7 @@ Outcome ConfFile::write_lines(const QStringList& lines)
     }
     Outcome written = write_file_atomically(path, bytes, replacement_factory_);
     if (!written)
-        return Failure{text_of("[msg_settings_not_written]").arg(written.error())};
+        return caused_by({.code = FailureCode::settings_not_written}, written.error());
     return {};
 }
 

@@ -38,8 +38,8 @@ public:
     ConfFile(QString program_folder, QString user_config_folder,
              ReplacementFactory replacement_factory = make_save_file);
 
-    // The lines of `conf`, or a message when it cannot be read (or holds more than 32,767 lines);
-    // an empty list when there is no `conf` at all.
+    // The lines of `conf`, or why it cannot be read (settings_unreadable, for one that holds more
+    // than 32,767 lines too); an empty list when there is no `conf` at all.
     Result<QStringList> read() const;
 
     bool exists() const;

@@ -71,11 +71,12 @@ QString LanguageFiles::path_of(int index) const
 Result<std::vector<LanguageText>> LanguageFiles::read_language(int index) const
 {
     if (index < 0 || index >= language_count())
-        return Failure{text_of("[msg_no_language_file]").arg(index)};
+        return Failure{.code = FailureCode::no_language_file, .args = {QString::number(index)}};
     Result<QStringList> lines = read_text_lines(path_of(index));
     if (!lines)
-        return Failure{
-            text_of("[msg_language_not_applied]").arg(language_files_[index], lines.error())};
+        return caused_by(
+            {.code = FailureCode::language_not_applied, .path = language_files_[index]},
+            lines.error());
     return language_texts(lines.value());
 }
 

@@ -44,7 +44,7 @@ public:
     int language_count() const { return static_cast<int>(language_files_.size()); }
     QString languages_dir() const { return QStringLiteral("\\languages\\"); }
 
-    // The texts of language file `index`, or a message naming the file and the reason.
+    // The texts of language file `index`, or why not (no_language_file, language_not_applied).
     Result<std::vector<LanguageText>> read_language(int index) const;
 
     QString path_of(int index) const;

@@ -2,7 +2,6 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/program_texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -86,10 +85,10 @@ Result<Backup> Backups::make(const QString& game_folder,
                              const std::vector<std::pair<GameFile, QByteArray>>& files) const
 {
     if (root_.isEmpty())
-        return Failure{text_of("[msg_no_backup_folder]")};
+        return Failure{.code = FailureCode::no_backup_folder};
     const QString folder = folder_of(game_folder);
     if (Outcome made = make_folders(folder); !made)
-        return Failure{made.error()};
+        return made.error();
     const bool first = list(game_folder).empty();
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -99,18 +98,21 @@ Result<Backup> Backups::make(const QString& game_folder,
     const QString partial =
         QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
     QDir(partial).removeRecursively();
+    const auto not_written = [&](const Failure& why) {
+        return caused_by(
+            {.code = FailureCode::no_backup_written, .path = QDir::toNativeSeparators(folder)},
+            why);
+    };
     if (Outcome made = make_folders(partial); !made)
-        return Failure{
-            text_of("[msg_no_backup_written]").arg(QDir::toNativeSeparators(folder), made.error())};
-    auto give_up = [&](const QString& message) {
+        return not_written(made.error());
+    auto give_up = [&](Failure failure) {
         QDir(partial).removeRecursively();
-        return Failure{message};
+        return failure;
     };
     for (const auto& [file, bytes] : files) {
         Outcome written = write_new_file(QDir(partial).filePath(file_name(file)), bytes);
         if (!written)
-            return give_up(text_of("[msg_no_backup_written]")
-                               .arg(QDir::toNativeSeparators(folder), written.error()));
+            return give_up(not_written(written.error()));
     }
     const QByteArray about =
         QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
@@ -121,8 +123,9 @@ Result<Backup> Backups::make(const QString& game_folder,
         return give_up(noted.error());
     const QString done = QDir(folder).filePath(name);
     if (!QDir().rename(partial, done))
-        return give_up(text_of("[msg_backup_not_renamed]")
-                           .arg(QDir::toNativeSeparators(partial), QDir::toNativeSeparators(done)));
+        return give_up({.code = FailureCode::backup_not_renamed,
+                        .path = QDir::toNativeSeparators(partial),
+                        .args = {QDir::toNativeSeparators(done)}});
     sync_folder(folder);
     if (first) {
         Outcome marked = write_file_atomically(QDir(folder).filePath(first_marker), name.toUtf8(),

@@ -20,13 +20,13 @@ Result<LineArray> read_lines(const QString& path)
 {
     Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
     if (!bytes)
-        return Failure{bytes.error()};
+        return bytes.error();
     return LineArray::from_bytes(std::move(bytes).value(), path);
 }
 
-QString missing_copy_message(const QString& target, const QString& source)
+Failure missing_copy(const QString& target, const QString& source)
 {
-    return text_of("[msg_missing_no_default]").arg(target, source);
+    return {.code = FailureCode::missing_no_default, .path = target, .args = {source}};
 }
 
 } // namespace
@@ -63,7 +63,7 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, Gam
     if (!path_exists(game_file_path(game_folder, file))) {
         Result<QString> restored = restore_game_file(game_folder, file, fallback_folder);
         if (!restored)
-            return Failure{restored.error()};
+            return restored.error();
         loaded.restored_from = restored.value();
     }
     // Looked up again: a folder the restore created may be spelled otherwise than asked for.
@@ -71,8 +71,8 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, Gam
     Result<LineArray> lines = read_lines(loaded.path);
     if (!lines) {
         if (!loaded.restored_from.isEmpty())
-            return Failure{lines.error() + QLatin1Char(' ') + text_of("[msg_just_restored]")};
-        return Failure{lines.error()};
+            return caused_by({.code = FailureCode::unreadable_after_restore}, lines.error());
+        return lines.error();
     }
     loaded.lines = std::move(lines).value();
     return loaded;
@@ -82,7 +82,7 @@ Result<LineArray> GameFileStore::read_game_file(const QString& game_folder, Game
 {
     const QString path = game_file_path(game_folder, file);
     if (!path_exists(path))
-        return Failure{text_of("[msg_no_longer_exists]").arg(path)};
+        return Failure{.code = FailureCode::no_longer_exists, .path = path};
     return read_lines(path);
 }
 
@@ -91,7 +91,7 @@ Outcome GameFileStore::check_separate_files(const QString& game_folder) const
     const QString actor = game_file_path(game_folder, GameFile::actor);
     const QString system = game_file_path(game_folder, GameFile::system);
     if (same_file(actor, system))
-        return Failure{text_of("[msg_same_file]").arg(actor, system)};
+        return Failure{.code = FailureCode::same_file, .path = actor, .args = {system}};
     return {};
 }
 
@@ -119,25 +119,27 @@ Outcome GameFileStore::check_game_file(const QString& game_folder, GameFile file
     const QString target = game_file_path(game_folder, file);
     if (path_exists(target) || !restore_source(file, fallback_folder).isEmpty())
         return {};
-    return Failure{missing_copy_message(target, default_copy_path(file))};
+    return missing_copy(target, default_copy_path(file));
 }
 
 Outcome GameFileStore::make_game_folders(const QString& game_folder, const QString& target,
                                          QStringList& made) const
 {
-    const QString message = text_of("[msg_cannot_restore_folder]");
     // The game folder is the user's choice: only the folders below it are made.
     const QString game = QDir::cleanPath(native_path(game_folder));
     if (!QFileInfo(game).isDir())
-        return Failure{
-            message.arg(target, native_path(game_folder + QLatin1String(game_subfolders[0])),
-                        text_of("[reason_no_folder]").arg(QDir::toNativeSeparators(game)))};
+        return Failure{.code = FailureCode::game_folder_missing,
+                       .path = target,
+                       .args = {native_path(game_folder + QLatin1String(game_subfolders[0])),
+                                QDir::toNativeSeparators(game)}};
     // All of them, in their order, also those the target itself does not need.
-    const std::optional<FolderFailure> failure = make_missing_folders(
+    const Outcome made_all = make_missing_folders(
         native_path(game_folder + QLatin1String(std::end(game_subfolders)[-1])), made);
-    if (failure)
-        return Failure{
-            message.arg(target, native_path(failure->folder) + QDir::separator(), failure->reason)};
+    if (!made_all)
+        return Failure{.code = FailureCode::cannot_restore_folder,
+                       .path = target,
+                       .reason = made_all.error().reason,
+                       .args = {native_path(made_all.error().path) + QDir::separator()}};
     return {};
 }
 
@@ -147,21 +149,22 @@ Result<QString> GameFileStore::restore_game_file(const QString& game_folder, Gam
     const QString source = restore_source(file, fallback_folder);
     const QString target = game_file_path(game_folder, file);
     if (source.isEmpty())
-        return Failure{missing_copy_message(target, default_copy_path(file))};
+        return missing_copy(target, default_copy_path(file));
     // Read the copy first: a default copy that cannot be read must not leave folders behind.
     Result<QByteArray> bytes = read_whole_file(source, game_file_limit);
     if (!bytes)
-        return in_context(text_of("[msg_cannot_restore]").arg(target), bytes.error());
+        return caused_by({.code = FailureCode::cannot_restore, .path = target}, bytes.error());
 
     QStringList made;
     if (Outcome folders = make_game_folders(game_folder, target, made); !folders)
-        return Failure{folders.error()};
+        return folders.error();
     const QString written = game_file_path(game_folder, file);
     Outcome copied = write_file_atomically(written, bytes.value(), replacement_factory_);
     if (!copied) {
         remove_made_folders(made);
-        return in_context(text_of("[msg_cannot_restore_from]").arg(written, source),
-                          copied.error());
+        return caused_by(
+            {.code = FailureCode::cannot_restore_from, .path = written, .args = {source}},
+            copied.error());
     }
     return source;
 }
@@ -170,10 +173,10 @@ Result<LoadedFile> GameFileStore::load_default_file(GameFile file) const
 {
     const QString source = default_copy_path(file);
     if (!QFileInfo(source).isFile())
-        return Failure{text_of("[msg_default_copy_missing]").arg(source)};
+        return Failure{.code = FailureCode::default_copy_missing, .path = source};
     Result<LineArray> lines = read_lines(source);
     if (!lines)
-        return Failure{lines.error()};
+        return lines.error();
     return LoadedFile{std::move(lines).value(), source, {}};
 }
 
@@ -185,7 +188,7 @@ QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder)
     return notes_.clean_up(game_folder, paths);
 }
 
-Result<SavedFiles, SaveFailure>
+Result<SavedFiles, WriteFailure>
 GameFileStore::save_game_files(const QString& game_folder,
                                const std::vector<FileToSave>& files) const
 {
@@ -196,10 +199,10 @@ GameFileStore::save_game_files(const QString& game_folder,
     // Folders made for a game file that was missing; taken away again when nothing is saved,
     // after the temporary files staged in them.
     QStringList made;
-    auto nothing_saved = [&](const QString& path, const QString& reason) {
+    auto nothing_saved = [&](Failure failure) {
         write.cancel();
         remove_made_folders(made);
-        return SaveFailure{path, reason, paths, {}, {}, {}};
+        return WriteFailure{std::move(failure), paths, {}, {}};
     };
 
     notes_.start(game_folder);
@@ -217,34 +220,33 @@ GameFileStore::save_game_files(const QString& game_folder,
         const FileToSave& file = files[static_cast<size_t>(i)];
         const QFileInfo info(path);
         if (info.isDir())
-            return nothing_saved(path, text_of("[reason_is_folder]"));
+            return nothing_saved({.code = FailureCode::not_regular_file,
+                                  .path = path,
+                                  .reason = text_of("[reason_is_folder]")});
         if (path_exists(path) && !info.isFile())
-            return nothing_saved(path, text_of("[reason_not_regular]"));
+            return nothing_saved({.code = FailureCode::not_regular_file,
+                                  .path = path,
+                                  .reason = text_of("[reason_not_regular]")});
         if (!path_exists(path)) {
             if (!file.may_create)
-                return nothing_saved(path, text_of("[reason_gone_no_create]"));
+                return nothing_saved({.code = FailureCode::cannot_write,
+                                      .path = path,
+                                      .reason = text_of("[reason_gone_no_create]")});
             if (Outcome folders = make_game_folders(game_folder, path, made); !folders)
-                return nothing_saved(path, folders.error());
+                return nothing_saved(folders.error());
         }
         Outcome staged = write.stage(path, files[static_cast<size_t>(i)].bytes,
                                      files[static_cast<size_t>(i)].previous);
         if (!staged)
-            return nothing_saved(path, staged.error());
+            return nothing_saved(staged.error());
     }
 
-    const CommitReport committed = write.commit();
-    if (!committed.ok) {
+    Result<QStringList, WriteFailure> committed = write.commit();
+    if (!committed) {
         remove_made_folders(made);
-        SaveFailure failure{
-            committed.failed_path, committed.reason,       {},
-            committed.put_back,    committed.not_put_back, committed.put_back_reasons};
-        for (const QString& path : paths) {
-            if (!failure.put_back.contains(path) && !failure.left_new.contains(path))
-                failure.unchanged << path;
-        }
-        return failure;
+        return committed.error();
     }
-    return SavedFiles{committed.replaced, write.owner_not_kept()};
+    return SavedFiles{committed.value(), write.owner_not_kept()};
 }
 
 } // namespace ferrowin

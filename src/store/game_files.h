@@ -72,18 +72,8 @@ struct SavedFiles {
     QStringList owner_not_kept; // saved files that now belong to the user who saved them
 };
 
-// Why a Save was not done, and what became of each file.
-struct SaveFailure {
-    QString failed_path;          // the file that could not be written or replaced
-    QString reason;               // the system's reason, or what was wrong with the file
-    QStringList unchanged;        // never replaced: as they were
-    QStringList put_back;         // replaced, then given their old bytes back: as they were
-    QStringList left_new;         // replaced and could not be put back: they hold the new values
-    QStringList left_new_reasons; // why, one per entry of left_new
-};
-
 // Reads and writes the game files below a game folder, and the default copies kept beside the
-// program. It reports what happened; the editor words it for the user.
+// program. It reports what happened, as failures (failure.h); the editor words them for the user.
 class GameFileStore {
 public:
     // `default_folders`: the folders that hold the default copies, each ending in a separator,
@@ -103,7 +93,7 @@ public:
     Result<LineArray> read_game_file(const QString& game_folder, GameFile file) const;
 
     // Whether load_game_file can be expected to find the file or its default copy: refused, with
-    // the message a load would give, when the file is missing and so is its default copy. Lets a
+    // the failure a load would give, when the file is missing and so is its default copy. Lets a
     // caller that needs several files find out before any of them is restored.
     Outcome check_game_file(const QString& game_folder, GameFile file,
                             const QString& fallback_folder = {}) const;
@@ -136,9 +126,10 @@ public:
     // file beside it first, and the originals are replaced, in the given order, only when all
     // were written. When a file cannot be replaced after an earlier one was, the earlier ones are
     // put back as they were read. A file must exist unless the file allows it to be created; a path
-    // that holds something other than a regular file is never written.
-    Result<SavedFiles, SaveFailure> save_game_files(const QString& game_folder,
-                                                    const std::vector<FileToSave>& files) const;
+    // that holds something other than a regular file is never written. A Save that was not done
+    // says why and what became of each file.
+    Result<SavedFiles, WriteFailure> save_game_files(const QString& game_folder,
+                                                     const std::vector<FileToSave>& files) const;
 
     // The path of a default copy as found (the first folder that has it), or the path in the
     // first folder when no folder has it.

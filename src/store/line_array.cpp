@@ -1,7 +1,5 @@
 #include "store/line_array.h"
 
-#include "platform/program_texts.h"
-
 #include <algorithm>
 
 namespace ferrowin {
@@ -22,8 +20,9 @@ Result<LineArray> LineArray::from_bytes(QByteArray bytes, const QString& path)
             data->spans.push_back(span);
     }
     if (count > max_line_count)
-        return Failure{text_of("[msg_too_many_lines]")
-                           .arg(path, QString::number(count), QString::number(max_line_count))};
+        return Failure{.code = FailureCode::too_many_lines,
+                       .path = path,
+                       .args = {QString::number(count), QString::number(max_line_count)}};
     LineArray lines;
     lines.data_ = std::move(data);
     return lines;

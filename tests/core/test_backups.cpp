@@ -103,12 +103,12 @@ public:
         : watch_(std::move(watch))
     {
     }
-    bool open(const QString& path) override
+    Outcome open(const QString& path) override
     {
         path_ = path;
         return file_->open(path);
     }
-    bool commit() override
+    Outcome commit() override
     {
         if (path_.startsWith(native(watch_->game_folder + "/"))) {
             QList<std::pair<QByteArray, QByteArray>> backups;

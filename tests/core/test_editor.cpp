@@ -51,6 +51,7 @@ private slots:
     void folder_change_with_changed_fields_asks_data();
     void folder_change_with_changed_fields_asks();
     void folder_change_to_unloadable_folder_changes_nothing();
+    void a_folder_name_is_shown_as_it_is();
     void cancel_and_close_depend_on_the_mode();
 };
 
@@ -692,6 +693,34 @@ void TestEditor::folder_change_to_unloadable_folder_changes_nothing()
     QVERIFY(s.window.messages.last().contains("XR_3DA.exe"));
     QCOMPARE(s.window.questions.size(), asked);
     QCOMPARE(s.editor->game_folder(), s.game.path());
+}
+
+// A folder's name goes into every message as it is: a "%1" in it is no place for a value.
+void TestEditor::a_folder_name_is_shown_as_it_is()
+{
+    EditorSetup s;
+    s.start();
+    s.type("textbox_36", "77");
+    QTemporaryDir parent;
+    const QString folder = parent.path() + "/mod%1folder%2";
+    copy_demo_game(folder);
+    const QString actor = folder + "/gamedata/config/creatures/actor.ltx";
+    QVERIFY(QFile::remove(actor));
+    QVERIFY(QDir().mkpath(actor)); // a folder where the file should be: it cannot be read
+
+    s.window.answers = {true};
+    QCOMPARE(s.editor->select_game_folder(folder), Editor::FolderChoice::refused);
+    // In the language of the language file the editor applied.
+    QCOMPARE(s.window.questions,
+             QStringList{"Der Ordner \"" + folder +
+                         "\" enthält andere Spieldateien. 1 geänderte(r) Wert(e) wurde(n) nicht "
+                         "gespeichert und geht/gehen verloren."});
+    QCOMPARE(s.window.messages,
+             QStringList{"Der Ordner \"" + folder +
+                         "\" wurde nicht übernommen. Die Spieldateien wurden nicht geladen. \"" +
+                         native(actor) +
+                         "\" kann nicht gelesen werden: es ist ein Ordner, keine "
+                         "Datei."});
 }
 
 void TestEditor::cancel_and_close_depend_on_the_mode()

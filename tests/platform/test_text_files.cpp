@@ -260,7 +260,7 @@ void TestTextFiles::reads_text_lines()
     const QString path = dir.path() + "/conf";
     test::write_bytes(path, bytes);
     const Result<QStringList> read = read_text_lines(path);
-    QVERIFY2(read.ok(), qPrintable(read.error()));
+    QVERIFY2(read.ok(), qPrintable(describe(read.error())));
     QCOMPARE(read.value(), lines);
 }
 
@@ -296,10 +296,11 @@ void TestTextFiles::reads_text_lines_up_to_the_limit()
     const Result<QStringList> lines = read_text_lines(path);
     if (count < 0) {
         QVERIFY(!lines);
-        QVERIFY2(lines.error().contains("\"" + path + "\""), qPrintable(lines.error()));
-        QVERIFY2(lines.error().contains("32767"), qPrintable(lines.error()));
+        QVERIFY2(describe(lines.error()).contains("\"" + path + "\""),
+                 qPrintable(describe(lines.error())));
+        QVERIFY2(describe(lines.error()).contains("32767"), qPrintable(describe(lines.error())));
     } else {
-        QVERIFY2(lines.ok(), qPrintable(lines.error()));
+        QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
         QCOMPARE(lines->size(), count);
     }
 }
@@ -324,10 +325,12 @@ void TestTextFiles::reading_names_the_file_that_failed()
 
     const Result<QByteArray> bytes = read_whole_file(path);
     QVERIFY(!bytes);
-    QVERIFY2(bytes.error().contains("\"" + path + "\""), qPrintable(bytes.error()));
+    QVERIFY2(describe(bytes.error()).contains("\"" + path + "\""),
+             qPrintable(describe(bytes.error())));
     const Result<QStringList> lines = read_text_lines(path);
     QVERIFY(!lines);
-    QVERIFY2(lines.error().contains("\"" + path + "\""), qPrintable(lines.error()));
+    QVERIFY2(describe(lines.error()).contains("\"" + path + "\""),
+             qPrintable(describe(lines.error())));
 }
 
 void TestTextFiles::joins_lines_with_crlf_data()
@@ -350,7 +353,7 @@ void TestTextFiles::joins_lines_with_crlf()
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, bytes);
     const Result<QByteArray> joined = join_ansi_lines(lines);
-    QVERIFY2(joined.ok(), qPrintable(joined.error()));
+    QVERIFY2(joined.ok(), qPrintable(describe(joined.error())));
     QCOMPARE(joined.value(), bytes);
 }
 
@@ -359,7 +362,7 @@ void TestTextFiles::refuses_to_join_a_line_outside_the_code_page()
     const QString folder = QString::fromUtf8("D:\\Игры\\Серолесье");
     const Result<QByteArray> joined = join_ansi_lines({"[game_folder]", folder, "[language]"});
     QVERIFY(!joined);
-    QVERIFY2(joined.error().contains(folder), qPrintable(joined.error()));
+    QVERIFY2(describe(joined.error()).contains(folder), qPrintable(describe(joined.error())));
 }
 
 void TestTextFiles::writes_a_file_whole()
@@ -385,7 +388,8 @@ void TestTextFiles::a_failed_write_names_the_file_and_leaves_the_folder_alone()
         const QString path = dir.path() + "/" + relative;
         const Outcome written = write_file_atomically(path, "new\r\n");
         QVERIFY2(!written, qPrintable(relative));
-        QVERIFY2(written.error().contains("\"" + path + "\""), qPrintable(written.error()));
+        QVERIFY2(describe(written.error()).contains("\"" + path + "\""),
+                 qPrintable(describe(written.error())));
     }
     QCOMPARE(test::read_bytes(dir.path() + "/file"), QByteArray("x"));
     QVERIFY(QDir(dir.path() + "/folder/inside").exists());

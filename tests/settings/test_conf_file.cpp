@@ -67,7 +67,7 @@ int run_as_child(const QStringList& args)
         print(QStringLiteral("path"), conf.read_path());
         Result<QStringList> lines = conf.read();
         if (!lines) {
-            print(QStringLiteral("error"), lines.error());
+            print(QStringLiteral("error"), describe(lines.error()));
             return 0;
         }
         print(QStringLiteral("folder"), read_game_folder(lines.value(), QString()));
@@ -75,7 +75,7 @@ int run_as_child(const QStringList& args)
     } else if (command == QLatin1String("write")) {
         Outcome written = conf.write_language(args.value(3), args.value(4).toInt());
         print(written ? QStringLiteral("written") : QStringLiteral("error"),
-              written ? conf.write_path() : written.error());
+              written ? conf.write_path() : describe(written.error()));
     } else if (command == QLatin1String("writable")) {
         print(QStringLiteral("writable"),
               folder_is_writable(args.value(3)) ? QStringLiteral("1") : QStringLiteral("0"));
@@ -259,7 +259,7 @@ void TestConfFile::reads_folder_and_index()
     write_bytes(program.filePath(QStringLiteral("conf")), bytes);
     const ConfFile conf(program.path(), QString());
     const Result<QStringList> lines = conf.read();
-    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
     QCOMPARE(read_game_folder(lines.value(), QStringLiteral("C:\\Before")), folder);
     QCOMPARE(read_language_index(lines.value()), index);
 }
@@ -306,11 +306,11 @@ void TestConfFile::writers_leave_exact_bytes()
     Outcome written = writer == QLatin1String("create")     ? conf.create(folder)
                       : writer == QLatin1String("language") ? conf.write_language(folder, index)
                                                             : conf.write_game_folder(folder, index);
-    QVERIFY2(written.ok(), qPrintable(written.error()));
+    QVERIFY2(written.ok(), qPrintable(describe(written.error())));
     QCOMPARE(read_bytes(path), bytes);
 
     const Result<QStringList> lines = conf.read();
-    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
     QCOMPARE(read_game_folder(lines.value(), QStringLiteral("C:\\Before")), folder);
     QCOMPARE(read_language_index(lines.value()), index);
 }
@@ -325,12 +325,12 @@ void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold()
     const QString folder = QString::fromUtf8("C:\\Игры\\Серолесье");
     for (Outcome written :
          {conf.write_language(folder, 2), conf.write_game_folder(folder, 2), conf.create(folder)}) {
-        QVERIFY2(written.ok(), qPrintable(written.error()));
+        QVERIFY2(written.ok(), qPrintable(describe(written.error())));
         const QByteArray bytes = read_bytes(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF{general options}\r\n[game_folder]\r\n" +
                                  folder.toUtf8() + "\r\n"));
         const Result<QStringList> lines = conf.read();
-        QVERIFY2(lines.ok(), qPrintable(lines.error()));
+        QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
         QCOMPARE(read_game_folder(lines.value(), QString()), folder);
     }
     QCOMPARE(read_language_index(conf.read().value()), 0); // create() writes no index
@@ -366,8 +366,10 @@ void TestConfFile::line_limit()
         QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
         QCOMPARE(read_language_index(lines.value()), 5);
     } else {
-        QVERIFY2(lines.error().contains(native(path)), qPrintable(lines.error()));
-        QVERIFY2(lines.error().contains(QLatin1String("32767")), qPrintable(lines.error()));
+        QVERIFY2(describe(lines.error()).contains(native(path)),
+                 qPrintable(describe(lines.error())));
+        QVERIFY2(describe(lines.error()).contains(QLatin1String("32767")),
+                 qPrintable(describe(lines.error())));
     }
 }
 
@@ -520,11 +522,11 @@ void TestConfFile::folder_named_conf_sends_conf_to_the_user()
     ConfFile conf(program.path(), user);
     QVERIFY(!conf.exists());
     Outcome created = conf.create(QStringLiteral("C:\\G"));
-    QVERIFY2(created.ok(), qPrintable(created.error()));
+    QVERIFY2(created.ok(), qPrintable(describe(created.error())));
     QCOMPARE(read_bytes(user + QStringLiteral("/conf")), header + "C:\\G\r\n[language]\r\n");
     QVERIFY(conf.exists());
     const Result<QStringList> lines = conf.read();
-    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
     QCOMPARE(read_game_folder(lines.value(), QString()), QStringLiteral("C:\\G"));
 }
 
@@ -577,15 +579,15 @@ void TestConfFile::conf_that_is_no_file_is_never_waited_for()
     const Result<QStringList> lines = conf.read();
     if (in_program_folder) {
         // Not the program's conf at all: the settings live in the user's folder.
-        QVERIFY2(lines.ok(), qPrintable(lines.error()));
+        QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
         QVERIFY(lines->isEmpty());
         QVERIFY(conf.create(QStringLiteral("C:\\G")).ok());
         QCOMPARE(conf.write_path(), user + QStringLiteral("/conf"));
     } else {
         QVERIFY(!lines.ok());
-        QVERIFY2(lines.error().contains(pipe) &&
-                     lines.error().contains(QStringLiteral("named pipe")),
-                 qPrintable(lines.error()));
+        QVERIFY2(describe(lines.error()).contains(pipe) &&
+                     describe(lines.error()).contains(QStringLiteral("named pipe")),
+                 qPrintable(describe(lines.error())));
     }
 #endif
 }

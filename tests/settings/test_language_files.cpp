@@ -196,7 +196,7 @@ void apply_file(const ProgramFolder& folder, int index)
     LanguageFiles files(folder.dir.path());
     files.discover();
     Result<std::vector<LanguageText>> texts = files.read_language(index);
-    QVERIFY2(texts.ok(), qPrintable(texts.error()));
+    QVERIFY2(texts.ok(), qPrintable(describe(texts.error())));
     apply_language_texts(texts.value());
 }
 
@@ -442,7 +442,7 @@ void TestLanguageFiles::discovery_without_languages_folder()
     QCOMPARE(languages.language_count(), 0);
     const Result<std::vector<LanguageText>> texts = languages.read_language(0);
     QVERIFY(!texts.ok());
-    QVERIFY(!texts.error().isEmpty());
+    QVERIFY(!describe(texts.error()).isEmpty());
 }
 
 void TestLanguageFiles::discovery_keeps_at_most_32767_files()
@@ -514,7 +514,8 @@ void TestLanguageFiles::unreadable_file_is_refused()
         QCOMPARE(texts->size(), size_t{1});
         QCOMPARE(texts->front().text, QStringLiteral("ghItlh"));
     } else {
-        QVERIFY2(texts.error().contains(QLatin1String("Klingon.lng")), qPrintable(texts.error()));
+        QVERIFY2(describe(texts.error()).contains(QLatin1String("Klingon.lng")),
+                 qPrintable(describe(texts.error())));
     }
 }
 

@@ -62,7 +62,8 @@ Result<QByteArray> bytes_from(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("Cannot read %1.").arg(path)};
+        return Failure{
+            .code = FailureCode::cannot_read, .path = path, .reason = file.errorString()};
     return file.readAll();
 }
 
@@ -79,7 +80,7 @@ std::optional<GameFile> game_file_named(const QString& name)
 // process ends when it would be renamed.
 class KilledAtCommit : public test::NamedTemporaryFile {
 public:
-    bool commit() override
+    Outcome commit() override
     {
         print_line(QStringLiteral("interrupted"));
         print_line(file_.fileName());
@@ -93,18 +94,19 @@ int save(const QString& game_folder, const QString& actor_path, const QString& s
     const Result<QByteArray> actor = bytes_from(actor_path);
     const Result<QByteArray> system = bytes_from(system_path);
     if (!actor || !system) {
-        print_failure({actor ? QString() : actor.error(), system ? QString() : system.error()});
+        print_failure({actor ? QString() : describe(actor.error()),
+                       system ? QString() : describe(system.error())});
         return 2;
     }
     const GameFileStore store({});
     const Result<LineArray> actor_before = store.read_game_file(game_folder, GameFile::actor);
     const Result<LineArray> system_before = store.read_game_file(game_folder, GameFile::system);
     if (!actor_before || !system_before) {
-        print_failure({actor_before ? QString() : actor_before.error(),
-                       system_before ? QString() : system_before.error()});
+        print_failure({actor_before ? QString() : describe(actor_before.error()),
+                       system_before ? QString() : describe(system_before.error())});
         return 0;
     }
-    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> saved = store.save_game_files(
         game_folder, {{GameFile::actor, actor.value(), actor_before->bytes()},
                       {GameFile::system, system.value(), system_before->bytes()}});
     if (saved) {
@@ -113,15 +115,15 @@ int save(const QString& game_folder, const QString& actor_path, const QString& s
         print_facts("owner not kept", saved->owner_not_kept);
         return 0;
     }
-    const SaveFailure& failure = saved.error();
+    const WriteFailure& failure = saved.error();
     print_line(QStringLiteral("failed"));
-    print_fact("path", failure.failed_path);
-    print_fact("reason", failure.reason);
+    print_fact("path", failure.failure.path);
+    print_fact("reason", describe_reason(failure.failure));
     print_facts("unchanged", failure.unchanged);
     print_facts("put back", failure.put_back);
-    for (qsizetype i = 0; i < failure.left_new.size(); ++i) {
-        print_fact("left new", failure.left_new[i]);
-        print_fact("left new reason", failure.left_new_reasons.value(i));
+    for (const Failure& left : failure.left_new) {
+        print_fact("left new", left.path);
+        print_fact("left new reason", describe_reason(left));
     }
     return 0;
 }
@@ -136,7 +138,7 @@ int load(const QString& default_folder, const QString& game_folder, const QStrin
     const GameFileStore store({default_folder});
     const Result<LoadedFile> loaded = store.load_game_file(game_folder, *file);
     if (!loaded) {
-        print_failure({loaded.error()});
+        print_failure({describe(loaded.error())});
         return 0;
     }
     print_line(QStringLiteral("ok"));
@@ -151,18 +153,18 @@ int interrupted_save(const QString& note_folder, const QString& game_folder)
     const GameFileStore store({}, note_folder, [] { return std::make_unique<KilledAtCommit>(); });
     const Result<LineArray> actor = store.read_game_file(game_folder, GameFile::actor);
     if (!actor) {
-        print_failure({actor.error()});
+        print_failure({describe(actor.error())});
         return 0;
     }
     // Only reached when the save did not get as far as renaming.
-    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> saved = store.save_game_files(
         game_folder, {{GameFile::actor, actor->bytes() + "; changed\r\n", actor->bytes()}});
     if (saved) {
         print_line(QStringLiteral("ok"));
     } else {
         print_line(QStringLiteral("failed"));
-        print_fact("path", saved.error().failed_path);
-        print_fact("reason", saved.error().reason);
+        print_fact("path", saved.error().failure.path);
+        print_fact("reason", describe_reason(saved.error().failure));
     }
     return 0;
 }

@@ -124,7 +124,7 @@ LineArray read(const QString& path)
 {
     Result<LineArray> lines = LineArray::from_bytes(test::read_bytes(path), path);
     if (!lines)
-        qFatal("%s", qPrintable(lines.error()));
+        qFatal("%s", qPrintable(describe(lines.error())));
     return std::move(lines).value();
 }
 
@@ -141,16 +141,32 @@ std::vector<FileToSave> both(const QByteArray& actor, const QByteArray& system,
     return {{GameFile::actor, actor, actor_before}, {GameFile::system, system, system_before}};
 }
 
+// The files, or the reasons, of failures.
+QStringList paths_of(const std::vector<Failure>& failures)
+{
+    QStringList paths;
+    for (const Failure& failure : failures)
+        paths << failure.path;
+    return paths;
+}
+QStringList reasons_of(const std::vector<Failure>& failures)
+{
+    QStringList reasons;
+    for (const Failure& failure : failures)
+        reasons << describe_reason(failure);
+    return reasons;
+}
+
 // The message of a Save that was not done, for a failed check.
-QString described(const Result<SavedFiles, SaveFailure>& saved)
+QString described(const Result<SavedFiles, WriteFailure>& saved)
 {
     if (saved)
         return "saved: " + saved->paths.join(", ");
-    const SaveFailure& failure = saved.error();
+    const WriteFailure& failure = saved.error();
     return QStringLiteral("failed: %1 (%2); unchanged: %3; put back: %4; left new: %5 (%6)")
-        .arg(failure.failed_path, failure.reason, failure.unchanged.join(", "),
-             failure.put_back.join(", "), failure.left_new.join(", "),
-             failure.left_new_reasons.join(", "));
+        .arg(failure.failure.path, describe_reason(failure.failure), failure.unchanged.join(", "),
+             failure.put_back.join(", "), paths_of(failure.left_new).join(", "),
+             reasons_of(failure.left_new).join(", "));
 }
 
 // ---- running the store as an unprivileged user ----
@@ -339,13 +355,13 @@ void TestGameFiles::reads_a_file_as_it_is_on_disk()
     LineArray read_lines;
     if (reading == Reading::load) {
         const Result<LoadedFile> loaded = store.load_game_file(place.game(), file);
-        QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+        QVERIFY2(loaded.ok(), qPrintable(describe(loaded.error())));
         QCOMPARE(loaded->path, test::native(place.game() + on_disk));
         QVERIFY(loaded->restored_from.isEmpty());
         read_lines = loaded->lines;
     } else {
         const Result<LineArray> again = store.read_game_file(place.game(), file);
-        QVERIFY2(again.ok(), qPrintable(again.error()));
+        QVERIFY2(again.ok(), qPrintable(describe(again.error())));
         read_lines = again.value();
     }
     QCOMPARE(all_lines(read_lines), lines);
@@ -392,7 +408,7 @@ void TestGameFiles::restores_a_missing_file()
 
     const GameFileStore store(place.default_folders());
     const Result<LoadedFile> loaded = store.load_game_file(place.game(), file);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QVERIFY2(loaded.ok(), qPrintable(describe(loaded.error())));
 
     const QString path = place.game() + restored;
     QCOMPARE(test::read_bytes(path), default_bytes);
@@ -423,14 +439,14 @@ void TestGameFiles::restores_from_the_second_default_folder()
     const GameFileStore store(place.default_folders());
 
     const Result<LoadedFile> actor = store.load_game_file(place.game(), GameFile::actor);
-    QVERIFY2(actor.ok(), qPrintable(actor.error()));
+    QVERIFY2(actor.ok(), qPrintable(describe(actor.error())));
     QCOMPARE(test::read_bytes(place.game() + actor_relative),
              QByteArray("from the user folder\r\n"));
     QCOMPARE(actor->restored_from, test::native(place.user() + "/default_files/actor.ltx.default"));
 
     // Where both folders hold a copy, the program folder's copy is used.
     const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system);
-    QVERIFY2(system.ok(), qPrintable(system.error()));
+    QVERIFY2(system.ok(), qPrintable(describe(system.error())));
     QCOMPARE(test::read_bytes(place.game() + system_relative), QByteArray("program system\r\n"));
     QCOMPARE(system->restored_from,
              test::native(place.program() + "/default_files/system.ltx.default"));
@@ -448,14 +464,14 @@ void TestGameFiles::restores_from_the_fallback_folder_only_without_a_default_cop
     const GameFileStore store(place.default_folders());
 
     const Result<LoadedFile> actor = store.load_game_file(place.game(), GameFile::actor, backup);
-    QVERIFY2(actor.ok(), qPrintable(actor.error()));
+    QVERIFY2(actor.ok(), qPrintable(describe(actor.error())));
     QCOMPARE(test::read_bytes(place.game() + actor_relative), QByteArray("from the backup\r\n"));
     // Named for the user like any other file.
     QCOMPARE(actor->restored_from, test::native(backup + "/actor.ltx"));
 
     // A default copy comes first.
     const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system, backup);
-    QVERIFY2(system.ok(), qPrintable(system.error()));
+    QVERIFY2(system.ok(), qPrintable(describe(system.error())));
     QCOMPARE(test::read_bytes(place.game() + system_relative), QByteArray("program system\r\n"));
     QCOMPARE(system->restored_from,
              test::native(place.program() + "/default_files/system.ltx.default"));
@@ -517,9 +533,10 @@ void TestGameFiles::a_failed_restore_leaves_the_game_folder_alone()
     const Result<LoadedFile> loaded = store.load_game_file(game, file);
     QVERIFY(!loaded);
     for (const QString& path : named)
-        QVERIFY2(loaded.error().contains('"' + test::native(place.dir.path() + path) + '"'),
-                 qPrintable(loaded.error()));
-    QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
+        QVERIFY2(
+            describe(loaded.error()).contains('"' + test::native(place.dir.path() + path) + '"'),
+            qPrintable(describe(loaded.error())));
+    QVERIFY2(describe(loaded.error()).contains(reason), qPrintable(describe(loaded.error())));
     QCOMPARE(snapshot(place.dir.path()), before);
 }
 
@@ -555,9 +572,9 @@ void TestGameFiles::a_restore_that_cannot_be_written_leaves_no_file()
     QVERIFY(!loaded);
     const QString target =
         place.game() + (file == GameFile::actor ? actor_relative : system_relative);
-    QVERIFY2(loaded.error().contains("\"" + test::native(target) + "\""),
-             qPrintable(loaded.error()));
-    QVERIFY2(loaded.error().contains(reason), qPrintable(loaded.error()));
+    QVERIFY2(describe(loaded.error()).contains("\"" + test::native(target) + "\""),
+             qPrintable(describe(loaded.error())));
+    QVERIFY2(describe(loaded.error()).contains(reason), qPrintable(describe(loaded.error())));
     // Neither a part of the copy nor a temporary file is left, and the default copy is as it was.
     QDirIterator it(place.game(), QDir::Files | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -599,10 +616,10 @@ void TestGameFiles::checks_a_game_file_without_restoring_it()
     const Outcome checked = store.check_game_file(place.game(), file);
     QCOMPARE(checked.ok(), on_disk || default_copy);
     if (!checked) {
-        QVERIFY2(checked.error().contains("\"" + test::native(path) + "\""),
-                 qPrintable(checked.error()));
-        QVERIFY2(checked.error().contains("\"" + test::native(copy) + "\""),
-                 qPrintable(checked.error()));
+        QVERIFY2(describe(checked.error()).contains("\"" + test::native(path) + "\""),
+                 qPrintable(describe(checked.error())));
+        QVERIFY2(describe(checked.error()).contains("\"" + test::native(copy) + "\""),
+                 qPrintable(describe(checked.error())));
     }
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored, no folder made
 }
@@ -634,7 +651,8 @@ void TestGameFiles::a_file_that_cannot_be_read_is_named()
     const GameFileStore store(place.default_folders());
     const Result<LoadedFile> loaded = store.load_game_file(place.game(), GameFile::actor);
     QVERIFY(!loaded);
-    QVERIFY2(loaded.error().contains("\"" + test::native(path) + "\""), qPrintable(loaded.error()));
+    QVERIFY2(describe(loaded.error()).contains("\"" + test::native(path) + "\""),
+             qPrintable(describe(loaded.error())));
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored over it
 }
 
@@ -682,7 +700,8 @@ void TestGameFiles::reading_a_game_file_never_restores_it()
     const GameFileStore store(place.default_folders());
     const Result<LineArray> read = store.read_game_file(place.game(), file);
     QVERIFY(!read);
-    QVERIFY2(read.error().contains("\"" + test::native(path) + "\""), qPrintable(read.error()));
+    QVERIFY2(describe(read.error()).contains("\"" + test::native(path) + "\""),
+             qPrintable(describe(read.error())));
     QCOMPARE(snapshot(place.dir.path()), before); // nothing restored, no folder created
 }
 
@@ -707,7 +726,7 @@ void TestGameFiles::loads_the_default_copies_only()
 
     const GameFileStore store(place.default_folders());
     const Result<LoadedFile> loaded = store.load_default_file(file);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QVERIFY2(loaded.ok(), qPrintable(describe(loaded.error())));
     QCOMPARE(all_lines(loaded->lines),
              lines_of(file == GameFile::actor ? actor_default : system_default));
     QCOMPARE(loaded->path,
@@ -726,13 +745,15 @@ void TestGameFiles::a_missing_default_copy_is_named()
 
     const Result<LoadedFile> actor = store.load_default_file(GameFile::actor);
     QVERIFY(!actor);
-    QVERIFY2(actor.error().contains(
-                 "\"" + test::native(place.program() + "/default_files/actor.ltx.default") + "\""),
-             qPrintable(actor.error()));
+    QVERIFY2(describe(actor.error())
+                 .contains("\"" +
+                           test::native(place.program() + "/default_files/actor.ltx.default") +
+                           "\""),
+             qPrintable(describe(actor.error())));
 
     // A copy that only the second folder holds is found there.
     const Result<LoadedFile> system = store.load_default_file(GameFile::system);
-    QVERIFY2(system.ok(), qPrintable(system.error()));
+    QVERIFY2(system.ok(), qPrintable(describe(system.error())));
     QCOMPARE(all_lines(system->lines), lines_of(system_default));
     QCOMPARE(system->path, test::native(place.user() + "/default_files/system.ltx.default"));
     QCOMPARE(snapshot(place.dir.path()), before);
@@ -749,7 +770,7 @@ void TestGameFiles::saves_the_files_given_and_names_them()
     const LineArray system = read(place.game() + system_relative);
     const QByteArray system_new = with_line(system, 1, "max_weight = 65");
 
-    const Result<SavedFiles, SaveFailure> both_saved =
+    const Result<SavedFiles, WriteFailure> both_saved =
         store.save_game_files(place.game(), both(with_line(actor, 2, "max_item_mass = 45"),
                                                  system_new, actor.bytes(), system.bytes()));
     QVERIFY2(both_saved.ok(), qPrintable(described(both_saved)));
@@ -762,7 +783,7 @@ void TestGameFiles::saves_the_files_given_and_names_them()
              QByteArray("[inventory]\r\nmax_weight = 65\r\n"));
 
     // A Save of one file writes that one alone.
-    const Result<SavedFiles, SaveFailure> system_saved = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> system_saved = store.save_game_files(
         place.game(), {{GameFile::system, with_line(system, 1, "max_weight = 70"), system_new}});
     QVERIFY2(system_saved.ok(), qPrintable(described(system_saved)));
     QCOMPARE(system_saved->paths, below(place.game(), {system_relative}));
@@ -804,7 +825,7 @@ void TestGameFiles::saving_right_after_loading_gives_the_file_back()
     const Result<LoadedFile> system = store.load_game_file(place.game(), GameFile::system);
     QVERIFY(actor && system);
 
-    const Result<SavedFiles, SaveFailure> report =
+    const Result<SavedFiles, WriteFailure> report =
         store.save_game_files(place.game(), both(actor->lines.bytes(), system->lines.bytes(),
                                                  actor->lines.bytes(), system->lines.bytes()));
     QVERIFY2(report.ok(), qPrintable(described(report)));
@@ -821,7 +842,7 @@ void TestGameFiles::saves_into_folders_spelled_in_another_case()
     const LineArray actor = read(place.game() + "/GAMEDATA/Config/Creatures/ACTOR.LTX");
     const LineArray system = read(place.game() + "/GAMEDATA/Config/System.ltx");
 
-    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> report = store.save_game_files(
         place.game(), both(with_line(actor, 0, "[changed]"), with_line(system, 0, "[changed]"),
                            actor.bytes(), system.bytes()));
     QVERIFY2(report.ok(), qPrintable(described(report)));
@@ -881,17 +902,17 @@ void TestGameFiles::a_failed_save_changes_neither_file()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> report = store.save_game_files(
         game, both(with_line(actor, 2, "max_item_mass = 45"),
                    with_line(system, 1, "max_weight = 65"), actor.bytes(), system.bytes()));
     QVERIFY(!report);
-    const SaveFailure& failure = report.error();
-    QCOMPARE(failure.failed_path, test::native(place.game() + named));
-    QVERIFY2(failure.reason.contains(reason), qPrintable(failure.reason));
+    const WriteFailure& failure = report.error();
+    QCOMPARE(failure.failure.path, test::native(place.game() + named));
+    QVERIFY2(describe_reason(failure.failure).contains(reason),
+             qPrintable(describe_reason(failure.failure)));
     QCOMPARE(failure.unchanged, below(game, {actor_relative, system_relative}));
     QVERIFY(failure.put_back.isEmpty());
-    QVERIFY(failure.left_new.isEmpty());
-    QVERIFY(failure.left_new_reasons.isEmpty());
+    QVERIFY(failure.left_new.empty());
     QCOMPARE(snapshot(place.dir.path()), before); // no temporary file left behind either
 }
 
@@ -960,20 +981,20 @@ void TestGameFiles::a_save_that_fails_says_what_each_file_holds()
     const auto shared_plan = std::make_shared<test::FailurePlan>(plan);
 
     const GameFileStore store(place.default_folders(), {}, test::failing_files(shared_plan));
-    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> report = store.save_game_files(
         place.game(), both(actor_saved, system_saved, actor_on_disk, system_on_disk));
     QVERIFY(!report);
-    const SaveFailure& failure = report.error();
-    QCOMPARE(failure.failed_path, test::native(place.game() + failed));
-    QCOMPARE(failure.reason, reason);
+    const WriteFailure& failure = report.error();
+    QCOMPARE(failure.failure.path, test::native(place.game() + failed));
+    QCOMPARE(describe_reason(failure.failure), reason);
     QCOMPARE(failure.unchanged, below(place.game(), unchanged));
     QCOMPARE(failure.put_back, below(place.game(), put_back));
-    QCOMPARE(failure.left_new, below(place.game(), left_new));
+    QCOMPARE(paths_of(failure.left_new), below(place.game(), left_new));
     // Every file holds what the facts say, byte for byte, and no temporary file is left.
     QCOMPARE(snapshot(place.dir.path()), expected);
     // Why a file could not be put back is a reason like the failed file's, for the editor to word
     // beside that file's name.
-    QCOMPARE(failure.left_new_reasons,
+    QCOMPARE(reasons_of(failure.left_new),
              left_new.isEmpty() ? QStringList() : QStringList{left_new_reason});
 }
 
@@ -995,14 +1016,15 @@ void TestGameFiles::a_full_disk_changes_neither_file()
     const auto before = snapshot(place.dir.path());
 
     const GameFileStore store(place.default_folders());
-    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> report = store.save_game_files(
         place.game(), both(actor.bytes(), big, actor.bytes(), system_on_disk));
     QVERIFY(!report);
-    const SaveFailure& failure = report.error();
-    QCOMPARE(failure.failed_path, place.game() + system_relative);
-    QVERIFY2(failure.reason.contains("the disk is full"), qPrintable(failure.reason));
+    const WriteFailure& failure = report.error();
+    QCOMPARE(failure.failure.path, place.game() + system_relative);
+    QVERIFY2(describe_reason(failure.failure).contains("the disk is full"),
+             qPrintable(describe_reason(failure.failure)));
     QCOMPARE(failure.unchanged, below(place.game(), {actor_relative, system_relative}));
-    QVERIFY(failure.put_back.isEmpty() && failure.left_new.isEmpty());
+    QVERIFY(failure.put_back.isEmpty() && failure.left_new.empty());
     QCOMPARE(snapshot(place.dir.path()), before);
 #endif
 }

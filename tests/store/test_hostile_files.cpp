@@ -104,9 +104,10 @@ QStringList run_store(const QStringList& args, bool as_nobody)
         .split('\n', Qt::SkipEmptyParts);
 }
 
-QString described(const Result<SavedFiles, SaveFailure>& saved)
+QString described(const Result<SavedFiles, WriteFailure>& saved)
 {
-    return saved ? QString() : saved.error().failed_path + ": " + saved.error().reason;
+    return saved ? QString()
+                 : saved.error().failure.path + ": " + describe_reason(saved.error().failure);
 }
 
 } // namespace
@@ -175,12 +176,12 @@ void TestHostileFiles::refuses_what_is_no_regular_file()
     timer.start();
     const Result<QByteArray> read = read_whole_file(path, limit);
     QVERIFY(!read);
-    QVERIFY2(read.error().contains(path), qPrintable(read.error()));
-    QVERIFY2(read.error().contains(reason), qPrintable(read.error()));
+    QVERIFY2(describe(read.error()).contains(path), qPrintable(describe(read.error())));
+    QVERIFY2(describe(read.error()).contains(reason), qPrintable(describe(read.error())));
     // The same refusal reaches the lines of a settings file.
     const Result<QStringList> lines = read_text_lines(path, limit);
     QVERIFY(!lines);
-    QCOMPARE(lines.error(), read.error());
+    QCOMPARE(describe(lines.error()), describe(read.error()));
 }
 
 void TestHostileFiles::refuses_one_file_under_two_names_data()
@@ -220,8 +221,10 @@ void TestHostileFiles::refuses_one_file_under_two_names()
 #endif
     const Outcome separate = store.check_separate_files(game.folder());
     QVERIFY(!separate);
-    QVERIFY2(separate.error().contains(test::native(game.system())), qPrintable(separate.error()));
-    QVERIFY2(separate.error().contains("same file"), qPrintable(separate.error()));
+    QVERIFY2(describe(separate.error()).contains(test::native(game.system())),
+             qPrintable(describe(separate.error())));
+    QVERIFY2(describe(separate.error()).contains("same file"),
+             qPrintable(describe(separate.error())));
 }
 
 void TestHostileFiles::keeps_owner_group_and_mode()
@@ -237,7 +240,7 @@ void TestHostileFiles::keeps_owner_group_and_mode()
     set_owner(game.actor(), other, 02640); // setgid, owner may write, group may read
     set_owner(game.system(), other, 0444); // read-only for everyone
     const GameFileStore store({});
-    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> report = store.save_game_files(
         game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"));
     QVERIFY2(report.ok(), qPrintable(described(report)));
     QVERIFY(report->owner_not_kept.isEmpty());
@@ -267,7 +270,7 @@ void TestHostileFiles::a_file_put_back_keeps_its_owner_and_mode()
                               test::failing_files(std::make_shared<test::FailurePlan>(
                                   test::FailurePlan().fail_commit(2))));
 
-    const Result<SavedFiles, SaveFailure> report = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> report = store.save_game_files(
         game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"));
     QVERIFY(!report);
     QCOMPARE(report.error().put_back, QStringList{game.actor()});
@@ -333,12 +336,12 @@ void TestHostileFiles::names_the_system_reason()
 #endif
     const Result<QByteArray> read = read_whole_file(refused, game_file_limit);
     QVERIFY(!read);
-    QVERIFY2(read.error().contains(reason), qPrintable(read.error()));
+    QVERIFY2(describe(read.error()).contains(reason), qPrintable(describe(read.error())));
     const Outcome written = write_file_atomically(refused, "x");
     QVERIFY(!written);
-    QVERIFY2(written.error().contains(reason), qPrintable(written.error()));
-    QVERIFY2(!written.error().contains("Unknown error", Qt::CaseInsensitive),
-             qPrintable(written.error()));
+    QVERIFY2(describe(written.error()).contains(reason), qPrintable(describe(written.error())));
+    QVERIFY2(!describe(written.error()).contains("Unknown error", Qt::CaseInsensitive),
+             qPrintable(describe(written.error())));
 
     // A disk with a few kilobytes left.
 #ifndef Q_OS_UNIX
@@ -355,7 +358,8 @@ void TestHostileFiles::names_the_system_reason()
     const Outcome full = write_file_atomically(mount + "/actor.ltx", QByteArray(32 * 1024, 'y'));
     QProcess::execute("umount", {mount});
     QVERIFY(!full);
-    QVERIFY2(full.error().contains("the disk is full"), qPrintable(full.error()));
+    QVERIFY2(describe(full.error()).contains("the disk is full"),
+             qPrintable(describe(full.error())));
 #endif
 }
 
@@ -384,8 +388,10 @@ void TestHostileFiles::a_restore_that_cannot_make_a_folder_names_the_reason_and_
     QProcess::execute("umount", {mount});
     QVERIFY(made_game);
     QVERIFY(!loaded);
-    QVERIFY2(loaded.error().contains(game + "/gamedata/config/"), qPrintable(loaded.error()));
-    QVERIFY2(loaded.error().contains("the disk is full"), qPrintable(loaded.error()));
+    QVERIFY2(describe(loaded.error()).contains(game + "/gamedata/config/"),
+             qPrintable(describe(loaded.error())));
+    QVERIFY2(describe(loaded.error()).contains("the disk is full"),
+             qPrintable(describe(loaded.error())));
     QVERIFY(!left_gamedata);
 #endif
 }
@@ -435,7 +441,7 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
              QStringList{test::native(again.value(1))});
     QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
     // A Save that ends, done or not, takes its note with it: after it there is nothing to clean up.
-    const Result<SavedFiles, SaveFailure> saved =
+    const Result<SavedFiles, WriteFailure> saved =
         store.save_game_files(game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes));
     QVERIFY2(saved.ok(), qPrintable(described(saved)));
     QVERIFY(store.clean_up_interrupted_save(game.folder()).isEmpty());
@@ -443,7 +449,7 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     const GameFileStore failing({}, notes,
                                 test::failing_files(std::make_shared<test::FailurePlan>(
                                     test::FailurePlan().fail_commit(2))));
-    const Result<SavedFiles, SaveFailure> not_saved = failing.save_game_files(
+    const Result<SavedFiles, WriteFailure> not_saved = failing.save_game_files(
         game.folder(), game.new_files(actor_bytes, system_bytes + "; b\r\n"));
     QVERIFY(!not_saved);
     QCOMPARE(not_saved.error().put_back, QStringList{test::native(game.actor())});
@@ -467,7 +473,7 @@ public:
         : seen_(std::move(seen))
     {
     }
-    bool write(QByteArrayView bytes) override
+    Outcome write(QByteArrayView bytes) override
     {
         seen_->temporaries << file_->temporary_path();
         const QDir folder(seen_->notes_folder + "/unfinished-saves");
@@ -495,7 +501,7 @@ void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
     seen->notes_folder = game.dir.path() + "/data";
     const GameFileStore store({}, seen->notes_folder,
                               [seen] { return std::make_unique<NoteReadingFile>(seen); });
-    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> saved = store.save_game_files(
         game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes + "; b\r\n"));
     QVERIFY2(saved.ok(), qPrintable(described(saved)));
     QCOMPARE(seen->temporaries.size(), 2);
@@ -530,11 +536,13 @@ public:
         : refused_(std::move(refused))
     {
     }
-    bool open(const QString& path) override
+    Outcome open(const QString& path) override
     {
-        return QFileInfo(path).fileName() != refused_ && NamedTemporaryFile::open(path);
+        if (QFileInfo(path).fileName() != refused_)
+            return NamedTemporaryFile::open(path);
+        path_ = path;
+        return failed(QStringLiteral("refused"));
     }
-    QString error() const override { return QStringLiteral("refused"); }
 
 private:
     QString refused_;
@@ -552,11 +560,11 @@ void TestHostileFiles::a_restore_that_fails_leaves_no_folder_it_made()
     QVERIFY(QDir(creatures).removeRecursively());
     const GameFileStore store({}, {},
                               [] { return std::make_unique<RefusingNamedFile>("system.ltx"); });
-    const Result<SavedFiles, SaveFailure> saved = store.save_game_files(
+    const Result<SavedFiles, WriteFailure> saved = store.save_game_files(
         game.folder(), {{GameFile::actor, actor_bytes, std::nullopt, true},
                         {GameFile::system, system_bytes + "; b\r\n", system_bytes, true}});
     QVERIFY(!saved);
-    QCOMPARE(saved.error().failed_path, test::native(game.system()));
+    QCOMPARE(saved.error().failure.path, test::native(game.system()));
     QVERIFY2(!QFileInfo::exists(creatures), qPrintable(QDir(creatures).entryList().join(',')));
     QCOMPARE(test::read_bytes(game.system()), system_bytes);
 }

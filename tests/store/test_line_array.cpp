@@ -12,7 +12,7 @@ LineArray lines_of(const QByteArray& bytes)
 {
     Result<LineArray> lines = LineArray::from_bytes(bytes, QStringLiteral("test.ltx"));
     if (!lines)
-        qFatal("%s", qPrintable(lines.error()));
+        qFatal("%s", qPrintable(describe(lines.error())));
     return std::move(lines).value();
 }
 
@@ -250,11 +250,12 @@ void TestLineArray::refuses_files_over_the_line_limit()
     const Result<LineArray> lines = LineArray::from_bytes(file, path);
     if (count < 0) {
         QVERIFY(!lines);
-        QVERIFY2(lines.error().contains("\"" + path + "\""), qPrintable(lines.error()));
-        QVERIFY2(lines.error().contains("32767"), qPrintable(lines.error()));
+        QVERIFY2(describe(lines.error()).contains("\"" + path + "\""),
+                 qPrintable(describe(lines.error())));
+        QVERIFY2(describe(lines.error()).contains("32767"), qPrintable(describe(lines.error())));
         return;
     }
-    QVERIFY2(lines.ok(), qPrintable(lines.error()));
+    QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
     QCOMPARE(lines->count(), count);
     QCOMPARE(lines->line(0), QByteArrayView("k = 1"));
     QCOMPARE(lines->line(count - 1), QByteArrayView("k = 1"));

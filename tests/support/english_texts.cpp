@@ -15,7 +15,7 @@ const bool english_texts = [] {
     const ferrowin::Result<QStringList> lines =
         ferrowin::read_text_lines(QStringLiteral(FERROWIN_ENGLISH_LANGUAGE_FILE));
     if (!lines)
-        qFatal("%s", qPrintable(lines.error()));
+        qFatal("%s", qPrintable(describe(lines.error())));
     QHash<QString, std::size_t> index;
     for (std::size_t i = 0; i < std::size(ferrowin::program_texts); ++i)
         index.insert(QString::fromLatin1(ferrowin::program_texts[i].key), i);

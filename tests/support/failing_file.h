@@ -62,11 +62,10 @@ public:
         : file_(make_save_file())
     {
     }
-    bool open(const QString& path) override { return file_->open(path); }
-    bool write(QByteArrayView bytes) override { return file_->write(bytes); }
-    bool commit() override { return file_->commit(); }
+    Outcome open(const QString& path) override { return file_->open(path); }
+    Outcome write(QByteArrayView bytes) override { return file_->write(bytes); }
+    Outcome commit() override { return file_->commit(); }
     void cancel() override { file_->cancel(); }
-    QString error() const override { return file_->error(); }
     int handle() const override { return file_->handle(); }
     QString temporary_path() const override { return file_->temporary_path(); }
 
@@ -79,29 +78,36 @@ protected:
 // from it to refuse or to stop where they want.
 class NamedTemporaryFile : public ReplacementFile {
 public:
-    bool open(const QString& path) override
+    Outcome open(const QString& path) override
     {
         path_ = path;
         file_.setFileTemplate(path + QStringLiteral(".XXXXXX"));
         file_.setAutoRemove(false);
-        return file_.open();
+        return file_.open() ? Outcome() : failed();
     }
-    bool write(QByteArrayView bytes) override
+    Outcome write(QByteArrayView bytes) override
     {
-        return file_.write(bytes.data(), bytes.size()) == bytes.size() && file_.flush();
+        return file_.write(bytes.data(), bytes.size()) == bytes.size() && file_.flush() ? Outcome()
+                                                                                        : failed();
     }
-    bool commit() override
+    Outcome commit() override
     {
         file_.close();
         QFile::remove(path_);
-        return file_.rename(path_);
+        return file_.rename(path_) ? Outcome() : failed();
     }
     void cancel() override { file_.remove(); }
-    QString error() const override { return file_.errorString(); }
     int handle() const override { return file_.handle(); }
     QString temporary_path() const override { return file_.fileName(); }
 
 protected:
+    Failure failed(const QString& reason = {}) const
+    {
+        return {.code = FailureCode::cannot_write,
+                .path = path_,
+                .reason = reason.isEmpty() ? file_.errorString() : reason};
+    }
+
     QString path_;
     QTemporaryFile file_;
 };
@@ -113,43 +119,46 @@ public:
     {
     }
 
-    bool open(const QString& path) override
+    Outcome open(const QString& path) override
     {
         plan_->opened << path;
         number_ = static_cast<int>(plan_->opened.size());
         return file_->open(path);
     }
 
-    bool write(QByteArrayView bytes) override
+    Outcome write(QByteArrayView bytes) override
     {
         const auto short_write = plan_->short_writes.constFind(number_);
         if (short_write == plan_->short_writes.cend())
             return file_->write(bytes);
-        if (!file_->write(bytes.first(qMin(short_write->bytes, bytes.size()))))
-            return false;
-        reason_ = short_write->reason;
-        return false;
+        if (Outcome written = file_->write(bytes.first(qMin(short_write->bytes, bytes.size())));
+            !written)
+            return written;
+        return failed(short_write->reason);
     }
 
-    bool commit() override
+    Outcome commit() override
     {
         plan_->commits << plan_->opened.value(number_ - 1);
-        const auto failed =
+        const auto failed_commit =
             plan_->failed_commits.constFind(static_cast<int>(plan_->commits.size()));
-        if (failed == plan_->failed_commits.cend())
+        if (failed_commit == plan_->failed_commits.cend())
             return file_->commit();
         // As a failed rename does: the temporary file goes, the file stays as it was.
         file_->cancel();
-        reason_ = *failed;
-        return false;
+        return failed(*failed_commit);
     }
 
-    QString error() const override { return reason_.isEmpty() ? file_->error() : reason_; }
-
 private:
+    Failure failed(const QString& reason) const
+    {
+        return {.code = FailureCode::cannot_write,
+                .path = plan_->opened.value(number_ - 1),
+                .reason = reason};
+    }
+
     std::shared_ptr<FailurePlan> plan_;
     int number_ = 0;
-    QString reason_;
 };
 
 // A factory whose files fail as `plan` says; the test keeps `plan` to read what happened.
