@@ -260,6 +260,21 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     });
     connect(folders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &GamePathDialog::folder_highlighted);
+    // The folders around one opened from elsewhere are read in the background and push it down
+    // as they come: it is brought back into view until the user moves in the tree.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QModelIndex current = folders_->currentIndex();
+        if (!keep_in_view_ || !current.isValid())
+            return;
+        const QString path = model_->filePath(current);
+        if (path != loaded &&
+            !path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded
+                                                               : loaded + QLatin1Char('/')))
+            return;
+        const QRect shown = folders_->visualRect(current);
+        if (shown.isEmpty() || shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
+            folders_->scrollTo(current, QAbstractItemView::PositionAtCenter);
+    });
     connect(select_, &QPushButton::clicked, this, &GamePathDialog::select_clicked);
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_.cancel_game_folder(); });
 
@@ -425,6 +440,7 @@ void GamePathDialog::folder_highlighted(const QModelIndex& index)
 {
     if (showing_ || !index.isValid())
         return;
+    keep_in_view_ = false;
     take_folder(QDir::cleanPath(model_->filePath(index)));
 }
 
@@ -442,6 +458,7 @@ void GamePathDialog::show_in_tree(const QString& absolute)
     folders_->expand(index);
     folders_->setCurrentIndex(index);
     showing_ = false;
+    keep_in_view_ = true;
     const QRect shown = folders_->visualRect(index);
     if (shown.isEmpty() || shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
         folders_->scrollTo(index, QAbstractItemView::PositionAtCenter);

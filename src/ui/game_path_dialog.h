@@ -82,6 +82,7 @@ private:
     QString current_;
     int drive_index_ = -1;
     bool showing_ = false; // the tree is being moved to a folder: its highlight is not the user's
+    bool keep_in_view_ = false; // the folder opened from elsewhere is kept in view as rows come
 };
 
 } // namespace ferrowin

@@ -645,6 +645,10 @@ void TestGamePathDialog::found_installations_from_two_steam_libraries()
         QVERIFY(host->shows(game));
         QCOMPARE(found->selectedItems(), QList<QListWidgetItem*>{found->item(0)});
         QVERIFY(host->tree()->isExpanded(host->index_of(game)));
+        // In view once the folders around it are read, however many /tmp holds.
+        QTRY_VERIFY(host->tree()->visualRect(host->index_of(game)).top() >= 0 &&
+                    host->tree()->visualRect(host->index_of(game)).bottom() <
+                        host->tree()->viewport()->height());
     }
 
     // Another folder shown: no entry is chosen; one click on an entry shows it.
