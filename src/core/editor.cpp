@@ -59,7 +59,8 @@ void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
 void Editor::start_up()
 {
     QStringList conf_lines;
-    if (!conf_.exists()) {
+    const bool first_start = !conf_.exists();
+    if (first_start) {
         Outcome created = conf_.create(game_folder_);
         if (!created && !conf_warning_shown_) {
             conf_warning_shown_ = true;
@@ -89,7 +90,9 @@ void Editor::start_up()
     window_.set_language_items(language_names());
     // Kept as the current language even if its file cannot be applied now, so that a later
     // writer of conf does not lose the user's choice.
-    language_index_ = read_language_index(conf_lines);
+    // The first start speaks the system's language; conf records it as it records a choice.
+    language_index_ = first_start ? language_for(languages_.language_codes(), ui_languages_)
+                                  : read_language_index(conf_lines);
     apply_language(language_index_);
     window_.set_view(fields_.view());
 
@@ -160,9 +163,13 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
 {
     const bool startup = in_startup_mode();
     if (!holds_game_executable(folder)) {
-        // The language's text in both modes, and which folder was looked in.
-        const QString message = text_of("[set_game_path_window_message]") + QLatin1Char('\n') +
-                                text_of("[set_game_path_window_missing_executable]").arg(folder);
+        // The language's text in both modes, which folder was looked in and, for a folder inside
+        // a game folder, that one; the executable as this system writes paths.
+        QString message =
+            with_shown_executable(text_of("[set_game_path_window_message]")) + QLatin1Char('\n') +
+            with_shown_executable(text_of("[set_game_path_window_missing_executable]")).arg(folder);
+        if (const QString game = game_folder_above(folder); !game.isEmpty())
+            message += QLatin1Char('\n') + text_of("[set_game_path_window_inside_game]").arg(game);
         report(message, MessageIcon::critical);
         return FolderChoice::refused;
     }

@@ -8,6 +8,7 @@
 #include "store/game_files.h"
 #include "values/field_values.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -91,6 +92,10 @@ public:
     void cancel_game_folder();       // "Cancel"
     void close_game_folder_dialog(); // the dialog's close box or Escape
 
+    // The system's UI languages, most wanted first: a first start (no conf) speaks the language
+    // they ask for. QLocale::system()'s by default; tests give others.
+    void set_ui_languages(QStringList languages) { ui_languages_ = std::move(languages); }
+
     const QString& game_folder() const { return game_folder_; }
     int language_index() const { return language_index_; }
     const LanguageFiles& languages() const { return languages_; }
@@ -170,6 +175,7 @@ private:
 
     QString game_folder_;
     int language_index_ = 0;
+    QStringList ui_languages_ = QLocale::system().uiLanguages();
     bool conf_warning_shown_ = false;
     std::function<QString()> status_; // the status text's maker, for a language switch
     QStringList cut_languages_;       // language files whose over-long texts the user was told of

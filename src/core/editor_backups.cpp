@@ -62,7 +62,7 @@ void Editor::restore_backup()
                                            store_.read_game_file(folder, GameFile::system)};
     std::vector<BackupEntry> entries;
     for (const Backup& backup : listed_backups_) {
-        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first};
+        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}};
         // A backup that a restore made into a folder lacking a game file holds only the other
         // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
         std::optional<LineArray> held[2];
@@ -96,9 +96,13 @@ void Editor::restore_backup()
             entries.push_back(entry);
             continue;
         }
-        entry.differing = FieldModel::differing_count(
-            read_file_values(*then_files[0], then_files[1]),
-            read_file_values(now_files[0].value(), &now_files[1].value()));
+        const std::vector<FieldModel::Difference> differences =
+            FieldModel::differences(read_file_values(*then_files[0], then_files[1]),
+                                    read_file_values(now_files[0].value(), &now_files[1].value()));
+        entry.differing = static_cast<int>(differences.size());
+        for (const FieldModel::Difference& difference : differences)
+            entry.changes.push_back({field_name(difference.field), shown_value(difference.other),
+                                     shown_value(difference.one)});
         entries.push_back(entry);
     }
     window_.show_backups(entries);

@@ -136,16 +136,22 @@ void FieldModel::set_multipliers(const PerField<QString>& texts)
     view_ = FieldView::multiplier;
 }
 
+std::vector<FieldModel::Difference> FieldModel::differences(const FileValues& one,
+                                                            const FileValues& other)
+{
+    std::vector<Difference> found;
+    for (FieldId field : all_fields) {
+        if (!same_line(one.at(field), other.at(field)))
+            found.push_back({field, one.at(field), other.at(field)});
+        else if (field == carry_limit_field && !same_line(one.max_weight, other.max_weight))
+            found.push_back({field, one.max_weight, other.max_weight});
+    }
+    return found;
+}
+
 int FieldModel::differing_count(const FileValues& one, const FileValues& other)
 {
-    int count = 0;
-    for (FieldId field : all_fields) {
-        const bool differs =
-            !same_line(one.at(field), other.at(field)) ||
-            (field == carry_limit_field && !same_line(one.max_weight, other.max_weight));
-        count += differs ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(differences(one, other).size());
 }
 
 } // namespace ferrowin

@@ -59,8 +59,18 @@ public:
     // Every field with a line takes its text from `texts`, as a multiplier.
     void set_multipliers(const PerField<QString>& texts);
 
-    // How many fields differ between two readings of the game files: a line that one has and
-    // the other lacks, or another text; the carry limit also by system.ltx's line.
+    // A field that differs between two readings of the game files, with its line in each
+    // (nothing where that reading has none): for the carry limit, its actor.ltx lines, or
+    // system.ltx's where only those differ.
+    struct Difference {
+        FieldId field;
+        std::optional<ValueLine> one;
+        std::optional<ValueLine> other;
+    };
+    // The fields that differ between two readings of the game files, in field order: a line that
+    // one has and the other lacks, or another text; the carry limit also by system.ltx's line.
+    static std::vector<Difference> differences(const FileValues& one, const FileValues& other);
+    // How many fields differ, as differences() finds them.
     static int differing_count(const FileValues& one, const FileValues& other);
 
 private:

@@ -126,6 +126,11 @@ inline constexpr ProgramText program_texts[] = {
     {"[set_game_path_window_hint]",
      "Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält.", TextForm::caption},
     {"[set_game_path_window_found]", "Gefundene Installationen:", TextForm::caption},
+    {"[set_game_path_window_none_found]", "Keine Installation des Spiels gefunden.",
+     TextForm::caption},
+    // The line after the refusal's two when the folder lies inside a game folder (%1).
+    {"[set_game_path_window_inside_game]",
+     "Der Ordner liegt im Spielordner \"%1\"; bitte diesen wählen.", TextForm::caption},
 
     // Messages, questions, tooltips and the other dialogs.
     {"[msg_list_and]", "%1 und %2"},
@@ -323,6 +328,10 @@ inline constexpr ProgramText program_texts[] = {
     {"[restore_intro]", "Vor jedem Speichern bewahrt der Editor die Spieldateien auf, wie sie "
                         "waren. Wählen Sie den Stand, der zurückkommen soll:"},
     {"[restore_button]", "&Wiederherstellen"},
+    // Below the list: what a restore of the highlighted backup changes, a value a line, and how
+    // many more there are than the lines show.
+    {"[restore_changes]", "Wiederherstellen ändert:"},
+    {"[restore_more_changes]", "… und %1 weitere"},
     {"[context_menu_undo]", "&Rückgängig"},
     {"[context_menu_redo]", "Wieder&herstellen"},
     {"[context_menu_cut]", "&Ausschneiden"},

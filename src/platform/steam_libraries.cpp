@@ -283,6 +283,27 @@ bool holds_game_executable(const QString& folder)
     return executable.isFile() && !executable.isHidden();
 }
 
+QString shown_game_executable()
+{
+    return QDir::toNativeSeparators(QStringLiteral("bin/XR_3DA.exe"));
+}
+
+QString with_shown_executable(QString text)
+{
+    return text.replace(QLatin1String("bin\\XR_3DA.exe"), shown_game_executable(),
+                        Qt::CaseInsensitive);
+}
+
+QString game_folder_above(const QString& folder)
+{
+    QDir dir(QFileInfo(native_path(folder)).absoluteFilePath());
+    while (dir.cdUp()) {
+        if (holds_game_executable(dir.path()))
+            return QDir::toNativeSeparators(dir.path());
+    }
+    return {};
+}
+
 QStringList game_installations(const QStringList& libraries)
 {
     QStringList found;

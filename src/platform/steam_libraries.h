@@ -31,6 +31,18 @@ QStringList steam_libraries(const QStringList& steam_folders);
 // Whether a folder holds bin\XR_3DA.exe as an ordinary file, names matched without case.
 bool holds_game_executable(const QString& folder);
 
+// The game's executable below its folder as this system writes paths: "bin\XR_3DA.exe" on
+// Windows, "bin/XR_3DA.exe" elsewhere.
+QString shown_game_executable();
+
+// A text that names the executable as Windows writes it ("bin\XR_3DA.exe"), with it in this
+// system's form.
+QString with_shown_executable(QString text);
+
+// The nearest folder above `folder` that holds the game's executable ("bin", or a folder deeper
+// inside a game folder), with native separators; empty when none does.
+QString game_folder_above(const QString& folder);
+
 // The folders in the libraries' steamapps/common that hold the game's executable, with native
 // separators, each installation once however many ways lead to it (~/.steam/steam is usually a
 // link to ~/.local/share/Steam).

@@ -44,6 +44,57 @@ QString language_name_in(const QStringList& lines)
     return name;
 }
 
+QString language_code_in(const QStringList& lines)
+{
+    QString code;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i] == QLatin1String("[language_code]"))
+            code = lines.value(i + 1).left(max_language_text).trimmed();
+    }
+    return code;
+}
+
+namespace {
+
+// "en_US" and "EN-us" alike as "en-us".
+QString language_tag(QString tag)
+{
+    return tag.replace(QLatin1Char('_'), QLatin1Char('-')).toLower();
+}
+
+QString language_alone(const QString& tag)
+{
+    return tag.section(QLatin1Char('-'), 0, 0);
+}
+
+} // namespace
+
+int language_for(const QStringList& codes, const QStringList& ui_languages)
+{
+    QStringList tags;
+    for (const QString& code : codes)
+        tags << language_tag(code);
+    for (const QString& ui_language : ui_languages) {
+        const QString wanted = language_tag(ui_language);
+        if (wanted.isEmpty())
+            continue;
+        // "pt-br" itself, else "pt", else another "pt-…".
+        for (const QString& match : {wanted, language_alone(wanted)}) {
+            if (const qsizetype found = tags.indexOf(match); found >= 0)
+                return static_cast<int>(found);
+        }
+        for (qsizetype i = 0; i < tags.size(); ++i) {
+            if (!tags[i].isEmpty() && language_alone(tags[i]) == language_alone(wanted))
+                return static_cast<int>(i);
+        }
+    }
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        if (language_alone(tags[i]) == QLatin1String("de"))
+            return static_cast<int>(i);
+    }
+    return 0;
+}
+
 LanguageFiles::LanguageFiles(QString program_folder)
     : program_folder_(std::move(program_folder))
 {
@@ -90,6 +141,16 @@ QString LanguageFiles::language_name(int index) const
     const Result<QStringList> lines = read_text_lines(path_of(index));
     const QString name = lines ? language_name_in(lines.value()) : QString();
     return name.isEmpty() ? file : name;
+}
+
+QStringList LanguageFiles::language_codes() const
+{
+    QStringList codes;
+    for (int i = 0; i < language_count(); ++i) {
+        const Result<QStringList> lines = read_text_lines(path_of(i));
+        codes << (lines ? language_code_in(lines.value()) : QString());
+    }
+    return codes;
 }
 
 } // namespace ferrowin

@@ -31,6 +31,18 @@ void apply_language_texts(const std::vector<LanguageText>& texts);
 // line stands), trimmed; empty where the file has none.
 QString language_name_in(const QStringList& lines);
 
+// The language's code as its file gives it under the key "[language_code]" ("de", "en"; the last
+// such line stands), trimmed; empty where the file has none.
+QString language_code_in(const QStringList& lines);
+
+// The language a first start speaks: of the languages with these codes (one per language file, in
+// the menu's order), the one that the user's UI languages ask for. `ui_languages` is the system's
+// list, most wanted first, as QLocale::uiLanguages() gives it ("en-US", "en", "de-DE"); a code
+// matches a UI language wholly ("pt-BR"), else by its language alone ("pt", then another
+// "pt-…"), without regard to case or to "_" for "-". The first UI language that any code matches
+// decides; where none matches, the German file ("de"), and the first file without one.
+int language_for(const QStringList& codes, const QStringList& ui_languages);
+
 // The language files beside the program.
 class LanguageFiles {
 public:
@@ -52,6 +64,10 @@ public:
     // The language's own name, the text under [language_name] of file `index`, or the file's
     // name without ".lng" when it has none or cannot be read.
     QString language_name(int index) const;
+
+    // The code under [language_code] of each file, in order; empty for a file without one or that
+    // cannot be read.
+    QStringList language_codes() const;
 
 private:
     QString program_folder_;

@@ -19,13 +19,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,8 +37,7 @@ namespace ferrowin {
 
 namespace {
 
-constexpr int path_role = Qt::UserRole;       // the folder an item stands for
-constexpr int loaded_role = Qt::UserRole + 1; // whether a tree item's subfolders are listed
+constexpr int path_role = Qt::UserRole; // the folder a found installation stands for
 
 QString display_path(const QString& folder)
 {
@@ -102,36 +102,39 @@ QString typed_folder(QString text, const QString& current)
     return text;
 }
 
-// The folders from the root down to `folder`, each as an absolute path.
-QStringList chain_of(const QString& folder)
-{
-    QStringList chain;
-    QDir dir(folder);
-    while (true) {
-        chain.prepend(dir.absolutePath());
-        if (!dir.cdUp())
-            break;
-    }
-    return chain;
-}
+// Draws a frame around an item view's current item while the view has the focus, whatever the
+// style does with focus rectangles: a list tabbed into shows where its focus is before anything
+// in it is chosen.
+class FocusFrameDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-QTreeWidgetItem* new_folder_item(const QString& name, const QString& path, const QIcon& icon)
-{
-    auto* item = new QTreeWidgetItem(QStringList{name});
-    item->setData(0, path_role, path);
-    item->setIcon(0, icon);
-    // Whether it has subfolders is known once it is listed; until then it may have some.
-    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    return item;
-}
-
-bool is_within(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
-{
-    for (; item; item = item->parent()) {
-        if (item == ancestor)
-            return true;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        painter->save();
+        painter->setPen(QPen(option.palette.color(option.state & QStyle::State_Selected
+                                                      ? QPalette::HighlightedText
+                                                      : QPalette::Highlight),
+                             2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
     }
-    return false;
+};
+
+// The highlighted item looks the same whether the view has the focus or not: it is the folder
+// that Select takes.
+void keep_highlight(QAbstractItemView* view)
+{
+    QPalette palette = view->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    view->setPalette(palette);
+    view->setItemDelegate(new FocusFrameDelegate(view));
 }
 
 } // namespace
@@ -162,60 +165,66 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     found_->setIconSize(QSize(16, 16));
     found_->setUniformItemSizes(true);
     found_->setFixedHeight(found_->fontMetrics().lineSpacing() * 4 + 2 * found_->frameWidth() + 8);
+    keep_highlight(found_);
     found_caption_->setBuddy(found_);
+
+    // The folders of the disk, hidden ones too, for the tree and for the path box's completions.
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::Dirs | QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot |
+                      QDir::Drives);
+    model_->setRootPath(QString());
 
     path_ = new QLineEdit(frame);
     path_->setObjectName(QStringLiteral("path"));
     path_->setClearButtonEnabled(true);
-    // Folder names are completed from the disk, hidden ones too; a Steam library below
-    // ~/.local/share is typed in a few keys.
-    auto* folder_model = new QFileSystemModel(this);
-    folder_model->setFilter(QDir::Dirs | QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot |
-                            QDir::Drives);
-    folder_model->setRootPath(QString());
-    completer_ = new QCompleter(folder_model, this);
+    // A Steam library below ~/.local/share is typed in a few keys.
+    completer_ = new QCompleter(model_, this);
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
     path_->setCompleter(completer_);
     // The model reads a folder only when the completer first asks for it, one level per key:
     // a path pasted or typed quickly would find nothing. The folder being typed in is read at
     // once instead.
-    connect(path_, &QLineEdit::textEdited, folder_model, [folder_model](const QString& text) {
+    connect(path_, &QLineEdit::textEdited, model_, [model = model_](const QString& text) {
         const qsizetype cut =
             std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
         if (cut < 0)
             return;
         const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(text.left(cut + 1)));
-        if (QDir::isAbsolutePath(folder) && folder != folder_model->rootPath() &&
+        if (QDir::isAbsolutePath(folder) && folder != model->rootPath() &&
             QFileInfo(folder).isDir())
-            folder_model->setRootPath(folder);
+            model->setRootPath(folder);
     });
+    path_->installEventFilter(this);
 
     drives_ = new QComboBox(frame);
     drives_->setObjectName(QStringLiteral("Drive1"));
 
     // A tree, so that a folder's depth shows without blanks before its name (type-to-find
-    // matches the name) and opening a folder only unfolds it where it is.
-    folders_ = new QTreeWidget(frame);
+    // matches the name) and unfolding a folder only opens it where it is.
+    folders_ = new QTreeView(frame);
     folders_->setObjectName(QStringLiteral("Dir1"));
+    folders_->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        folders_->hideColumn(column);
     folders_->setHeaderHidden(true);
-    folders_->setColumnCount(1);
     folders_->setUniformRowHeights(true);
-    folders_->setExpandsOnDoubleClick(false);
     folders_->setSelectionMode(QAbstractItemView::SingleSelection);
+    folders_->setSortingEnabled(true);
+    folders_->sortByColumn(0, Qt::AscendingOrder);
     folders_->setIndentation(14);
     folders_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     folders_->header()->setStretchLastSection(false);
     folders_->setMinimumSize(233, 150);
+    keep_highlight(folders_);
+    folders_->installEventFilter(this);
 
     select_ = new QPushButton(frame);
     select_->setObjectName(QStringLiteral("command1"));
     cancel_ = new QPushButton(frame);
     cancel_->setObjectName(QStringLiteral("Command2"));
     retranslate();
-    for (QPushButton* button : {select_, cancel_}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    // Enter presses Select wherever the focus is, but on Cancel and in the path box.
+    select_->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(select_, 2);
@@ -231,16 +240,16 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame);
 
-    // The focus order: Select, the found installations, the path box, the folder tree, the
-    // drive list, Cancel.
-    setTabOrder(select_, found_);
+    // The focus goes from top to bottom as the controls stand: the found installations, the path
+    // box, the drive list, the folder tree, Select, Cancel.
     setTabOrder(found_, path_);
-    setTabOrder(path_, folders_);
-    setTabOrder(folders_, drives_);
-    setTabOrder(drives_, cancel_);
+    setTabOrder(path_, drives_);
+    setTabOrder(drives_, folders_);
+    setTabOrder(folders_, select_);
+    setTabOrder(select_, cancel_);
 
     connect(drives_, &QComboBox::currentIndexChanged, this, &GamePathDialog::drive_changed);
-    // A highlighted completion is in the box already: Enter opens it as it opens a typed path.
+    // A completion chosen in its list is in the box: Enter opens it as it opens a typed path.
     connect(path_, &QLineEdit::returnPressed, this, &GamePathDialog::open_typed_path);
     // A selection, not the current item: tabbing into the list makes its first entry current
     // without choosing it.
@@ -249,19 +258,23 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
         if (chosen.size() == 1)
             installation_chosen(chosen.front());
     });
-    // Only a double-click (or Enter) opens a folder, whatever the style does with single clicks.
-    connect(folders_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { open_folder(item->data(0, path_role).toString()); });
-    // A folder's subfolders are listed when it is first unfolded; opening it lists them afresh.
-    connect(folders_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        if (!item->data(0, loaded_role).toBool())
-            load_children(item);
-        item->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    connect(folders_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &GamePathDialog::folder_highlighted);
+    // The folders around one opened from elsewhere are read in the background and push it down
+    // as they come: it is brought back into view until the user moves in the tree.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QModelIndex current = folders_->currentIndex();
+        if (!keep_in_view_ || !current.isValid())
+            return;
+        const QString path = model_->filePath(current);
+        if (path != loaded &&
+            !path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded
+                                                               : loaded + QLatin1Char('/')))
+            return;
+        const QRect shown = folders_->visualRect(current);
+        if (shown.isEmpty() || shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
+            folders_->scrollTo(current, QAbstractItemView::PositionAtCenter);
     });
-    connect(folders_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        item->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
-    });
-    folders_->installEventFilter(this);
     connect(select_, &QPushButton::clicked, this, &GamePathDialog::select_clicked);
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_.cancel_game_folder(); });
 
@@ -284,13 +297,19 @@ void GamePathDialog::fit_to_contents()
 
 bool GamePathDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == folders_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (QTreeWidgetItem* item = folders_->currentItem())
-                open_folder(item->data(0, path_role).toString());
+    if (watched == path_ && event->type() == QEvent::KeyPress) {
+        // Enter in the path box opens what was typed; it does not press Select.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            open_typed_path();
             return true;
         }
+    }
+    if (watched == folders_ && event->type() == QEvent::FocusIn &&
+        folders_->currentIndex().isValid()) {
+        // The folder the focus is on is in view, however the tree was scrolled since.
+        folders_->scrollTo(folders_->currentIndex());
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -299,8 +318,9 @@ void GamePathDialog::open_modeless()
 {
     fill_drives();
     fill_installations();
-    // The game folder, or the nearest folder above it that is still there; the home folder
-    // when there is none, or when nothing of its path is left but the root.
+    // The game folder, or the nearest folder above it that is still there; at the first start
+    // the one installation found; the home folder when there is none, or when nothing of the game
+    // folder's path is left but the root.
     QString start;
     if (!editor_.game_folder().isEmpty()) {
         QString folder = QFileInfo(native_path(editor_.game_folder())).absoluteFilePath();
@@ -312,6 +332,8 @@ void GamePathDialog::open_modeless()
         }
         if (!QDir(folder).isRoot())
             start = folder;
+    } else if (found_->count() == 1) {
+        start = found_->item(0)->data(path_role).toString();
     }
     for (const QString& candidate : {start, QDir::homePath(), QDir::rootPath()}) {
         if (!candidate.isEmpty() && !folder_problem(candidate)) {
@@ -327,8 +349,8 @@ void GamePathDialog::open_modeless()
     activateWindow();
     select_->setFocus();
     // Its subfolders in view too, now that the tree has its size.
-    if (opened_)
-        folders_->scrollToItem(opened_, QAbstractItemView::PositionAtCenter);
+    if (folders_->currentIndex().isValid())
+        folders_->scrollTo(folders_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void GamePathDialog::retranslate()
@@ -336,8 +358,10 @@ void GamePathDialog::retranslate()
     setWindowTitle(text_of("[set_game_path_window_caption]"));
     select_->setText(text_of("[set_game_path_window_button1]"));
     cancel_->setText(text_of("[set_game_path_window_button2]"));
-    hint_->setText(text_of("[set_game_path_window_hint]"));
-    found_caption_->setText(text_of("[set_game_path_window_found]"));
+    hint_->setText(with_shown_executable(text_of("[set_game_path_window_hint]")));
+    // Without installations, one line says so in the list's place.
+    found_caption_->setText(found_->count() > 0 ? text_of("[set_game_path_window_found]")
+                                                : text_of("[set_game_path_window_none_found]"));
 }
 
 void GamePathDialog::fill_drives()
@@ -366,6 +390,9 @@ void GamePathDialog::fill_installations()
             item->setToolTip(folder);
         }
     }
+    found_->setVisible(found_->count() > 0);
+    found_caption_->setBuddy(found_->count() > 0 ? found_ : nullptr);
+    retranslate();
     sync_installations();
 }
 
@@ -388,7 +415,15 @@ bool GamePathDialog::open_folder(const QString& folder)
         MessageSeam::show(this, *problem, MessageIcon::warning);
         return false;
     }
-    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    take_folder(absolute);
+    show_in_tree(absolute);
+    return true;
+}
+
+// The folder the dialog shows, in the path box, the drive list and the found installations.
+void GamePathDialog::take_folder(const QString& absolute)
+{
     current_ = display_path(absolute);
     const int drive = drives_->findText(drive_of(current_));
     if (drive >= 0 && drive != drives_->currentIndex()) {
@@ -396,10 +431,37 @@ bool GamePathDialog::open_folder(const QString& folder)
         drives_->setCurrentIndex(drive);
     }
     drive_index_ = drives_->currentIndex();
-    show_folder(QDir::cleanPath(QDir::fromNativeSeparators(absolute)));
     path_->setText(current_);
     sync_installations();
-    return true;
+}
+
+// The user moved the tree's highlight: that folder is the one the dialog shows.
+void GamePathDialog::folder_highlighted(const QModelIndex& index)
+{
+    if (showing_ || !index.isValid())
+        return;
+    keep_in_view_ = false;
+    take_folder(QDir::cleanPath(model_->filePath(index)));
+}
+
+// Unfolds the tree down to a folder and highlights it, unfolded too: its subfolders are what the
+// user looks for. Nothing that is already shown moves; a folder out of view comes into the
+// middle.
+void GamePathDialog::show_in_tree(const QString& absolute)
+{
+    const QModelIndex index = model_->index(absolute);
+    if (!index.isValid())
+        return;
+    showing_ = true;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        folders_->expand(above);
+    folders_->expand(index);
+    folders_->setCurrentIndex(index);
+    showing_ = false;
+    keep_in_view_ = true;
+    const QRect shown = folders_->visualRect(index);
+    if (shown.isEmpty() || shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
+        folders_->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void GamePathDialog::drive_changed(int index)
@@ -451,116 +513,7 @@ void GamePathDialog::select_clicked()
     }
 }
 
-// ---- the folder tree ----
-
-QTreeWidgetItem* GamePathDialog::make_root(const QString& root)
-{
-    folders_->clear();
-    opened_ = nullptr;
-    auto* item =
-        new_folder_item(display_path(root), root, style()->standardIcon(QStyle::SP_DriveHDIcon));
-    folders_->addTopLevelItem(item);
-    return item;
-}
-
-QTreeWidgetItem* GamePathDialog::child_named(QTreeWidgetItem* parent, const QString& name) const
-{
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0).compare(name, name_case) == 0)
-            return parent->child(i);
-    }
-    return nullptr;
-}
-
-// Lists a folder's subfolders below its item, hidden ones too. Listed again, the items of
-// folders still there stay as they are, with whatever is open below them.
-void GamePathDialog::load_children(QTreeWidgetItem* item)
-{
-    const QDir dir(item->data(0, path_role).toString());
-    if (!dir.isReadable())
-        return; // what was listed before stays
-    const QStringList names = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                                            QDir::Name | QDir::IgnoreCase);
-    const QSet<QString> present(names.begin(), names.end());
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const auto remove_child = [&](int index) {
-        QTreeWidgetItem* child = item->child(index);
-        if (opened_ && is_within(opened_, child))
-            opened_ = nullptr;
-        delete item->takeChild(index);
-    };
-    // Both lists are in the same order: walk them side by side.
-    int index = 0;
-    for (const QString& name : names) {
-        while (index < item->childCount() && !present.contains(item->child(index)->text(0)))
-            remove_child(index);
-        if (index < item->childCount() && item->child(index)->text(0) == name) {
-            ++index;
-            continue;
-        }
-        item->insertChild(index++, new_folder_item(name, dir.filePath(name), icon));
-    }
-    while (index < item->childCount())
-        remove_child(index);
-    item->setData(0, loaded_role, true);
-    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-}
-
-// Unfolds the tree down to a folder that exists and marks it as the opened one. Nothing that is
-// already shown moves: only the folders on the way that were not listed yet are listed.
-void GamePathDialog::show_folder(const QString& path)
-{
-    const QStringList chain = chain_of(path);
-    QTreeWidgetItem* item = folders_->topLevelItem(0);
-    if (!item || !same_folder(item->data(0, path_role).toString(), chain.front()))
-        item = make_root(chain.front());
-    for (qsizetype i = 1; i < chain.size(); ++i) {
-        if (!item->data(0, loaded_role).toBool())
-            load_children(item);
-        const QString name = QFileInfo(chain[i]).fileName();
-        QTreeWidgetItem* child = child_named(item, name);
-        if (!child) {
-            // Made since the folder was listed, or not listed at all (a folder that may be
-            // passed through but not read).
-            load_children(item);
-            child = child_named(item, name);
-        }
-        if (!child) {
-            child =
-                new_folder_item(name, chain[i], style()->standardIcon(QStyle::SP_DirClosedIcon));
-            item->addChild(child);
-        }
-        item->setExpanded(true);
-        item = child;
-    }
-    // The opened folder's own subfolders are listed afresh: they are what the user looks for.
-    load_children(item);
-    item->setExpanded(true);
-    mark_opened(item);
-    folders_->setCurrentItem(item);
-    // A folder opened where it is shown stays where it is; one reached from elsewhere (the
-    // path box, a found installation) comes into the middle, with room for its subfolders.
-    const QRect shown = folders_->visualItemRect(item);
-    if (shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
-        folders_->scrollToItem(item, QAbstractItemView::PositionAtCenter);
-}
-
-void GamePathDialog::mark_opened(QTreeWidgetItem* item)
-{
-    if (opened_ == item)
-        return;
-    if (opened_) {
-        QFont font = opened_->font(0);
-        font.setBold(false);
-        opened_->setFont(0, font);
-    }
-    QFont font = item->font(0);
-    font.setBold(true);
-    item->setFont(0, font);
-    opened_ = item;
-}
-
-// The found installation that is the opened folder is shown chosen; none when another is open.
+// The found installation that is the dialog's folder is shown chosen; none when another is.
 void GamePathDialog::sync_installations()
 {
     const QSignalBlocker blocker(found_);
@@ -570,6 +523,7 @@ void GamePathDialog::sync_installations()
         if (same_folder(item->data(path_role).toString(), current_)) {
             found_->setCurrentItem(item);
             item->setSelected(true);
+            found_->scrollToItem(item);
             return;
         }
     }

@@ -5,24 +5,27 @@
 
 class QComboBox;
 class QCompleter;
+class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QModelIndex;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace ferrowin {
 
 class Editor;
 
 // The game folder dialog: the installations found in the user's Steam libraries, a box for a
-// typed or pasted path, a drive list and a folder tree, "Select" and "Cancel". The folder that
-// counts for "Select" is the opened one: a folder is opened by a double-click (or Enter) in the
-// tree, by Enter in the path box or by one click on a found installation; a single click in the
-// tree merely highlights a folder. The dialog is made once and hidden and shown again, so it
-// keeps the texts of the applied language; the main window retranslates it.
+// typed or pasted path, a drive list and a folder tree, "Select" and "Cancel". The dialog shows
+// one folder, and Select takes it: the tree's current folder and the path box are one. A click
+// or an arrow key in the tree, a found installation chosen or a drive chosen puts that folder into
+// the path box; Enter in the path box opens what was typed there in the tree; Select takes what
+// the path box shows. Select is the default button: Enter anywhere but in the path box presses
+// it. The dialog is made once and hidden and shown again, so it keeps the texts of the applied
+// language; the main window retranslates it.
 class GamePathDialog : public QDialog {
     Q_OBJECT
 
@@ -30,16 +33,18 @@ public:
     GamePathDialog(Editor& editor, QWidget* parent);
 
     // Shows the dialog without blocking the other windows, on the current game folder (the home
-    // folder while there is none), with the installations found now.
+    // folder while there is none, or the one installation found at the first start), with the
+    // installations found now.
     void open_modeless();
 
     // Sets the caption, the buttons and the labels from the program text table.
     void retranslate();
 
-    // The opened folder, with the system's separators and no trailing one except at a root.
+    // The folder the dialog shows, with the system's separators and no trailing one except at a
+    // root.
     QString current_folder() const { return current_; }
-    // Opens a folder as a double-click on it does; tells the user and returns false when it
-    // cannot be opened.
+    // Shows a folder in the tree, unfolded, and in the path box; tells the user and returns false
+    // when it cannot be opened.
     bool open_folder(const QString& folder);
 
 public slots:
@@ -57,11 +62,9 @@ private:
     bool open_typed_path();
     void installation_chosen(QListWidgetItem* item);
     void select_clicked();
-    void show_folder(const QString& path);
-    void mark_opened(QTreeWidgetItem* item);
-    void load_children(QTreeWidgetItem* item);
-    QTreeWidgetItem* make_root(const QString& root);
-    QTreeWidgetItem* child_named(QTreeWidgetItem* parent, const QString& name) const;
+    void folder_highlighted(const QModelIndex& index);
+    void take_folder(const QString& absolute);
+    void show_in_tree(const QString& absolute);
     void sync_installations();
     QString drive_of(const QString& folder) const;
 
@@ -72,12 +75,14 @@ private:
     QLineEdit* path_ = nullptr;
     QCompleter* completer_ = nullptr;
     QComboBox* drives_ = nullptr;
-    QTreeWidget* folders_ = nullptr;
+    QFileSystemModel* model_ = nullptr;
+    QTreeView* folders_ = nullptr;
     QPushButton* select_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    QTreeWidgetItem* opened_ = nullptr;
     QString current_;
     int drive_index_ = -1;
+    bool showing_ = false; // the tree is being moved to a folder: its highlight is not the user's
+    bool keep_in_view_ = false; // the folder opened from elsewhere is kept in view as rows come
 };
 
 } // namespace ferrowin

@@ -33,6 +33,23 @@ QString entry_text(const BackupEntry& backup)
     return when + QStringLiteral("  (") + differing + QLatin1Char(')');
 }
 
+// Each value a restore would change: "Novice – Fire: 0.4 → 0.5", one a line; past `shown` lines,
+// how many more there are.
+QString changes_text(const BackupEntry& backup, std::size_t shown)
+{
+    QStringList lines{text_of("[restore_changes]")};
+    for (std::size_t i = 0; i < backup.changes.size() && i < shown; ++i) {
+        const BackupEntry::Change& change = backup.changes[i];
+        lines << QStringLiteral("%1: %2 → %3").arg(change.field, change.now, change.restored);
+    }
+    if (backup.changes.size() > shown)
+        lines << text_of("[restore_more_changes]").arg(backup.changes.size() - shown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Below the list there is room for this many changes; the tooltip names them all.
+constexpr std::size_t shown_changes = 4;
+
 } // namespace
 
 RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, QWidget* parent)
@@ -50,6 +67,14 @@ RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, Q
     list_->setObjectName(QStringLiteral("backup_list"));
     for (std::size_t i = 0; i < backups_.size(); ++i)
         list_->addItem(QString());
+    changes_ = new QLabel(this);
+    changes_->setObjectName(QStringLiteral("backup_changes"));
+    changes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    changes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // As high as the longest it gets, so that the list does not jump from one backup to the next.
+    changes_->setMinimumHeight(changes_->fontMetrics().lineSpacing() *
+                               static_cast<int>(shown_changes + 2));
+    connect(list_, &QListWidget::currentRowChanged, this, &RestoreDialog::show_changes);
 
     auto* buttons = new QDialogButtonBox(this);
     restore_ = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
@@ -76,6 +101,7 @@ RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro_);
     layout->addWidget(list_, 1);
+    layout->addWidget(changes_);
     layout->addWidget(buttons);
     // As wide as the longest line where the screen allows, so that no line needs scrolling.
     const QMargins margins = layout->contentsMargins();
@@ -89,13 +115,32 @@ void RestoreDialog::retranslate()
 {
     setWindowTitle(text_of("[restore_caption]"));
     intro_->setText(text_of("[restore_intro]"));
-    for (std::size_t i = 0; i < backups_.size(); ++i)
-        list_->item(static_cast<int>(i))->setText(entry_text(backups_[i]));
+    for (std::size_t i = 0; i < backups_.size(); ++i) {
+        QListWidgetItem* item = list_->item(static_cast<int>(i));
+        item->setText(entry_text(backups_[i]));
+        item->setToolTip(backups_[i].changes.empty()
+                             ? QString()
+                             : changes_text(backups_[i], backups_[i].changes.size()));
+    }
+    show_changes();
     // "Cancel" is shared with the questions, whose captions carry no access key.
     QString taken;
     restore_->setText(with_access_key(text_of("[restore_button]"), taken));
     cancel_->setText(with_access_key(text_of("[button_cancel]"), taken));
     take_values_->setText(with_access_key(text_of("[restore_take_values]"), taken));
+}
+
+// The highlighted backup's changes; where none are known, what its line says of it.
+void RestoreDialog::show_changes()
+{
+    const int row = list_->currentRow();
+    if (row < 0 || row >= static_cast<int>(backups_.size())) {
+        changes_->clear();
+        return;
+    }
+    const BackupEntry& backup = backups_[static_cast<std::size_t>(row)];
+    changes_->setText(backup.changes.empty() ? entry_text(backup)
+                                             : changes_text(backup, shown_changes));
 }
 
 } // namespace ferrowin

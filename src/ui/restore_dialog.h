@@ -15,8 +15,10 @@ namespace ferrowin {
 class Editor;
 
 // Lists the backups of the current game folder, newest first, with when each was made and how
-// many values differ from the game files now; "Restore" brings the chosen one back, "Take values
-// only" puts its values into the fields.
+// many values differ from the game files now; below the list, the highlighted backup's differing
+// values, each as the game files have it now and as the backup would bring it back (the item's
+// tooltip lists them all). "Restore" brings the chosen one back, "Take values only" puts its
+// values into the fields.
 class RestoreDialog : public QDialog {
     Q_OBJECT
 
@@ -28,10 +30,13 @@ public:
     void retranslate();
 
 private:
+    void show_changes();
+
     Editor& editor_;
     std::vector<BackupEntry> backups_;
     QLabel* intro_ = nullptr;
     QListWidget* list_ = nullptr;
+    QLabel* changes_ = nullptr;
     QPushButton* restore_ = nullptr;
     QPushButton* take_values_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -4,6 +4,7 @@
 // (test_field_states.cpp).
 
 #include "editor_setup.h"
+#include "platform/steam_libraries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,11 +117,13 @@ void TestEditor::first_start_waits_for_a_folder()
              crlf({"{general options}", "[game_folder]", "", "[language]", " 0 "}));
 
     // A folder without the game's executable is refused with the language's message, which
-    // goes on to name the folder.
+    // goes on to name the folder; the executable as this system writes paths.
     QCOMPARE(s.editor->select_game_folder(cwd.path()), Editor::FolderChoice::refused);
     QCOMPARE(s.window.messages,
-             QStringList{text_of("[set_game_path_window_message]") + QStringLiteral("\n") +
-                         text_of("[set_game_path_window_missing_executable]").arg(cwd.path())});
+             QStringList{with_shown_executable(text_of("[set_game_path_window_message]") +
+                                               QStringLiteral("\n") +
+                                               text_of("[set_game_path_window_missing_executable]"))
+                             .arg(cwd.path())});
     QVERIFY(s.window.messages.first().contains(cwd.path()));
     QVERIFY(s.editor->game_folder().isEmpty());
     QVERIFY(s.window.dialog_open);

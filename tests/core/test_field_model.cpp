@@ -3,6 +3,7 @@
 
 #include "core/field_model.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ferrowin;
@@ -42,8 +43,8 @@ private slots:
     void unloaded_and_lineless_fields_are_never_changed();
     void switching_back_data();
     void switching_back();
-    void differing_count_data();
-    void differing_count();
+    void differences_data();
+    void differences();
 };
 
 void TestFieldModel::a_field_after_typing_data()
@@ -198,35 +199,63 @@ void TestFieldModel::switching_back()
     QCOMPARE(model.show_multipliers().empty(), !refused); // the same again
 }
 
-void TestFieldModel::differing_count_data()
+// A difference as "number: one > other", a missing line as "-".
+QStringList described(const std::vector<FieldModel::Difference>& differences)
+{
+    const auto text = [](const std::optional<ValueLine>& line) {
+        return line ? line->text : QStringLiteral("-");
+    };
+    QStringList lines;
+    for (const FieldModel::Difference& difference : differences)
+        lines << QStringLiteral("%1: %2 > %3")
+                     .arg(QString::number(difference.field.number()), text(difference.one),
+                          text(difference.other));
+    return lines;
+}
+
+void TestFieldModel::differences_data()
 {
     using Texts = QList<std::pair<FieldId, QString>>;
     QTest::addColumn<FileValues>("one");
     QTest::addColumn<FileValues>("other");
-    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("found"); // the carry limit is field 36, sprint 38
 
-    QTest::newRow("the same") << values() << values() << 0;
-    QTest::newRow("one text") << values() << values(Texts{{master_8, "0.5"}}) << 1;
+    QTest::newRow("the same") << values() << values() << QStringList{};
+    QTest::newRow("one text") << values() << values(Texts{{master_8, "0.5"}})
+                              << QStringList{"35: 0.4 > 0.5"};
     QTest::newRow("the same value written otherwise")
-        << values() << values(Texts{{sprint, "0.40"}}) << 1;
-    QTest::newRow("a line that one lacks") << values(Texts{{novice_0, ""}}) << values() << 1;
+        << values() << values(Texts{{sprint, "0.40"}}) << QStringList{"38: 0.4 > 0.40"};
+    QTest::newRow("a line that one lacks")
+        << values(Texts{{novice_0, ""}}) << values() << QStringList{"0: - > 0.4"};
     QTest::newRow("both lack it") << values(Texts{{novice_0, ""}}) << values(Texts{{novice_0, ""}})
-                                  << 0;
-    QTest::newRow("max_weight") << values() << values({}, QStringLiteral("60")) << 1;
-    QTest::newRow("max_weight missing") << values() << values({}, std::nullopt) << 1;
+                                  << QStringList{};
+    QTest::newRow("max_weight") << values() << values({}, QStringLiteral("60"))
+                                << QStringList{"36: 0.4 > 60"};
+    QTest::newRow("max_weight missing")
+        << values() << values({}, std::nullopt) << QStringList{"36: 0.4 > -"};
     QTest::newRow("both lines of the carry limit")
-        << values() << values(Texts{{carry_limit_field, "60"}}, QStringLiteral("60")) << 1;
-    QTest::newRow("three fields") << values(Texts{{novice_0, "1"}, {sprint, ""}})
-                                  << values(Texts{{master_8, "1"}}) << 3;
+        << values() << values(Texts{{carry_limit_field, "60"}}, QStringLiteral("61"))
+        << QStringList{"36: 0.4 > 60"};
+    QTest::newRow("three fields, in field order")
+        << values(Texts{{sprint, ""}, {novice_0, "1"}}) << values(Texts{{master_8, "1"}})
+        << QStringList{"0: 1 > 0.4", "35: 0.4 > 1", "38: - > 0.4"};
 }
 
-void TestFieldModel::differing_count()
+void TestFieldModel::differences()
 {
     QFETCH(FileValues, one);
     QFETCH(FileValues, other);
-    QFETCH(int, count);
-    QCOMPARE(FieldModel::differing_count(one, other), count);
-    QCOMPARE(FieldModel::differing_count(other, one), count);
+    QFETCH(QStringList, found);
+    QCOMPARE(described(FieldModel::differences(one, other)), found);
+    QCOMPARE(FieldModel::differing_count(one, other), found.size());
+    // The other way round: the same fields, each with its two lines swapped.
+    QStringList swapped;
+    for (const QString& line : found) {
+        const QStringList parts = line.split(QRegularExpression(QStringLiteral(": | > ")));
+        swapped << QStringLiteral("%1: %2 > %3").arg(parts[0], parts[2], parts[1]);
+    }
+    QCOMPARE(described(FieldModel::differences(other, one)), swapped);
+    QCOMPARE(FieldModel::differing_count(other, one), found.size());
 }
 
 QTEST_GUILESS_MAIN(TestFieldModel)

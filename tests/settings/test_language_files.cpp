@@ -99,6 +99,8 @@ const QList<ExpectedKey>& expected_keys()
         {"[set_game_path_window_missing_executable]", Form::caption},
         {"[set_game_path_window_hint]", Form::caption},
         {"[set_game_path_window_found]", Form::caption},
+        {"[set_game_path_window_none_found]", Form::caption},
+        {"[set_game_path_window_inside_game]", Form::caption},
     };
     return keys;
 }
@@ -225,6 +227,9 @@ private slots:
     void shipped_file_is_windows_1252_with_crlf();
     void shipped_german_repeats_window_defaults();
     void shipped_files_order_german_first();
+    void language_code_is_the_line_after_its_key();
+    void first_start_language_data();
+    void first_start_language();
 
 private:
     static void shipped_files();
@@ -622,6 +627,52 @@ void TestLanguageFiles::shipped_files_order_german_first()
     LanguageFiles languages(folder.dir.path());
     languages.discover();
     QCOMPARE(languages.language_files(), (QStringList{"Deutsch.lng", "English.lng"}));
+    // Each names its language's code, for the first start.
+    QCOMPARE(languages.language_codes(), (QStringList{"de", "en"}));
+}
+
+void TestLanguageFiles::language_code_is_the_line_after_its_key()
+{
+    QCOMPARE(language_code_in({"[language_code]", " en "}), QStringLiteral("en"));
+    QCOMPARE(language_code_in({"[language_code]", "de", "[language_code]", "en"}),
+             QStringLiteral("en"));
+    QCOMPARE(language_code_in({"[language_name]", "English"}), QString());
+    QCOMPARE(language_code_in({"[language_code]"}), QString());
+    QVERIFY(!program_text_row(QStringLiteral("[language_code]")));
+}
+
+void TestLanguageFiles::first_start_language_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("ui_languages");
+    QTest::addColumn<int>("chosen");
+    const QStringList shipped{"de", "en"};
+    // As QLocale::system().uiLanguages() gives them.
+    QTest::newRow("English system") << shipped << QStringList{"en-US", "en-Latn-US", "en"} << 1;
+    QTest::newRow("German system") << shipped << QStringList{"de-DE", "de-Latn-DE", "de"} << 0;
+    QTest::newRow("Austrian German") << shipped << QStringList{"de-AT"} << 0;
+    QTest::newRow("C locale") << shipped << QStringList{"C"} << 0;
+    QTest::newRow("no UI languages") << shipped << QStringList{} << 0;
+    QTest::newRow("none matches: German") << shipped << QStringList{"fr-FR", "fr"} << 0;
+    QTest::newRow("the first that matches decides")
+        << shipped << QStringList{"fr-FR", "en-GB", "de-DE"} << 1;
+    QTest::newRow("German not first in the menu")
+        << QStringList{"en", "DE"} << QStringList{"ru-RU"} << 1;
+    QTest::newRow("no German file: the first") << QStringList{"", "en"} << QStringList{"fr"} << 0;
+    QTest::newRow("case and underscore") << QStringList{"de", "EN"} << QStringList{"en_us"} << 1;
+    QTest::newRow("the whole tag before the language alone")
+        << QStringList{"pt", "pt-BR", "pt-PT"} << QStringList{"pt-PT"} << 2;
+    QTest::newRow("the language alone before another country")
+        << QStringList{"pt-BR", "pt"} << QStringList{"pt-PT"} << 1;
+    QTest::newRow("another country") << QStringList{"de", "pt-BR"} << QStringList{"pt-PT"} << 1;
+}
+
+void TestLanguageFiles::first_start_language()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, ui_languages);
+    QFETCH(int, chosen);
+    QCOMPARE(language_for(codes, ui_languages), chosen);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)

@@ -84,6 +84,8 @@ class TestLanguageStep : public QObject {
 private slots:
     void start_up_applies_recorded_language_data();
     void start_up_applies_recorded_language();
+    void first_start_speaks_the_system_language_data();
+    void first_start_speaks_the_system_language();
     void menu_choice_is_recorded_for_the_next_start();
     void menu_index_outside_the_list_applies_the_first_data();
     void menu_index_outside_the_list_applies_the_first();
@@ -144,6 +146,47 @@ void TestLanguageStep::start_up_applies_recorded_language()
         QCOMPARE(read_bytes(setup.conf()),
                  QByteArray("{general options}\r\n[game_folder]\r\n\r\n[language]\r\n 0 \r\n"));
     }
+}
+
+void TestLanguageStep::first_start_speaks_the_system_language_data()
+{
+    QTest::addColumn<QStringList>("ui_languages");
+    QTest::addColumn<int>("applied"); // of the shipped files: 0 Deutsch, 1 English
+    QTest::addColumn<QString>("menu_file");
+    QTest::newRow("English") << QStringList{"en-US", "en-Latn-US", "en"} << 1 << "&File";
+    QTest::newRow("German") << QStringList{"de-DE", "de-Latn-DE", "de"} << 0 << "&Datei";
+    QTest::newRow("French: German") << QStringList{"fr-FR", "fr"} << 0 << "&Datei";
+}
+
+void TestLanguageStep::first_start_speaks_the_system_language()
+{
+    QFETCH(QStringList, ui_languages);
+    QFETCH(int, applied);
+    QFETCH(QString, menu_file);
+    QTemporaryDir program;
+    QTemporaryDir user;
+    copy_languages(program.path());
+    const EditorFolders folders{program.path(), user.path(), QString()};
+    {
+        FakeWindow window;
+        Editor editor(folders, window);
+        editor.set_ui_languages(ui_languages);
+        editor.start_up();
+        QCOMPARE(window.messages, QStringList());
+        QCOMPARE(text_of("[menu_file]"), menu_file);
+        QCOMPARE(window.language_checks, only_checked(applied, 2));
+        // Recorded as a choice in the menu is.
+        QCOMPARE(read_bytes(program.filePath("conf")),
+                 "{general options}\r\n[game_folder]\r\n\r\n[language]\r\n " +
+                     QByteArray::number(applied) + " \r\n");
+    }
+    // The next start keeps it, whatever the system says then.
+    FakeWindow window;
+    Editor editor(folders, window);
+    editor.set_ui_languages({QStringLiteral("fr-FR")});
+    editor.start_up();
+    QCOMPARE(text_of("[menu_file]"), menu_file);
+    QCOMPARE(editor.language_index(), applied);
 }
 
 void TestLanguageStep::menu_choice_is_recorded_for_the_next_start()

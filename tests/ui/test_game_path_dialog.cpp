@@ -1,8 +1,10 @@
-// The game folder dialog as a user meets it, in a made-up home folder: hidden folders, the path
-// box, type-to-find, the installations found in made-up Steam libraries, and the message for a
-// folder without the game.
+// The game folder dialog as a user meets it, in a made-up home folder: hidden folders, the tree
+// and the path box showing one folder, type-to-find, the keyboard, the installations found in
+// made-up Steam libraries, the message for a folder without the game, and the first start's
+// language.
 
 #include "core/editor.h"
+#include "platform/steam_libraries.h"
 #include "support/fake_window.h"
 #include "support/test_files.h"
 #include "ui/game_path_dialog.h"
@@ -13,6 +15,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
@@ -80,6 +83,11 @@ public:
         FakeWindow::close_game_folder_dialog();
         dialog->hide();
     }
+    void retranslate() override
+    {
+        FakeWindow::retranslate();
+        dialog->retranslate();
+    }
 
     template <typename T> T* control(const char* name) const
     {
@@ -88,27 +96,42 @@ public:
             qFatal("the dialog has no control named %s", name);
         return found;
     }
-    QTreeWidget* tree() const { return control<QTreeWidget>("Dir1"); }
+    QTreeView* tree() const { return control<QTreeView>("Dir1"); }
+    QFileSystemModel* model() const { return qobject_cast<QFileSystemModel*>(tree()->model()); }
     QListWidget* found() const { return control<QListWidget>("found_installations"); }
     QLineEdit* path() const { return control<QLineEdit>("path"); }
     QPushButton* select() const { return control<QPushButton>("command1"); }
 
-    // The tree's item of a folder, by its path; null when it is not in the tree.
-    QTreeWidgetItem* item_of(const QString& folder) const
+    // The tree's row of a folder, by its path.
+    QModelIndex index_of(const QString& folder) const
     {
-        const QString wanted = QDir::cleanPath(folder);
-        for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
-            if ((*it)->data(0, Qt::UserRole).toString() == wanted)
-                return *it;
-        }
-        return nullptr;
+        return model()->index(QDir::cleanPath(folder));
     }
+    // The subfolders the tree lists below a folder, in its order; read in the background, so a
+    // test waits for them with QTRY_COMPARE.
+    QStringList listed(const QString& folder) const
+    {
+        const QModelIndex parent = index_of(folder);
+        QStringList names;
+        for (int row = 0; row < model()->rowCount(parent); ++row)
+            names << model()->index(row, 0, parent).data().toString();
+        return names;
+    }
+    // The folder the tree's highlight is on, as the dialog shows paths.
+    QString highlighted() const { return native(model()->filePath(tree()->currentIndex())); }
     QStringList found_texts() const
     {
         QStringList texts;
         for (int i = 0; i < found()->count(); ++i)
             texts << found()->item(i)->text();
         return texts;
+    }
+    // The dialog shows one folder: the tree's highlight, the path box and current_folder().
+    bool shows(const QString& folder) const
+    {
+        return dialog->current_folder() == native(folder) && path()->text() == native(folder) &&
+               highlighted() == native(folder) &&
+               tree()->selectionModel()->isSelected(tree()->currentIndex());
     }
 };
 
@@ -134,13 +157,18 @@ struct Home {
     QString steam() const { return dir.path() + "/.local/share/Steam"; }
 };
 
-// A double-click as the user makes it: the first click, then the second one.
-void double_click(QTreeWidget* tree, QTreeWidgetItem* item)
+// A click on a folder's row, as the user makes it.
+void click(QTreeView* tree, const QModelIndex& index)
 {
-    tree->scrollToItem(item); // the list around it may be long (the profile folders on Windows)
-    const QPoint at = tree->visualItemRect(item).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    tree->scrollTo(index); // the list around it may be long (the profile folders on Windows)
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+}
+
+// A double-click: the first click, then the second one.
+void double_click(QTreeView* tree, const QModelIndex& index)
+{
+    click(tree, index);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
 }
 
 QByteArray library_list(const QStringList& libraries)
@@ -170,9 +198,10 @@ QString make_steam(const Home& home, const QString& second)
 }
 
 // The editor on a program folder, started: at the first start (no conf) the dialog is open in
-// start-up mode; with `game_folder` it is started on that folder and the main window is shown.
+// start-up mode, in the language `ui_languages` ask for (German for the tests' own system); with
+// `game_folder` it is started on that folder and the main window is shown.
 std::unique_ptr<DialogHost> started(const QTemporaryDir& program, const QString& game_folder = {},
-                                    bool languages = true)
+                                    bool languages = true, const QStringList& ui_languages = {})
 {
     if (languages)
         copy_languages(program.path());
@@ -182,6 +211,8 @@ std::unique_ptr<DialogHost> started(const QTemporaryDir& program, const QString&
                     crlf({"{general options}", "[game_folder]",
                           game_folder.toLocal8Bit().constData(), "[language]", "1"}));
     auto host = std::make_unique<DialogHost>(program.path());
+    if (!ui_languages.isEmpty())
+        host->editor->set_ui_languages(ui_languages);
     host->editor->start_up();
 #ifdef Q_OS_WIN
     // Where the dialog opened on the profile folder, it is sent to the made-up home folder.
@@ -210,13 +241,19 @@ private slots:
     void path_box_refuses_what_is_no_folder();
     void path_box_completes_hidden_folder_names();
     void select_opens_a_pasted_path_first();
-    void type_to_find_and_items_stay_where_they_are();
-    void opening_a_folder_again_lists_it_afresh();
+    void the_highlight_is_the_folder_select_takes();
+    void type_to_find_and_rows_stay_where_they_are();
+    void the_tree_follows_the_disk();
+    void keys_go_in_the_order_on_screen();
+    void the_focused_item_is_in_view_and_marked();
+    void found_installations_from_two_steam_libraries_data();
     void found_installations_from_two_steam_libraries();
     void unusable_library_list_leaves_the_list_empty_data();
     void unusable_library_list_leaves_the_list_empty();
     void wrong_folder_is_named_and_the_dialog_keeps_the_focus_data();
     void wrong_folder_is_named_and_the_dialog_keeps_the_focus();
+    void first_start_speaks_the_system_language_data();
+    void first_start_speaks_the_system_language();
 };
 
 void TestGamePathDialog::first_start_opens_on_home_with_hidden_folders()
@@ -231,25 +268,24 @@ void TestGamePathDialog::first_start_opens_on_home_with_hidden_folders()
     const auto host = started(program);
 
     QVERIFY(host->dialog->isVisible());
-    QCOMPARE(host->dialog->current_folder(), native(home.path()));
-    QCOMPARE(host->path()->text(), native(home.path()));
-    QVERIFY(host->control<QLabel>("hint")->text().contains(QLatin1String("bin\\XR_3DA.exe")));
-    // The opened folder is unfolded: its subfolders, hidden ones first as their names sort.
-    QTreeWidgetItem* opened = host->item_of(home.path());
-    QVERIFY(opened && opened->isExpanded());
-    QCOMPARE(host->tree()->currentItem(), opened);
-    QCOMPARE(opened->childCount(), 2);
-    QCOMPARE(opened->child(0)->text(0), QStringLiteral(".steam"));
-    QCOMPARE(opened->child(1)->text(0), QStringLiteral("Games"));
+    QVERIFY(host->shows(home.path()));
+    // The executable as this system writes paths.
+    QVERIFY2(host->control<QLabel>("hint")->text().contains(shown_game_executable()),
+             qPrintable(host->control<QLabel>("hint")->text()));
+    QCOMPARE(shown_game_executable(), QDir::toNativeSeparators("bin/XR_3DA.exe"));
+    // The shown folder is unfolded: its subfolders, hidden ones first as their names sort.
+    QVERIFY(host->tree()->isExpanded(host->index_of(home.path())));
+    QTRY_COMPARE(host->listed(home.path()), (QStringList{".steam", "Games"}));
     // No blanks before a name: depth shows in the tree.
-    for (QTreeWidgetItem* item = opened; item; item = item->parent())
-        QVERIFY2(!item->text(0).startsWith(' '), qPrintable(item->text(0)));
+    for (QModelIndex index = host->index_of(home.path()); index.isValid(); index = index.parent())
+        QVERIFY2(!index.data().toString().startsWith(' '), qPrintable(index.data().toString()));
 
-    // A hidden folder opens like any other.
-    QTreeWidgetItem* hidden = opened->child(0);
+    // A hidden folder is taken and unfolded like any other.
+    const QModelIndex hidden = host->index_of(home.path() + "/.steam");
     double_click(host->tree(), hidden);
-    QCOMPARE(host->dialog->current_folder(), native(home.path() + "/.steam"));
-    QCOMPARE(hidden->child(0)->text(0), QStringLiteral("root"));
+    QVERIFY(host->shows(home.path() + "/.steam"));
+    QVERIFY(host->tree()->isExpanded(hidden));
+    QTRY_COMPARE(host->listed(home.path() + "/.steam"), QStringList{"root"});
 }
 
 void TestGamePathDialog::opens_on_the_game_folder_or_what_is_left_of_it()
@@ -264,19 +300,16 @@ void TestGamePathDialog::opens_on_the_game_folder_or_what_is_left_of_it()
 
     host->editor->choose_game_folder();
     QVERIFY(host->dialog->isVisible());
-    QCOMPARE(host->dialog->current_folder(), native(game));
-    QTreeWidgetItem* opened = host->item_of(game);
-    QVERIFY(opened);
-    QCOMPARE(host->tree()->currentItem(), opened);
-    QVERIFY(opened->font(0).bold());
-    QVERIFY(host->item_of(game + "/bin"));
+    QVERIFY(host->shows(game));
+    QVERIFY(host->tree()->isExpanded(host->index_of(game)));
+    QTRY_VERIFY(host->listed(game).contains("bin"));
 
     // Gone since: the dialog opens on the nearest folder above it that is still there.
     host->close_game_folder_dialog();
     QVERIFY(QDir(game).removeRecursively());
     host->editor->choose_game_folder();
-    QCOMPARE(host->dialog->current_folder(), native(games.path()));
-    QVERIFY(!host->item_of(game));
+    QVERIFY(host->shows(games.path()));
+    QTRY_COMPARE(host->listed(games.path()), QStringList{});
 }
 
 void TestGamePathDialog::path_box_opens_a_typed_path_data()
@@ -291,7 +324,7 @@ void TestGamePathDialog::path_box_opens_a_typed_path_data()
         << "  ~/.local/share/  " << false << "~/.local/share";
     QTest::newRow("quoted, with a blank in a name") << '"' + game + '"' << false << game;
     QTest::newRow("a file manager's address") << game << true << game;
-    QTest::newRow("relative to the opened folder") << "../.local" << false << "~/.local";
+    QTest::newRow("relative to the shown folder") << "../.local" << false << "~/.local";
 #ifndef Q_OS_WIN
     QTest::newRow("the root") << "/" << false << "/";
     QTest::newRow("names in another case")
@@ -321,13 +354,13 @@ void TestGamePathDialog::path_box_opens_a_typed_path()
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
 
+    // Opened in the tree, unfolded; Enter in the box does not press Select.
     QCOMPARE(MessageSeam::take_recorded().size(), 0);
-    QCOMPARE(host->dialog->current_folder(), native(opened));
-    QCOMPARE(box->text(), native(opened));
-    QTreeWidgetItem* item = host->item_of(opened);
-    QVERIFY(item);
-    QCOMPARE(host->tree()->currentItem(), item);
+    QCOMPARE(host->messages, QStringList{});
+    QVERIFY(host->shows(opened));
+    QVERIFY(host->tree()->isExpanded(host->index_of(opened)));
     QVERIFY(host->dialog->isVisible());
+    QVERIFY(host->editor->game_folder().isEmpty());
 }
 
 void TestGamePathDialog::path_box_refuses_what_is_no_folder_data()
@@ -361,6 +394,7 @@ void TestGamePathDialog::path_box_refuses_what_is_no_folder()
              qPrintable(shown[0].text));
     // Nothing changed; what was typed stays for the user to correct.
     QCOMPARE(host->dialog->current_folder(), native(home.path()));
+    QCOMPARE(host->highlighted(), native(home.path()));
     QCOMPARE(box->text(), typed);
     QCOMPARE(host->dialog->focusWidget(), box);
 }
@@ -387,6 +421,7 @@ void TestGamePathDialog::path_box_completes_hidden_folder_names()
     // Only offered: nothing is opened before Enter.
     QCOMPARE(MessageSeam::take_recorded().size(), 0);
     QCOMPARE(host->dialog->current_folder(), native(home.path()));
+    QCOMPARE(host->highlighted(), native(home.path()));
 }
 
 void TestGamePathDialog::select_opens_a_pasted_path_first()
@@ -406,74 +441,175 @@ void TestGamePathDialog::select_opens_a_pasted_path_first()
     QCOMPARE(host->editor->game_folder(), native(game));
 }
 
-void TestGamePathDialog::type_to_find_and_items_stay_where_they_are()
+void TestGamePathDialog::the_highlight_is_the_folder_select_takes()
+{
+    Home home;
+    copy_demo_game(home.path() + "/Greywood");
+    QVERIFY(QDir().mkpath(home.path() + "/Alder"));
+    QTemporaryDir program;
+    const auto host = started(program);
+    QTRY_COMPARE(host->listed(home.path()), (QStringList{"Alder", "Greywood"}));
+    QTreeView* tree = host->tree();
+
+    // A click puts the folder into the path box.
+    click(tree, host->index_of(home.path() + "/Alder"));
+    QVERIFY(host->shows(home.path() + "/Alder"));
+    // So does an arrow key.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QVERIFY(host->shows(home.path() + "/Greywood"));
+    QTest::keyClick(tree, Qt::Key_Up);
+    QVERIFY(host->shows(home.path() + "/Alder"));
+    QTest::keyClick(tree, Qt::Key_Up);
+    QVERIFY(host->shows(home.path()));
+
+    // Select is the default button: Enter in the tree presses it, and it takes the folder shown.
+    QVERIFY(host->select()->isDefault());
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QVERIFY(host->shows(home.path() + "/Greywood"));
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(host->messages, QStringList{});
+    QVERIFY(!host->dialog->isVisible());
+    QCOMPARE(host->editor->game_folder(), native(home.path() + "/Greywood"));
+}
+
+void TestGamePathDialog::type_to_find_and_rows_stay_where_they_are()
 {
     Home home;
     for (const char* folder : {"alpha", "beta/one", "beta/two", "gamma", "garden"})
         QVERIFY(QDir().mkpath(home.path() + '/' + folder));
     QTemporaryDir program;
     const auto host = started(program);
-    QTreeWidget* tree = host->tree();
+    QTreeView* tree = host->tree();
+    QTRY_COMPARE(host->listed(home.path()), (QStringList{"alpha", "beta", "gamma", "garden"}));
 
+    // Type-to-find moves the highlight, and with it the folder shown.
     tree->setFocus();
     QTest::keyClicks(tree, "gar");
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("garden"));
-    // Type-to-find only highlights.
-    QCOMPARE(host->dialog->current_folder(), native(home.path()));
+    QVERIFY(host->shows(home.path() + "/garden"));
 
-    // Opening a folder unfolds it where it is: it and everything above it stay in place.
-    QTreeWidgetItem* beta = host->item_of(home.path() + "/beta");
-    QTreeWidgetItem* alpha = host->item_of(home.path() + "/alpha");
-    const QRect beta_rect = tree->visualItemRect(beta);
-    const QRect alpha_rect = tree->visualItemRect(alpha);
+    // A double-click unfolds a folder where it is: it and everything above it stay in place.
+    const QModelIndex beta = host->index_of(home.path() + "/beta");
+    const QModelIndex alpha = host->index_of(home.path() + "/alpha");
+    const QRect beta_rect = tree->visualRect(beta);
+    const QRect alpha_rect = tree->visualRect(alpha);
     double_click(tree, beta);
-    QCOMPARE(host->dialog->current_folder(), native(home.path() + "/beta"));
-    QCOMPARE(host->item_of(home.path() + "/beta"), beta);
+    QVERIFY(host->shows(home.path() + "/beta"));
+    QVERIFY(tree->isExpanded(beta));
+    QTRY_COMPARE(host->listed(home.path() + "/beta"), (QStringList{"one", "two"}));
     // A scroll bar may come with the unfolded rows and narrow them; their places stay.
-    QCOMPARE(tree->visualItemRect(beta).topLeft(), beta_rect.topLeft());
-    QCOMPARE(tree->visualItemRect(alpha).topLeft(), alpha_rect.topLeft());
-    QCOMPARE(tree->itemAt(beta_rect.topLeft() + QPoint(4, 4)), beta);
-    QVERIFY(beta->isExpanded() && beta->font(0).bold());
-    QCOMPARE(tree->itemBelow(beta)->text(0), QStringLiteral("one"));
-    QVERIFY(!host->item_of(home.path())->font(0).bold());
-
-    // A single click only highlights; Enter opens the highlighted folder.
-    QTreeWidgetItem* gamma = host->item_of(home.path() + "/gamma");
-    tree->scrollToItem(gamma); // beta's rows may have pushed it out of view
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(gamma).center());
-    QCOMPARE(host->dialog->current_folder(), native(home.path() + "/beta"));
-    QTest::keyClick(tree, Qt::Key_Return);
-    QCOMPARE(host->dialog->current_folder(), native(home.path() + "/gamma"));
+    QCOMPARE(tree->visualRect(beta).topLeft(), beta_rect.topLeft());
+    QCOMPARE(tree->visualRect(alpha).topLeft(), alpha_rect.topLeft());
+    QCOMPARE(tree->indexAt(beta_rect.topLeft() + QPoint(4, 4)), beta);
+    QCOMPARE(tree->indexBelow(beta).data().toString(), QStringLiteral("one"));
     QVERIFY(host->dialog->isVisible());
 }
 
-void TestGamePathDialog::opening_a_folder_again_lists_it_afresh()
+void TestGamePathDialog::the_tree_follows_the_disk()
 {
     Home home;
     for (const char* folder : {"alpha", "beta/one", "gamma"})
         QVERIFY(QDir().mkpath(home.path() + '/' + folder));
     QTemporaryDir program;
     const auto host = started(program);
-    QTreeWidgetItem* alpha = host->item_of(home.path() + "/alpha");
-    QTreeWidgetItem* gamma = host->item_of(home.path() + "/gamma");
-    double_click(host->tree(), host->item_of(home.path() + "/beta"));
-    QCOMPARE(host->dialog->current_folder(), native(home.path() + "/beta"));
+    QTRY_COMPARE(host->listed(home.path()), (QStringList{"alpha", "beta", "gamma"}));
+    const QPersistentModelIndex alpha = host->index_of(home.path() + "/alpha");
+    QVERIFY(host->dialog->open_folder(home.path() + "/beta"));
 
-    // The opened folder goes away and others come; the home folder opened again shows that.
+    // The shown folder goes away and others come: the tree shows that.
     QVERIFY(QDir(home.path() + "/beta").removeRecursively());
     for (const char* folder : {"aardvark", "delta"})
         QVERIFY(QDir().mkpath(home.path() + '/' + folder));
     QVERIFY(host->dialog->open_folder(home.path()));
-    QTreeWidgetItem* opened = host->item_of(home.path());
-    QStringList names;
-    for (int i = 0; i < opened->childCount(); ++i)
-        names << opened->child(i)->text(0);
-    QCOMPARE(names, (QStringList{"aardvark", "alpha", "delta", "gamma"}));
-    // Folders still there keep their items.
-    QCOMPARE(host->item_of(home.path() + "/alpha"), alpha);
-    QCOMPARE(host->item_of(home.path() + "/gamma"), gamma);
-    QVERIFY(opened->font(0).bold());
-    QCOMPARE(host->tree()->currentItem(), opened);
+    QTRY_COMPARE(host->listed(home.path()), (QStringList{"aardvark", "alpha", "delta", "gamma"}));
+    // Folders still there keep their rows.
+    QVERIFY(alpha.isValid());
+    QCOMPARE(alpha.data().toString(), QStringLiteral("alpha"));
+    QVERIFY(host->shows(home.path()));
+}
+
+void TestGamePathDialog::keys_go_in_the_order_on_screen()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a home folder of Linux: dot folders, Steam below it");
+#endif
+    Home home;
+    QTemporaryDir second;
+    make_steam(home, second.path());
+    QTemporaryDir program;
+    const auto host = started(program);
+    QVERIFY(QTest::qWaitForWindowActive(host->dialog));
+    QCOMPARE(QApplication::focusWidget(), host->select());
+    const QString shown = host->dialog->current_folder();
+
+    // From the found installations round to them again: each control below or beside the one
+    // before.
+    host->found()->setFocus();
+    QStringList order{QApplication::focusWidget()->objectName()};
+    QPoint last = host->found()->mapTo(host->dialog, QPoint(0, 0));
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        order << now->objectName();
+        const QPoint at = now->mapTo(host->dialog, QPoint(0, 0));
+        if (i < 5)
+            QVERIFY2(at.y() > last.y() || (at.y() == last.y() && at.x() > last.x()),
+                     qPrintable(order.join(',')));
+        last = at;
+    }
+    QCOMPARE(order, (QStringList{"found_installations", "path", "Drive1", "Dir1", "command1",
+                                 "Command2", "found_installations"}));
+    // Tabbing through chooses nothing.
+    QCOMPARE(host->dialog->current_folder(), shown);
+    QCOMPARE(host->path()->text(), shown);
+}
+
+void TestGamePathDialog::the_focused_item_is_in_view_and_marked()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a home folder of Linux: dot folders, Steam below it");
+#endif
+    Home home;
+    QTemporaryDir second;
+    make_steam(home, second.path());
+    copy_demo_game(second.path() + "/steamapps/common/Ashen Field");
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(
+            QDir().mkpath(home.path() + QStringLiteral("/folder %1").arg(i, 2, 10, QChar('0'))));
+    QTemporaryDir program;
+    const auto host = started(program);
+    QVERIFY(QTest::qWaitForWindowActive(host->dialog));
+
+    // Tabbed into, the found list shows where its focus is before anything is chosen: a frame
+    // in the highlight's colour around the current entry.
+    QListWidget* found = host->found();
+    QCOMPARE(found->count(), 2);
+    QVERIFY(found->selectedItems().isEmpty());
+    found->setFocus(Qt::TabFocusReason);
+    QVERIFY(found->currentItem());
+    const QRect entry = found->visualItemRect(found->currentItem());
+    QVERIFY(entry.top() >= 0 && entry.bottom() < found->viewport()->height());
+    const QImage shown = found->viewport()->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QColor frame = shown.pixelColor(QPoint(entry.left() + 1, entry.center().y()) * ratio);
+    QCOMPARE(frame, found->palette().color(QPalette::Active, QPalette::Highlight));
+    QVERIFY(host->shows(home.path()));
+
+    // The tree scrolled away from its highlight brings it back into view when it gets the focus.
+    QTreeView* tree = host->tree();
+    QTRY_COMPARE(host->listed(home.path()).size(), 41); // and .local
+    tree->scrollToBottom();
+    QVERIFY(!tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+    tree->setFocus(Qt::TabFocusReason);
+    QVERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+    QVERIFY(host->shows(home.path()));
+}
+
+void TestGamePathDialog::found_installations_from_two_steam_libraries_data()
+{
+    QTest::addColumn<bool>("two");
+    QTest::newRow("one installation") << false;
+    QTest::newRow("two installations") << true;
 }
 
 void TestGamePathDialog::found_installations_from_two_steam_libraries()
@@ -481,34 +617,47 @@ void TestGamePathDialog::found_installations_from_two_steam_libraries()
 #ifdef Q_OS_WIN
     QSKIP("a home folder of Linux: dot folders, Steam below it");
 #endif
+    QFETCH(bool, two);
     Home home;
     QTemporaryDir second;
     const QString game = make_steam(home, second.path());
+    const QString other = second.path() + "/steamapps/common/Ashen Field";
+    if (two)
+        copy_demo_game(other);
     QTemporaryDir program;
     const auto host = started(program);
 
-    // Only the folder with the game's executable, once, from either library.
-    QCOMPARE(host->found_texts(), QStringList{native(game)});
+    // Only the folders with the game's executable, each once, from either library.
+    const QStringList installations =
+        two ? QStringList{native(game), native(other)} : QStringList{native(game)};
+    QCOMPARE(host->found_texts(), installations);
+    QVERIFY(host->found()->isVisible());
     QCOMPARE(host->control<QLabel>("found_caption")->buddy(), host->found());
-    QCOMPARE(host->dialog->current_folder(), native(home.path()));
-    QVERIFY(host->found()->selectedItems().isEmpty());
-
-    // One click opens it.
+    QCOMPARE(host->control<QLabel>("found_caption")->text(),
+             text_of("[set_game_path_window_found]"));
     QListWidget* found = host->found();
-    QTest::mouseClick(found->viewport(), Qt::LeftButton, {},
-                      found->visualItemRect(found->item(0)).center());
-    QCOMPARE(host->dialog->current_folder(), native(game));
-    QCOMPARE(host->path()->text(), native(game));
-    QTreeWidgetItem* item = host->item_of(game);
-    QVERIFY(item && item->font(0).bold());
-    QCOMPARE(host->tree()->currentItem(), item);
+    if (two) {
+        // The user chooses among them.
+        QVERIFY(host->shows(home.path()));
+        QVERIFY(found->selectedItems().isEmpty());
+    } else {
+        // The one there is is shown at the first start, ready for Select.
+        QVERIFY(host->shows(game));
+        QCOMPARE(found->selectedItems(), QList<QListWidgetItem*>{found->item(0)});
+        QVERIFY(host->tree()->isExpanded(host->index_of(game)));
+        // In view once the folders around it are read, however many /tmp holds.
+        QTRY_VERIFY(host->tree()->visualRect(host->index_of(game)).top() >= 0 &&
+                    host->tree()->visualRect(host->index_of(game)).bottom() <
+                        host->tree()->viewport()->height());
+    }
 
-    // Another folder opened in the tree: the entry is no longer the chosen one.
+    // Another folder shown: no entry is chosen; one click on an entry shows it.
     QVERIFY(host->dialog->open_folder(home.steam()));
     QVERIFY(found->selectedItems().isEmpty());
     QTest::mouseClick(found->viewport(), Qt::LeftButton, {},
                       found->visualItemRect(found->item(0)).center());
-    QCOMPARE(host->dialog->current_folder(), native(game));
+    QVERIFY(host->shows(game));
+    QCOMPARE(found->selectedItems(), QList<QListWidgetItem*>{found->item(0)});
 
     // Select takes it as it takes any folder.
     QTest::mouseClick(host->select(), Qt::LeftButton);
@@ -553,9 +702,15 @@ void TestGamePathDialog::unusable_library_list_leaves_the_list_empty()
     const auto host = started(program);
     QVERIFY(host->dialog->isVisible());
     QCOMPARE(host->found()->count(), 0);
+    // One line says so where the list would be.
+    QVERIFY(!host->found()->isVisible());
+    auto* caption = host->control<QLabel>("found_caption");
+    QCOMPARE(caption->text(), text_of("[set_game_path_window_none_found]"));
+    QVERIFY(!caption->text().contains('\n'));
+    QVERIFY(caption->height() < 2 * caption->fontMetrics().lineSpacing());
     QCOMPARE(host->messages, QStringList{});
     QCOMPARE(MessageSeam::take_recorded().size(), 0);
-    QCOMPARE(host->dialog->current_folder(), native(home.path()));
+    QVERIFY(host->shows(home.path()));
     // The game can still be reached through the tree or the path box.
     QVERIFY(host->dialog->open_folder(game));
 }
@@ -564,21 +719,30 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus_da
 {
     QTest::addColumn<bool>("change_mode");
     QTest::addColumn<bool>("languages");
-    QTest::newRow("first start, no language files") << false << false;
-    QTest::newRow("first start, a language") << false << true;
-    QTest::newRow("change, a language") << true << true;
-    QTest::newRow("change, no language files") << true << false;
+    QTest::addColumn<QString>("chosen"); // below the folder that holds the game folder
+    QTest::addColumn<bool>("inside");    // inside the game folder
+    QTest::newRow("first start, no language files, gamedata")
+        << false << false << "Greywood/gamedata" << true;
+    QTest::newRow("first start, a language, bin") << false << true << "Greywood/bin" << true;
+    QTest::newRow("first start, a language, beside the game") << false << true << "Other" << false;
+    QTest::newRow("change, a language, deep inside")
+        << true << true << "Greywood/gamedata/config" << true;
+    QTest::newRow("change, no language files, beside the game")
+        << true << false << "Other" << false;
 }
 
 void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
 {
     QFETCH(bool, change_mode);
     QFETCH(bool, languages);
+    QFETCH(QString, chosen);
+    QFETCH(bool, inside);
     Home home;
     QTemporaryDir games;
     const QString game = games.path() + "/Greywood";
     copy_demo_game(game);
-    const QString wrong = games.path() + "/Greywood/gamedata";
+    QVERIFY(QDir().mkpath(games.path() + "/Other"));
+    const QString wrong = games.path() + '/' + chosen;
     QTemporaryDir program;
     // Without language files nothing is applied: the texts stay as they are, the built-in ones in
     // a program just started.
@@ -596,13 +760,20 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     QTest::mouseClick(host->select(), Qt::LeftButton);
     QCOMPARE(host->messages.size(), 1);
     const QStringList lines = host->messages[0].split('\n');
-    QCOMPARE(lines.size(), 2);
-    // The language's text, or the built-in one.
-    QCOMPARE(lines[0], languages ? text_of("[set_game_path_window_message]")
-                                 : built_in_text_of("[set_game_path_window_message]"));
+    QCOMPARE(lines.size(), inside ? 3 : 2);
+    // The language's text, or the built-in one, with the executable as this system writes it.
+    const QString message = languages ? text_of("[set_game_path_window_message]")
+                                      : built_in_text_of("[set_game_path_window_message]");
+    QCOMPARE(lines[0], QString(message).replace("bin\\XR_3DA.exe", shown_game_executable()));
     QVERIFY2(lines[1].contains('"' + native(wrong) + '"') &&
-                 lines[1].contains(QLatin1String("bin\\XR_3DA.exe")),
+                 lines[1].contains(shown_game_executable()),
              qPrintable(lines[1]));
+    // Inside a game folder: that one is named.
+    if (inside)
+        QVERIFY2(lines[2].contains('"' + native(game) + '"'), qPrintable(lines[2]));
+#ifndef Q_OS_WIN
+    QVERIFY2(!host->messages[0].contains('\\'), qPrintable(host->messages[0]));
+#endif
 
     // The user goes on choosing in the dialog.
     QVERIFY(host->dialog->isVisible());
@@ -610,6 +781,44 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     QTRY_COMPARE(QApplication::activeWindow(), host->dialog);
     QCOMPARE(QApplication::focusWidget(), host->select());
     QCOMPARE(host->editor->game_folder(), change_mode ? native(game) : QString());
+}
+
+void TestGamePathDialog::first_start_speaks_the_system_language_data()
+{
+    QTest::addColumn<QStringList>("ui_languages");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QByteArray>("recorded");
+    QTest::newRow("English system") << QStringList{"en-US", "en"} << "Set Game Folder"
+                                    << "&Select" << QByteArray("1");
+    QTest::newRow("German system")
+        << QStringList{"de-DE", "de"} << QString::fromUtf8("Spielordner wählen")
+        << QString::fromUtf8("Aus&wählen") << QByteArray("0");
+}
+
+void TestGamePathDialog::first_start_speaks_the_system_language()
+{
+    QFETCH(QStringList, ui_languages);
+    QFETCH(QString, caption);
+    QFETCH(QString, select);
+    QFETCH(QByteArray, recorded);
+    Home home;
+    QTemporaryDir games;
+    const QString game = games.path() + "/Greywood";
+    copy_demo_game(game);
+    QTemporaryDir program;
+    const auto host = started(program, {}, true, ui_languages);
+
+    QVERIFY(host->dialog->isVisible());
+    QCOMPARE(host->dialog->windowTitle(), caption);
+    QCOMPARE(host->select()->text(), select);
+    // The folder chosen, conf records the language with it, as after a choice in the menu.
+    QVERIFY(host->dialog->open_folder(game));
+    QTest::mouseClick(host->select(), Qt::LeftButton);
+    QCOMPARE(host->messages, QStringList{});
+    QCOMPARE(read_bytes(program.path() + "/conf"),
+             crlf({"{general options}", "[game_folder]", native(game).toLocal8Bit().constData(),
+                   "[language]", recorded.constData()}));
 }
 
 QTEST_MAIN(TestGamePathDialog)

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -31,7 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -145,6 +146,8 @@ private slots:
     void restore_through_the_dialog_asks_before_discarding_changes_data();
     void restore_through_the_dialog_asks_before_discarding_changes();
     void the_backup_restored_through_the_dialog_is_not_pruned();
+    void the_restore_dialog_names_each_differing_value_data();
+    void the_restore_dialog_names_each_differing_value();
 };
 
 void TestMainWindow::every_control_has_its_name()
@@ -294,7 +297,8 @@ void TestMainWindow::each_key_reaches_its_controls_data()
     row("[set_game_path_window_button1]", {"command1"});
     row("[set_game_path_window_button2]", {"Command2"});
     row("[set_game_path_window_hint]", {"hint"});
-    row("[set_game_path_window_found]", {"found_caption"});
+    // In a home folder without Steam nothing is found.
+    row("[set_game_path_window_none_found]", {"found_caption"});
 }
 
 void TestMainWindow::each_key_reaches_its_controls()
@@ -304,7 +308,11 @@ void TestMainWindow::each_key_reaches_its_controls()
     QFETCH(bool, colon);
 
     Program p;
+    QTemporaryDir home;
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
     p.window->show_game_folder_dialog();
+    qputenv("HOME", old_home);
     apply_language_texts(language_texts(
         {"[menu_options]", "O", QString::fromLatin1(key), QString::fromUtf8("Text ä")}));
     p.window->retranslate();
@@ -452,13 +460,16 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
         QString about, end, stamina, hint, tooltip_start, invalid, status;
         QString select_all, copy, scroll_here, save_keys; // words of Qt's own widgets
     };
+    // The folder dialog writes paths as the system does.
+    const QString executable = QDir::toNativeSeparators("bin/XR_3DA.exe");
     const Expected languages[] = {
         {"language_1", "&About", "&Close Program", "Stamina (costs)",
-         "Choose the game's folder: the one that holds bin\\XR_3DA.exe.", "Stored in actor.ltx",
+         "Choose the game's folder: the one that holds " + executable + '.', "Stored in actor.ltx",
          "\"abc\" is not a number", "system.ltx loaded: ", "Select All", "&Copy", "Scroll here",
          "Ctrl+S"},
         {"language_0", QString::fromUtf8("&Über"), "Programm &beenden", "Ausdauer (Kosten)",
-         QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält."),
+         QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der %1 enthält.")
+             .arg(executable),
          "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl", "system.ltx geladen: ",
          QString::fromUtf8("Alles auswählen"), "&Kopieren", "Hierher scrollen", "Strg+S"},
     };
@@ -786,36 +797,34 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen"));
     QVERIFY(!dialog->isModal());
     auto* select = p.control<QPushButton>("command1");
-    QVERIFY(!select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
+    QVERIFY(select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
     QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(parent));
     QVERIFY(p.control<QComboBox>("Drive1")->count() > 0);
 
-    // A single click only highlights the game folder; Select takes the opened folder.
-    auto* folders = p.control<QTreeWidget>("Dir1");
-    const QString game_name = QDir(p.game.path()).dirName();
-    QList<QTreeWidgetItem*> items =
-        folders->findItems(game_name, Qt::MatchExactly | Qt::MatchRecursive);
-    QCOMPARE(items.size(), 1);
-    folders->scrollToItem(items[0]); // among everything else in the temporary folder
-    const QPoint at = folders->visualItemRect(items[0]).center();
-    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
+    // Select takes the folder shown: the parent, which lacks the game.
     QTest::mouseClick(select, Qt::LeftButton);
     auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    // The language's text, then the folder that lacks the game.
-    QCOMPARE(told[0].text,
-             QString::fromUtf8("Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den "
-                               "Installationsordner des Spiels wählen.\nIn \"%1\" fehlt "
-                               "bin\\XR_3DA.exe.")
-                 .arg(QDir::toNativeSeparators(parent)));
+    // The language's text, then the folder that lacks the game, the executable as this system
+    // writes paths.
+    const QString executable = QDir::toNativeSeparators("bin/XR_3DA.exe");
+    QCOMPARE(told[0].text, QString::fromUtf8("Dieser Ordner enthält kein %2. Bitte den "
+                                             "Installationsordner des Spiels wählen.\nIn \"%1\" "
+                                             "fehlt %2.")
+                               .arg(QDir::toNativeSeparators(parent), executable));
     QCOMPARE(told[0].title, QStringLiteral("Ferrowin"));
     QCOMPARE(told[0].icon, MessageIcon::critical);
     QVERIFY(dialog->isVisible());
 
-    // A double-click (the first click, then the second) opens it; now Select takes it.
-    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, at);
+    // A click on the game folder in the tree puts it into the path box; Select takes it.
+    auto* folders = p.control<QTreeView>("Dir1");
+    const QModelIndex game =
+        qobject_cast<QFileSystemModel*>(folders->model())->index(p.game.path());
+    QVERIFY(game.isValid());
+    folders->scrollTo(game); // among everything else in the temporary folder
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualRect(game).center());
     QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(p.game.path()));
+    QCOMPARE(p.control<QLineEdit>("path")->text(), QDir::toNativeSeparators(p.game.path()));
     QTest::mouseClick(select, Qt::LeftButton);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(!dialog->isVisible());
@@ -1030,6 +1039,71 @@ void TestMainWindow::the_backup_restored_through_the_dialog_is_not_pruned()
     for (const QString& backup : backups_of(p))
         kept << read_bytes(backup + "/actor.ltx");
     QCOMPARE(kept, expected);
+}
+
+void TestMainWindow::the_restore_dialog_names_each_differing_value_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("immunity"); // the first row's label
+    QTest::addColumn<QString>("carry_limit");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("more");
+    QTest::newRow("German") << 0 << "Feuer"
+                            << "Max. Tragegewicht (in kg)"
+                            << QString::fromUtf8("Wiederherstellen ändert:")
+                            << QString::fromUtf8("… und 2 weitere");
+    QTest::newRow("English") << 1 << "Fire"
+                             << "Max. carry weight (in kg)"
+                             << "Restoring changes:" << QString::fromUtf8("… and 2 more");
+}
+
+void TestMainWindow::the_restore_dialog_names_each_differing_value()
+{
+    QFETCH(int, language);
+    QFETCH(QString, immunity);
+    QFETCH(QString, carry_limit);
+    QFETCH(QString, changes);
+    QFETCH(QString, more);
+    Program p(language);
+    p.window->start();
+    // Five of Novice's values in one Save, the carry limit in the next: the first backup holds
+    // the six as shipped, the second all but the carry limit as they are now.
+    QStringList shipped;
+    for (int row = 0; row < 5; ++row) {
+        const QString name = QStringLiteral("novice_%1").arg(row);
+        shipped << p.text(name);
+        type_over(p.field(name), QStringLiteral("0.1%1").arg(row));
+    }
+    p.trigger("save");
+    save_with(p, "textbox_36", "80");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    // The newest backup is highlighted: its one difference, as the files have it now and as the
+    // backup would bring it back.
+    QListWidget* list = open_restore_dialog(p);
+    auto* details = p.control<QLabel>("backup_changes");
+    const QString carry = carry_limit + QStringLiteral(": 80 → 55");
+    QCOMPARE(details->text(), changes + '\n' + carry);
+    QCOMPARE(list->item(0)->toolTip(), details->text());
+
+    // The first backup highlighted: as many changes as the lines below the list show, then how
+    // many more; its tooltip names them all.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 1);
+    // Each as "Novice – Fire: 0.10 → 0.4".
+    const QStringList all = list->item(1)->toolTip().split('\n');
+    QCOMPARE(all.size(), 7);
+    QCOMPARE(all[0], changes);
+    QCOMPARE(all[1], QStringLiteral("Novice – %1: 0.10 → %2").arg(immunity, shipped[0]));
+    for (int row = 1; row < 5; ++row) {
+        const QString ending = QStringLiteral(": 0.1%1 → %2").arg(row).arg(shipped[row]);
+        QVERIFY2(all[row + 1].startsWith(QStringLiteral("Novice – ")) &&
+                     all[row + 1].endsWith(ending),
+                 qPrintable(all[row + 1]));
+    }
+    QCOMPARE(all[6], carry);
+    QCOMPARE(details->text(), (all.mid(0, 5) << more).join('\n'));
+    p.control<QPushButton>("cancel")->click();
 }
 
 QTEST_MAIN(TestMainWindow)
