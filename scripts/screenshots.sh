@@ -144,8 +144,8 @@ for language in "0 german b" "1 english m"; do
     stop_program
 done
 
-# A changed value: bold in a coloured frame, and counted in the status bar. The first immunity
-# field has the focus at start.
+# A changed value: bold on a tinted background, and counted in the status bar. It is the first
+# immunity field, which has the focus at start, so that its focus frame shows beside the mark.
 write_conf 1
 start_program "^Ferrowin v"
 xdotool key --window "$window" ctrl+a

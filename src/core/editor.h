@@ -123,8 +123,6 @@ private:
         QString folder;
         LineArray actor;
         LineArray system;
-        QStringList status_texts; // what the status bar said while they were read; the last stands
-        QString last_path;        // the file read last, which the status text names
         std::vector<RestoredFile> restored; // game files that were missing, in the order read
     };
     Result<LoadedFiles> read_game_files(const QString& folder) const;
@@ -185,6 +183,7 @@ private:
     FieldModel fields_;
     QString loaded_folder_;
     mutable std::optional<std::optional<FileValues>> default_values_; // empty: not read yet
+    mutable bool defaults_from_backup_ = false; // read from the first backup, not a default copy
 };
 
 } // namespace ferrowin

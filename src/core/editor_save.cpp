@@ -8,6 +8,8 @@
 #include "platform/program_texts.h"
 #include "values/save_plan.h"
 
+#include <QSet>
+
 #include <vector>
 
 namespace ferrowin {
@@ -156,8 +158,21 @@ void Editor::save()
             text_of("[msg_no_save_without_backup]"));
         if (!saved)
             return;
-        show_status([path = game_file_path(loaded_folder_, GameFile::actor)] {
-            return path + QLatin1Char(' ') + text_of("[statusbar_message_saved]");
+        // Each changed value counts once, the carry limit too, which goes into both files.
+        QSet<int> written;
+        for (const ValueWrite& write : plan.writes) {
+            if (write.changes_bytes())
+                written.insert(write.field.number());
+        }
+        QStringList file_names;
+        for (const FileToSave& file : files)
+            file_names << file_name(file.file);
+        show_status([count = static_cast<int>(written.size()), file_names] {
+            const QString in = file_names.size() == 2
+                                   ? text_of("[msg_list_and]").arg(file_names[0], file_names[1])
+                                   : file_names.value(0);
+            return count == 1 ? text_of("[status_value_saved]").arg(in)
+                              : text_of("[status_values_saved]").arg(QString::number(count), in);
         });
         if (!saved->owner_not_kept.isEmpty())
             report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")

@@ -5,8 +5,11 @@
 
 #include "platform/file_io.h"
 #include "platform/number_text.h"
+#include "platform/paths.h"
 #include "platform/program_texts.h"
 #include "values/display_modes.h"
+
+#include <QDir>
 
 #include <functional>
 
@@ -46,13 +49,9 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
             return not_loaded(loaded.error(), restored);
         if (!loaded->restored_from.isEmpty()) {
             restored << file_name(file);
-            files.status_texts << loaded->path + text_of("[statusbar_message_created]");
             files.restored.push_back(
                 {loaded->path, loaded->restored_from, !store_.has_default_copy(file)});
         }
-        files.status_texts << loaded->path + QLatin1Char(' ') +
-                                  text_of("[statusbar_message_loaded]");
-        files.last_path = loaded->path;
         (file == GameFile::actor ? files.actor : files.system) = std::move(loaded->lines);
     }
     return files;
@@ -64,12 +63,10 @@ void Editor::show_loaded(const LoadedFiles& files)
     loaded_folder_ = files.folder;
     const FileValues values = read_file_values(files.actor, &files.system);
     show_values(values);
-    for (const QString& text : files.status_texts)
-        window_.set_status_text(text);
 
-    // A restored file holds the default values, not the user's: the last word in the status bar
-    // and a message say which file came from where, so that the user is not left to wonder why
-    // earlier edits are gone.
+    // A restored file holds the default values, not the user's: the status bar and a message say
+    // which file came from where, so that the user is not left to wonder why earlier edits are
+    // gone.
     QStringList told;
     for (const RestoredFile& file : files.restored)
         told << (file.from_backup ? text_of("[msg_restored_from_backup]")
@@ -80,24 +77,17 @@ void Editor::show_loaded(const LoadedFiles& files)
         if (!values.sections[d].found())
             missing << QLatin1String(difficulties[d].header);
     }
-    show_status([last = files.last_path, restored = files.restored, missing] {
-        QString status = last + QLatin1Char(' ') + text_of("[statusbar_message_loaded]");
-        if (!restored.empty()) {
-            const QString& created = text_of("[statusbar_message_created]");
-            QStringList said;
-            for (const RestoredFile& file : restored)
-                said << file.path +
-                            (file.from_backup
-                                 ? QLatin1Char(' ') + text_of("[status_restored_from_backup]") +
-                                       QStringLiteral(": ")
-                                 : created) +
-                            file.from;
-            status = said.join(QStringLiteral("; "));
-        }
+    show_status([folder = QDir::toNativeSeparators(native_path(files.folder)),
+                 restored = files.restored, missing] {
+        QStringList said;
+        for (const RestoredFile& file : restored)
+            said << (file.from_backup ? text_of("[status_file_restored_from_backup]")
+                                      : text_of("[status_file_restored_from_default]"))
+                        .arg(file.path, file.from);
+        said << text_of("[status_files_loaded]").arg(folder);
         if (!missing.isEmpty())
-            status += QStringLiteral(" – ") +
-                      text_of("[msg_no_section]").arg(missing.join(QStringLiteral(", ")));
-        return status;
+            said << text_of("[msg_no_section]").arg(missing.join(QStringLiteral(", ")));
+        return said.join(QLatin1Char(' '));
     });
     if (!told.isEmpty())
         report(told.join(QLatin1Char('\n')), MessageIcon::information);
@@ -143,7 +133,13 @@ FieldState Editor::state_of(FieldId field) const
     if (field.is_immunity() && fields_.view() == FieldView::percent &&
         fields_.view_of(field) == FieldView::multiplier) {
         state.read_only = true;
-        tips << text_of("[tip_kept_as_in_file]");
+        // What the file holds where that is shown; a changed value is told of below.
+        const QString held = fields_.loaded_text(field);
+        tips << (fields_.is_changed(field)
+                     ? text_of("[tip_no_percent]")
+                     : text_of("[tip_file_holds_no_number]")
+                           .arg(held.isEmpty() ? text_of("[msg_empty_value]")
+                                               : QStringLiteral("\"%1\"").arg(held)));
     }
     state.changed = fields_.is_changed(field);
     const QString& text = fields_.text(field);
@@ -246,6 +242,7 @@ const FileValues* Editor::default_values() const
             fields_.loaded() ? read_default_actor(first) : Result<LineArray>(Failure{});
         default_values_ = copy ? std::optional<FileValues>(read_file_values(copy.value()))
                                : std::optional<FileValues>();
+        defaults_from_backup_ = first.has_value();
     }
     return *default_values_ ? &**default_values_ : nullptr;
 }
@@ -273,7 +270,9 @@ QString Editor::field_help(FieldId field) const
         return lines.join(QLatin1Char('\n'));
     lines << text_of("[tip_loaded_value]").arg(shown_value(loaded->at(field)));
     if (const FileValues* defaults = default_values())
-        lines << text_of("[tip_default_value]").arg(shown_value(defaults->at(field)));
+        lines << (defaults_from_backup_ ? text_of("[tip_first_backup_value]")
+                                        : text_of("[tip_default_value]"))
+                     .arg(shown_value(defaults->at(field)));
     if (field.is_immunity() && fields_.has_line(field)) {
         const QString& text = fields_.text(field);
         const bool percent = fields_.view() == FieldView::percent;
@@ -324,10 +323,11 @@ void Editor::load_default_values()
     }
     fields_.set_multipliers(texts);
     show_fields([this](FieldId field) { return fields_.has_line(field); });
-    show_status([made = first ? std::optional<QDateTime>(first->made) : std::nullopt] {
+    show_status([made = first ? std::optional<QDateTime>(first->made) : std::nullopt,
+                 copy = QDir::toNativeSeparators(store_.default_copy_path(GameFile::actor))] {
         return made ? text_of("[status_defaults_from_backup]")
                           .arg(made->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                    : text_of("[statusbar_message_default]");
+                    : text_of("[status_defaults_from_copy]").arg(copy);
     });
     if (!lacking.isEmpty())
         report(text_of("[msg_defaults_lacking]").arg(lacking.join(QStringLiteral(", "))),

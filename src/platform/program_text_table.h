@@ -53,25 +53,36 @@ inline constexpr ProgramText program_texts[] = {
      "werden die Werte stattdessen als Schutz in Prozent gezeigt (100 - 100 × Multiplikator: 20 "
      "heißt 20 % weniger Schaden); Speichern schreibt immer Multiplikatoren. Datei > Speichern "
      "schreibt die Werte in die Spieldateien, Datei > Laden liest sie erneut ein."},
-    // The status texts that follow a file's path; a language file's text is followed by ": ".
-    {"[statusbar_message_created]",
-     " wiederhergestellt aus der Standardkopie: ", TextForm::caption_colon},
-    {"[statusbar_message_loaded]", "geladen: ", TextForm::caption_colon},
-    {"[statusbar_message_saved]", "gespeichert: ", TextForm::caption_colon},
-    {"[statusbar_message_default]",
-     "Standardwerte geladen - Speichern schreibt sie in die Spieldateien: ",
-     TextForm::caption_colon},
     // The count of changed fields at the right of the status bar: "%1" stands for the count; the
     // second text is for a single field.
     {"[statusbar_values_changed]", "%1 Werte geändert", TextForm::caption},
     {"[statusbar_value_changed]", "1 Wert geändert", TextForm::caption},
+    // What the status bar says after a command, in whole sentences: the game folder (%1) a Load
+    // read, a game file (%1) that was missing and the copy (%2) it was restored from, how many
+    // values a Save wrote (%1) into which files (%2), and the default copy (%1) Load default
+    // values read. A tooltip names the first backup where the default values come from it, and
+    // what a file holds (%1) where that is no number.
+    {"[status_files_loaded]", "actor.ltx und system.ltx aus %1 geladen."},
+    {"[status_file_restored_from_default]",
+     "%1 fehlte und wurde aus seiner Standardkopie %2 wiederhergestellt."},
+    {"[status_file_restored_from_backup]",
+     "%1 fehlte und wurde aus der ersten Sicherung dieses Spielordners wiederhergestellt, %2."},
+    {"[status_value_saved]", "1 Wert in %1 gespeichert."},
+    {"[status_values_saved]", "%1 Werte in %2 gespeichert."},
+    {"[status_defaults_from_copy]",
+     "Standardwerte aus der Standardkopie %1 geladen; Speichern schreibt sie in die Spieldateien."},
+    {"[tip_first_backup_value]", "Erste Sicherung: %1"},
+    {"[tip_file_holds_no_number]",
+     "Die Datei hat hier %1, keine Zahl; daher wird dieser Wert nicht in Prozent gezeigt."},
+    {"[tip_no_percent]", "Dieser Wert ist keine Zahl und wird daher nicht in Prozent gezeigt."},
     {"[frame_name2]", "Hilfe", TextForm::caption_colon},
     {"[how_to_use_movements]",
      "Tragegrenzen in kg (das max. Tragegewicht wird in actor.ltx und system.ltx geschrieben). "
      "Geschwindigkeiten sind Faktoren relativ zur normalen Geschwindigkeit. Modifikatoren der "
      "Regeneration gelten pro Sekunde und sind meist negativ (sie bauen ab). Dazu Schadensraten "
      "und Ausdauerkosten (im Stand meist negativ: dort erholt sich die Ausdauer). Werte werden "
-     "genau wie eingegeben gespeichert; \".\" als Dezimaltrennzeichen verwenden."},
+     "gespeichert, wie sie eingegeben wurden, ohne Leerzeichen davor und danach; ein "
+     "Dezimalkomma schreibt Speichern als Punkt (aus 0,5 wird 0.5)."},
     {"[frame_name3]", "Modifikatoren der Regeneration", TextForm::caption_colon},
     // The labels of the value fields (the value catalogue's rows name them). An immunity's label
     // names its row in all four difficulty frames; "cemical" is how the language files spell it.
@@ -181,7 +192,6 @@ inline constexpr ProgramText program_texts[] = {
      "eine Datei speichern und einen anderen Benutzer als Besitzer behalten."},
     {"[msg_not_loaded]", "Die Spieldateien wurden nicht geladen. %1"},
     {"[msg_restored_before]", "Zuvor wurde %1 aus seiner Standardkopie wiederhergestellt."},
-    {"[status_restored_from_backup]", "aus der ersten Sicherung wiederhergestellt"},
     {"[msg_restored_from_backup]",
      "Die Spieldatei %1 fehlte. Es gibt keine Standardkopie, daher wurde sie aus der ersten "
      "Sicherung dieses Spielordners wiederhergestellt, %2."},
@@ -193,8 +203,6 @@ inline constexpr ProgramText program_texts[] = {
     {"[tip_files_disagree]",
      "Die Dateien sind sich uneins: actor.ltx hat max_item_mass = %1, system.ltx hat max_weight = "
      "%2. Speichern schreibt den Wert dieses Feldes in beide."},
-    {"[tip_kept_as_in_file]", "Dieser Wert ist keine Zahl und wird daher nicht in Prozent gezeigt; "
-                              "er bleibt, wie die Datei ihn hat."},
     {"[tip_whole_value]", "Der ganze Wert: %1"},
     {"[tip_field_empty]",
      "Das Feld ist leer. Ein geänderter Wert muss eine Zahl sein, etwa 0.5, -2 oder 1e-3."},
@@ -209,8 +217,9 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_defaults_refused]", "Die Standardwerte wurden nicht geladen: Die Standardkopie hat "
                                "keinen Wert für diese Felder, und ihr Inhalt ist keine Zahl, die "
                                "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
-    {"[status_defaults_from_backup]", "Standardwerte aus der ersten Sicherung dieses Spielordners "
-                                      "(%1), wie er vor dem ersten Speichern mit dem Editor war."},
+    {"[status_defaults_from_backup]",
+     "Standardwerte aus der ersten Sicherung dieses Spielordners (%1) geladen, wie er vor dem "
+     "ersten Speichern mit dem Editor war; Speichern schreibt sie in die Spieldateien."},
     {"[msg_defaults_lacking]",
      "Die Standardkopie hat keinen Wert für diese Felder, sie behalten ihren: %1."},
     {"[msg_no_multipliers]", "Die Werte können nicht als Multiplikatoren gezeigt werden: Diese "

@@ -37,12 +37,23 @@ namespace ferrowin {
 
 namespace {
 
-// How a changed field looks: bold (set as its font) in a frame of the theme's highlight colour,
-// which stands out in light and dark themes alike. A changed field that is no number gets the red
-// frame instead, which says more.
-const QString changed_frame = QStringLiteral("QLineEdit { border: 2px solid palette(highlight); }");
-const QString invalid_frame = QStringLiteral("QLineEdit { border: 2px solid #d32f2f; }");
-constexpr int marked_frame_width = 2;
+// How a changed field looks: bold text on a background tinted with the theme's highlight colour,
+// which stands out in light and dark themes alike; a changed field that is no number is tinted
+// red instead, which says more. The field's frame stays the theme's own, so that the focus frame
+// looks as it does everywhere else and is never mistaken for the mark, and a marked field is as
+// large as any other.
+constexpr int changed_tint_percent = 30;
+constexpr int invalid_tint_percent = 35;
+const QColor invalid_tint(0xd3, 0x2f, 0x2f);
+
+QColor tinted(const QColor& base, const QColor& tint, int percent)
+{
+    const auto mix = [percent](int from, int to) {
+        return from + (to - from) * percent / 100;
+    };
+    return QColor(mix(base.red(), tint.red()), mix(base.green(), tint.green()),
+                  mix(base.blue(), tint.blue()));
+}
 
 // The property that tells a value field's number.
 constexpr const char* field_property = "ferrowin_field";
@@ -58,8 +69,8 @@ QString label_caption(const QString& text)
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// The width a line edit needs around its text: its frame (the style's, or the marked frame,
-// whichever is wider), its text margins and the two pixels QLineEdit keeps on either side.
+// The width a line edit needs around its text: the style's frame, its text margins and the two
+// pixels QLineEdit keeps on either side.
 int field_chrome(const QLineEdit* edit)
 {
     constexpr int probe_width = 1000;
@@ -71,7 +82,7 @@ int field_chrome(const QLineEdit* edit)
     option.state |= QStyle::State_Sunken;
     const QRect contents =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    const int frame = std::max(probe_width - contents.width(), 2 * marked_frame_width);
+    const int frame = probe_width - contents.width();
     const QMargins margins = edit->textMargins();
     constexpr int line_edit_margin = 2;
     return frame + margins.left() + margins.right() + 2 * line_edit_margin;
@@ -191,8 +202,10 @@ void MainWindow::retranslate()
     for (AboutBox* about : findChildren<AboutBox*>())
         about->retranslate();
     // During start-up the window is fitted once, when it is complete.
-    if (started_)
+    if (started_) {
         fit_to_contents();
+        grow_to_contents();
+    }
 }
 
 QString MainWindow::field_tooltip(FieldId id) const
@@ -305,18 +318,18 @@ void MainWindow::fit_to_contents()
     size_fields();
 }
 
-// Every value field shows `shown_characters` digits whole in its bold face, whatever the font;
-// the help boxes show five lines, and the note seven, enough for its text at its narrowest.
+// Every value field shows a value of `shown_characters` characters whole in its bold face,
+// whatever the font: a sign, a decimal point and digits, as in "-0.000000025"; the help boxes
+// show five lines, and the note seven, enough for its text at its narrowest.
 void MainWindow::size_fields()
 {
+    const QString widest = QStringLiteral("-0.") + QString(shown_characters - 3, QLatin1Char('0'));
     for (QLineEdit* edit : fields_) {
         if (!edit)
             continue;
         QFont bold = edit->font();
         bold.setBold(true);
-        const int text =
-            QFontMetrics(bold).horizontalAdvance(QString(shown_characters, QLatin1Char('0')));
-        edit->setFixedWidth(text + field_chrome(edit));
+        edit->setFixedWidth(QFontMetrics(bold).horizontalAdvance(widest) + field_chrome(edit));
     }
     for (FieldId field : all_fields)
         show_field_tooltip(field);
@@ -345,6 +358,19 @@ QSize MainWindow::natural_size() const
     const int height =
         menuBar()->sizeHint().height() + tabs.height() + statusBar()->sizeHint().height();
     return {width, height};
+}
+
+// After the texts changed (another language), a shown window grows as far as its screen allows
+// to show them whole; it never shrinks below the size the user gave it.
+void MainWindow::grow_to_contents()
+{
+    if (!isVisible() || isMaximized() || isFullScreen())
+        return;
+    const QSize wanted = fitted_to_screen(this, natural_size()).expandedTo(size());
+    if (wanted == size())
+        return;
+    resize(wanted);
+    keep_on_screen(this);
 }
 
 // Shows the window in its natural size where the screen has room for it, else in the screen's
@@ -419,14 +445,17 @@ QString MainWindow::changed_count_text() const
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    // A new font or style changes how wide the fields must be.
-    if (started_ && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+    // A new palette changes the tint of the marks; a new font or style how wide the fields must
+    // be.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::StyleChange) {
         for (QLineEdit* edit : fields_) {
-            if (edit && !edit->styleSheet().isEmpty())
+            if (edit && (edit->property("changed").toBool() || edit->property("invalid").toBool()))
                 show_mark(edit);
         }
-        fit_to_contents();
     }
+    if (started_ && (type == QEvent::FontChange || type == QEvent::StyleChange))
+        fit_to_contents();
 }
 
 // ---- EditorWindow ----
@@ -481,20 +510,27 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
     show_field_tooltip(id);
 }
 
-// Bold in the changed frame, or the invalid one; nothing for a field as loaded.
+// Bold on the changed tint, or the invalid one; nothing for a field as loaded.
 void MainWindow::show_mark(QLineEdit* edit)
 {
     const bool changed = edit->property("changed").toBool();
     const bool invalid = edit->property("invalid").toBool();
-    // A style sheet keeps the font the field had when it was set, so it is set anew whenever the
-    // font changes.
-    edit->setStyleSheet(QString());
-    // Only the weight is the field's own; size and family follow the window's font.
+    // Only the weight and the background are the field's own; everything else follows the
+    // window's font and palette.
     QFont weight;
     if (changed)
         weight.setBold(true);
     edit->setFont(weight);
-    edit->setStyleSheet(invalid ? invalid_frame : changed ? changed_frame : QString());
+    QPalette background;
+    if (invalid || changed) {
+        const QPalette& window = palette();
+        background.setColor(
+            QPalette::Base,
+            invalid ? tinted(window.color(QPalette::Base), invalid_tint, invalid_tint_percent)
+                    : tinted(window.color(QPalette::Base), window.color(QPalette::Highlight),
+                             changed_tint_percent));
+    }
+    edit->setPalette(background);
 }
 
 QString MainWindow::label_text(FieldId field) const

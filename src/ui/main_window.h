@@ -71,7 +71,7 @@ public:
     void end_program() override;
 
     // How many characters a value field shows whole, in its bold (changed) face.
-    static constexpr int shown_characters = 22;
+    static constexpr int shown_characters = 12;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +89,7 @@ private:
     void size_fields();
     QSize natural_size() const;
     void show_fitted();
+    void grow_to_contents();
     void focus_first_field();
     void scroll_to_field(QLineEdit* edit);
     void show_field_tooltip(FieldId field);

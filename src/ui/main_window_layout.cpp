@@ -102,20 +102,22 @@ QLabel* make_label(FieldId id, QLineEdit* field, QWidget* parent)
     return label;
 }
 
-// Narrow margins: with fields wide enough for 22 characters, the four immunity columns still
-// fit a screen 1280 pixels wide.
+// Narrow margins and spacing: the four immunity columns, each field wide enough for a value of 12
+// characters, stand side by side on a screen 1280 pixels wide at 150 %, 853 pixels.
 QGridLayout* make_page_grid(QWidget* page)
 {
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setSpacing(4);
+    grid->setContentsMargins(2, 4, 2, 4);
+    grid->setSpacing(2);
     return grid;
 }
 
+// The blank that ends each label ("Feuer: ") keeps it apart from its field.
 QGridLayout* make_frame_grid(QGroupBox* frame)
 {
     auto* rows = new QGridLayout(frame);
-    rows->setContentsMargins(4, 6, 4, 6);
+    rows->setContentsMargins(2, 6, 2, 6);
+    rows->setHorizontalSpacing(0);
     return rows;
 }
 

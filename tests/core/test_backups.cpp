@@ -956,12 +956,20 @@ void TestBackups::the_first_backup_stands_in_for_missing_default_copies()
 
     s.editor->load_default_values();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    // The status text and each field's tooltip say where the default values came from.
+    const QString help = s.editor->field_help(carry_limit_field);
     if (copies.isEmpty()) {
         QCOMPARE(s.fields(), shipped);
         QVERIFY2(s.window.status().contains("ersten Sicherung"), qPrintable(s.window.status()));
+        QVERIFY2(help.contains(QStringLiteral("Erste Sicherung: 55")) &&
+                     !help.contains("Standardkopie"),
+                 qPrintable(help));
     } else {
         QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
-        QVERIFY2(!s.window.status().contains("backup"), qPrintable(s.window.status()));
+        QVERIFY2(s.window.status().contains(native(copy_folder + "/actor.ltx.default")),
+                 qPrintable(s.window.status()));
+        QVERIFY2(help.contains(QStringLiteral("Standardkopie: 50")) && !help.contains("Sicherung"),
+                 qPrintable(help));
     }
 
     // A missing game file comes back from a default copy, else from the first backup.

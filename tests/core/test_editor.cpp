@@ -87,9 +87,9 @@ void TestEditor::normal_start_shows_the_game_values()
         QVERIFY2(s.state(name).enabled, qPrintable(name));
         QVERIFY2(!s.state(name).changed && !s.state(name).invalid, qPrintable(name));
     }
-    // The last status text is the loaded text after the system file's path.
-    QVERIFY(s.window.status().endsWith(QStringLiteral("system.ltx geladen: ")));
-    QVERIFY(s.window.status().startsWith(native(s.game.path())));
+    // The status text names the files and the folder they were read from.
+    QCOMPARE(s.window.status(),
+             QStringLiteral("actor.ltx und system.ltx aus %1 geladen.").arg(native(s.game.path())));
     // The language step rewrote conf with all five lines.
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", s.game.path().toLocal8Bit().constData(),
@@ -199,9 +199,14 @@ void TestEditor::missing_game_files_are_restored_at_start()
     QCOMPARE(s.system(), read_bytes(s.default_path("system.ltx")));
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5")); // the default copy's value
     QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));
-    // Restored, then loaded: the created text directly after the file name.
-    QVERIFY(s.window.status_history.contains(
-        native(s.actor_path()) + QStringLiteral(" wiederhergestellt aus der Standardkopie: ")));
+    // Restored, then loaded: the status text says so of each file, in whole sentences.
+    QCOMPARE(s.window.status(),
+             QStringLiteral("%1 fehlte und wurde aus seiner Standardkopie %2 wiederhergestellt. "
+                            "%3 fehlte und wurde aus seiner Standardkopie %4 wiederhergestellt. "
+                            "actor.ltx und system.ltx aus %5 geladen.")
+                 .arg(native(s.actor_path()), native(s.default_path("actor.ltx")),
+                      native(s.system_path()), native(s.default_path("system.ltx")),
+                      native(s.game.path())));
     // The restored files are the loaded state: nothing counts as changed.
     QCOMPARE(s.editor->changed_count(), 0);
 }
@@ -373,9 +378,9 @@ void TestEditor::default_values_reach_the_files_only_through_save()
     const QByteArray actor_before = s.actor();
     const QByteArray system_before = s.system();
     s.editor->load_default_values();
-    QCOMPARE(
-        s.window.status(),
-        QStringLiteral("Standardwerte geladen - Speichern schreibt sie in die Spieldateien: "));
+    QCOMPARE(s.window.status(), QStringLiteral("Standardwerte aus der Standardkopie %1 geladen; "
+                                               "Speichern schreibt sie in die Spieldateien.")
+                                    .arg(native(s.default_path("actor.ltx"))));
     QVERIFY(s.window.messages.isEmpty());
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     QCOMPARE(s.field("textbox_36"), QStringLiteral("50"));

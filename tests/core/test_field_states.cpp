@@ -133,7 +133,9 @@ void TestFieldStates::an_unchanged_field_is_never_marked()
     const FieldState shown = s.state("novice_0");
     QVERIFY(shown.read_only);
     QVERIFY(!shown.invalid && !shown.changed);
-    QVERIFY2(shown.tooltip.contains("Datei"), qPrintable(shown.tooltip));
+    // The tooltip says what the file holds.
+    QVERIFY2(shown.tooltip.contains(QStringLiteral("Die Datei hat hier \"n/a\", keine Zahl")),
+             qPrintable(shown.tooltip));
     QCOMPARE(s.field("novice_1"), QStringLiteral("60"));
     QVERIFY(!s.state("novice_1").read_only);
     QVERIFY(s.field("veteran_2").isEmpty());
@@ -169,6 +171,10 @@ void TestFieldStates::a_value_changed_before_the_switch_stays_changed()
     // Kept as typed, not converted, and still wrong.
     QCOMPARE(s.field("novice_1"), QStringLiteral("abc"));
     QVERIFY(s.state("novice_1").read_only);
+    // Not what the file holds, but what was typed.
+    QVERIFY2(!s.state("novice_1").tooltip.contains("Datei") &&
+                 s.state("novice_1").tooltip.contains("\"abc\""),
+             qPrintable(s.state("novice_1").tooltip));
     QVERIFY(s.state("novice_1").changed);
     QVERIFY(s.state("novice_1").invalid);
     QCOMPARE(s.editor->changed_count(), 2);

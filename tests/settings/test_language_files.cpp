@@ -62,10 +62,6 @@ const QList<ExpectedKey>& expected_keys()
         {"[tab_name2]", Form::colon},
         {"[frame_name1]", Form::colon},
         {"[how_to_use_immunities]", Form::help},
-        {"[statusbar_message_created]", Form::colon},
-        {"[statusbar_message_loaded]", Form::colon},
-        {"[statusbar_message_saved]", Form::colon},
-        {"[statusbar_message_default]", Form::colon},
         {"[statusbar_values_changed]", Form::caption},
         {"[statusbar_value_changed]", Form::caption},
         {"[frame_name2]", Form::colon},
@@ -299,8 +295,8 @@ void TestLanguageFiles::file_bytes_set_texts_data()
         << QByteArray("[weight_limit]") << QStringList{"[weight_limit]=: "};
     QTest::newRow("frame key on the last line")
         << crlf({"[frame_name2]"}) << QStringList{"[frame_name2]=: "};
-    QTest::newRow("status key on the last line")
-        << crlf({"[statusbar_message_saved]"}) << QStringList{"[statusbar_message_saved]=: "};
+    QTest::newRow("a status key the program no longer reads")
+        << crlf({"[statusbar_message_saved]", "gespeichert"}) << QStringList{};
     QTest::newRow("empty text line") << crlf({"[tab_name2]", "", "[menu_file]", ""})
                                      << QStringList{"[tab_name2]=: ", "[menu_file]="};
     QTest::newRow("key with a trailing blank") << crlf({"[menu_file] ", "Datei"}) << QStringList{};

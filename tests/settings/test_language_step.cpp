@@ -30,8 +30,8 @@ struct Setup {
         for (const char* name : {"a", "b", "c"}) {
             const QByteArray letter(name);
             write_bytes(language(letter + ".lng"), "[menu_file]\r\n" + letter.toUpper() +
-                                                       "\r\n[statusbar_message_loaded]\r\n" +
-                                                       letter + "-loaded\r\n");
+                                                       "\r\n[status_files_loaded]\r\n" + letter +
+                                                       "-loaded %1\r\n");
         }
     }
     QString language(const QString& name) const { return program.path() + "/languages/" + name; }
@@ -140,8 +140,7 @@ void TestLanguageStep::start_up_applies_recorded_language()
         QCOMPARE(read_bytes(setup.conf()),
                  setup.conf_with(" " + QByteArray::number(applied) + " "));
         // The game files were loaded after the language, with its status text.
-        QVERIFY2(window.status().endsWith(letter + QStringLiteral("-loaded: ")),
-                 qPrintable(window.status()));
+        QCOMPARE(window.status(), letter + QStringLiteral("-loaded ") + native(setup.game.path()));
     } else {
         QCOMPARE(read_bytes(setup.conf()),
                  QByteArray("{general options}\r\n[game_folder]\r\n\r\n[language]\r\n 0 \r\n"));

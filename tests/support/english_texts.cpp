@@ -1,8 +1,9 @@
 // Every test program starts with the program's messages, help texts and dialog texts in English,
 // as the shipped English language file has them, so that the tests can read the messages they
-// check; the captions of the main window's controls, the folder dialog and the status texts keep
-// their built-in German. A test of the built-in texts calls reset_program_texts(); the editor's
-// language step sets a language's own texts as always.
+// check, the status bar's sentences among them; the captions of the main window's controls, the
+// folder dialog and the count of changed values keep their built-in German. A test of the built-in
+// texts calls reset_program_texts(); the editor's language step sets a language's own texts as
+// always.
 
 #include "platform/file_io.h"
 #include "platform/program_texts.h"

@@ -95,18 +95,18 @@ QStringList text_lines(const QString& path)
     return QString::fromLatin1(read_bytes(path)).split("\r\n");
 }
 
-// The colour of the frame a style sheet draws, or an invalid colour when it draws none.
-QColor frame_colour(const QString& style_sheet)
+// The background a field is drawn on.
+QColor field_tint(const QLineEdit* field)
 {
-    const QRegularExpression border(QStringLiteral("border[^:;]*:([^;}]*)"));
-    const QRegularExpressionMatch match = border.match(style_sheet);
-    if (!match.hasMatch())
-        return {};
-    for (const QString& word : match.captured(1).split(' ', Qt::SkipEmptyParts)) {
-        if (QColor::isValidColorName(word))
-            return QColor::fromString(word);
-    }
-    return {};
+    return field->palette().color(QPalette::Base);
+}
+
+// Tinted away from the window's own background, towards red.
+bool tinted_red(const QLineEdit* field)
+{
+    const QColor tint = field_tint(field);
+    return tint != field->window()->palette().color(QPalette::Base) && tint.red() > tint.green() &&
+           tint.red() > tint.blue();
 }
 
 } // namespace
@@ -361,7 +361,8 @@ void TestMainWindow::start_shows_the_demo_values_in_german()
     QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
     QVERIFY(p.control<QAction>("language_0")->isChecked());
     QVERIFY(!p.control<QAction>("language_1")->isChecked());
-    QVERIFY(p.window->status_text().endsWith("system.ltx geladen: "));
+    QCOMPARE(p.window->status_text(), QStringLiteral("actor.ltx und system.ltx aus %1 geladen.")
+                                          .arg(QDir::toNativeSeparators(p.game.path())));
     // Loaded, nothing changed: no field has anything to say of its state, none is marked.
     for (FieldId id : all_fields) {
         auto* field = p.control<QLineEdit>(field_object_name(id));
@@ -465,12 +466,12 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
     const Expected languages[] = {
         {"language_1", "&About", "&Close Program", "Stamina (costs)",
          "Choose the game's folder: the one that holds " + executable + '.', "Stored in actor.ltx",
-         "\"abc\" is not a number", "system.ltx loaded: ", "Select All", "&Copy", "Scroll here",
-         "Ctrl+S"},
+         "\"abc\" is not a number", "actor.ltx and system.ltx loaded from ", "Select All", "&Copy",
+         "Scroll here", "Ctrl+S"},
         {"language_0", QString::fromUtf8("&Über"), "Programm &beenden", "Ausdauer (Kosten)",
          QString::fromUtf8("Wählen Sie den Ordner des Spiels: den, der %1 enthält.")
              .arg(executable),
-         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl", "system.ltx geladen: ",
+         "Gespeichert in actor.ltx", "\"abc\" ist keine Zahl", "actor.ltx und system.ltx aus ",
          QString::fromUtf8("Alles auswählen"), "&Kopieren", "Hierher scrollen", "Strg+S"},
     };
     for (const Expected& expected : languages) {
@@ -482,7 +483,8 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
         QVERIFY(p.window->game_path_dialog()->isVisible());
         QCOMPARE(p.control<QLabel>("hint")->text(), expected.hint);
         // The status text of the last load, worded anew.
-        QVERIFY2(p.window->status_text().endsWith(expected.status),
+        QVERIFY2(p.window->status_text().startsWith(expected.status) &&
+                     p.window->status_text().contains(QDir::toNativeSeparators(p.game.path())),
                  qPrintable(p.window->status_text()));
         // The field's state and its help, in the new language.
         const QString tooltip = p.window->field_tooltip(field_named("textbox_38"));
@@ -510,8 +512,10 @@ void TestMainWindow::a_switch_translates_every_text_and_open_window()
 void TestMainWindow::a_language_file_without_a_key_leaves_the_built_in_text()
 {
     Program p;
-    // An old or partly translated file: no name, one menu caption, none of the newer keys.
-    write_bytes(p.folder.path() + "/languages/Partial.lng", crlf({"[menu_file]", "&Fichier"}));
+    // An old or partly translated file: no name, one menu caption, a status text the program no
+    // longer reads, none of the newer keys.
+    write_bytes(p.folder.path() + "/languages/Partial.lng",
+                crlf({"[menu_file]", "&Fichier", "[statusbar_message_loaded]", "lu"}));
     p.window->start();
     QCOMPARE(p.control<QAction>("language_2")->text(), QStringLiteral("&Partial"));
     p.trigger("language_1");
@@ -527,6 +531,9 @@ void TestMainWindow::a_language_file_without_a_key_leaves_the_built_in_text()
     p.trigger("save"); // nothing changed
     QCOMPARE(p.window->status_text(),
              QStringLiteral("Kein Wert weicht von den Spieldateien ab; nichts wurde geschrieben."));
+    p.trigger("load");
+    QCOMPARE(p.window->status_text(), QStringLiteral("actor.ltx und system.ltx aus %1 geladen.")
+                                          .arg(QDir::toNativeSeparators(p.game.path())));
     QVERIFY(MessageSeam::take_recorded().isEmpty());
 }
 
@@ -573,7 +580,7 @@ void TestMainWindow::save_from_the_menu_writes_the_files()
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx")
                 .contains("\r\nmax_walk_weight     = 605           ; hard stop\r\n"));
-    QVERIFY(p.window->status_text().endsWith("actor.ltx gespeichert: "));
+    QCOMPARE(p.window->status_text(), QStringLiteral("1 Wert in actor.ltx gespeichert."));
 }
 
 void TestMainWindow::file_menu_in_percent_mode()
@@ -633,21 +640,19 @@ void TestMainWindow::typing_a_non_number_marks_the_field()
     auto* field = p.control<QLineEdit>("zoziruv_3");
     const QString shown = field->text();
     QVERIFY(!field->property("invalid").toBool());
-    QVERIFY(field->styleSheet().isEmpty());
+    const QColor plain = field_tint(field);
 
     type_over(field, "zwei");
     QVERIFY(field->property("invalid").toBool());
     QVERIFY(field->property("changed").toBool());
-    const QColor frame = frame_colour(field->styleSheet());
-    QVERIFY2(frame.isValid() && frame.red() > 2 * frame.green() && frame.red() > 2 * frame.blue(),
-             qPrintable(field->styleSheet()));
+    QVERIFY2(tinted_red(field), qPrintable(field_tint(field).name()));
     QVERIFY2(field->toolTip().contains("zwei"), qPrintable(field->toolTip()));
 
     // A number clears the mark; the field stays changed.
     type_over(field, "0,5");
     QVERIFY(!field->property("invalid").toBool());
     QVERIFY(field->property("changed").toBool());
-    QVERIFY(!frame_colour(field->styleSheet()).isValid());
+    QVERIFY(!tinted_red(field));
     QVERIFY2(!field->toolTip().contains("number"), qPrintable(field->toolTip()));
 
     // Emptied, it is marked again; its old text back, it is neither changed nor marked.
@@ -656,7 +661,7 @@ void TestMainWindow::typing_a_non_number_marks_the_field()
     type_over(field, shown);
     QVERIFY(!field->property("invalid").toBool());
     QVERIFY(!field->property("changed").toBool());
-    QVERIFY(field->styleSheet().isEmpty());
+    QCOMPARE(field_tint(field), plain);
     QVERIFY(MessageSeam::take_recorded().isEmpty());
 }
 
@@ -729,7 +734,7 @@ void TestMainWindow::save_through_the_menu_asks_before_overwriting()
         QCOMPARE(read_bytes(p.actor_path()),
                  theirs.replace("\r\nsprint_koef         = 2.9 ", "\r\nsprint_koef         = 3 "));
         QVERIFY(!sprint->property("changed").toBool());
-        QVERIFY(p.window->status_text().endsWith("actor.ltx gespeichert: "));
+        QCOMPARE(p.window->status_text(), QStringLiteral("1 Wert in actor.ltx gespeichert."));
     } else {
         QCOMPARE(read_bytes(p.actor_path()), theirs);
         QVERIFY(sprint->property("changed").toBool());

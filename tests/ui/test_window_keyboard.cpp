@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,16 +91,73 @@ bool shows_whole(QLineEdit* field)
     return end - start >= field->fontMetrics().horizontalAdvance(field->text()) - 1;
 }
 
+// The background a field is drawn on, against the window's own.
+QColor background(const QLineEdit* field)
+{
+    return field->palette().color(QPalette::Base);
+}
+
+QColor window_background(const QLineEdit* field)
+{
+    return field->window()->palette().color(QPalette::Base);
+}
+
+// Bold on a tinted background: the highlight's (blue in the platform's theme), or red for a
+// changed value that is no number.
 bool marked_as_changed(const QLineEdit* field)
 {
     return field->property("changed").toBool() && field->font().bold() &&
-           !field->styleSheet().isEmpty();
+           background(field) != window_background(field) && field->styleSheet().isEmpty();
+}
+
+bool tinted_red(const QLineEdit* field)
+{
+    const QColor colour = background(field);
+    return colour.red() > colour.green() && colour.red() > colour.blue();
 }
 
 bool unmarked(const QLineEdit* field)
 {
     return !field->property("changed").toBool() && !field->property("invalid").toBool() &&
-           !field->font().bold() && field->styleSheet().isEmpty();
+           !field->font().bold() && background(field) == window_background(field) &&
+           field->styleSheet().isEmpty();
+}
+
+// A field as drawn: the pixels of its outermost ring but for the rounded corners, where the style
+// draws the frame and the focus frame, and those of a strip inside at its left, away from the
+// centred text.
+struct FieldLook {
+    QList<QRgb> frame;
+    QList<QRgb> inside;
+};
+
+FieldLook look_of(QLineEdit* field)
+{
+    const QImage image = field->grab().toImage();
+    const int ratio = static_cast<int>(image.devicePixelRatio());
+    const int corner = 4 * ratio;
+    const int width = image.width();
+    const int height = image.height();
+    FieldLook look;
+    for (int x = corner; x < width - corner; ++x)
+        look.frame << image.pixel(x, 0) << image.pixel(x, height - 1);
+    for (int y = corner; y < height - corner; ++y)
+        look.frame << image.pixel(0, y) << image.pixel(width - 1, y);
+    for (int x = 6 * ratio; x < 10 * ratio; ++x)
+        look.inside << image.pixel(x, height / 2);
+    return look;
+}
+
+// Where each value field and its label stand in the window.
+QList<QRect> field_places(const Program& p)
+{
+    QList<QRect> places;
+    for (FieldId field : all_fields) {
+        for (QWidget* widget : {static_cast<QWidget*>(p.field(field_object_name(field))),
+                                static_cast<QWidget*>(p.control<QLabel>(label_object_name(field)))})
+            places << QRect(widget->mapTo(p.window.get(), QPoint(0, 0)), widget->size());
+    }
+    return places;
 }
 
 // The access keys of the visible entries of a menu (or the menu bar), in their order.
@@ -137,9 +195,11 @@ private slots:
     void changed_fields_are_marked_and_counted();
     void files_that_disagree_mark_the_carry_limit_at_once();
     void frames_name_the_view();
-    void fields_show_22_characters_whole_data();
-    void fields_show_22_characters_whole();
+    void a_changed_field_looks_changed_and_a_focused_one_focused();
+    void fields_show_12_characters_whole_data();
+    void fields_show_12_characters_whole();
     void a_restored_game_file_is_reported();
+    void window_fits_the_screen_data();
     void window_fits_the_screen();
 };
 
@@ -259,8 +319,7 @@ void TestWindowKeyboard::shortcuts_save_and_load()
     type_over(walk, "65");
     QTest::keyClick(walk, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(read_bytes(p.actor_path()).contains("\r\nmax_walk_weight     = 65 "));
-    QVERIFY2(p.window->status_text().endsWith("actor.ltx gespeichert: "),
-             qPrintable(p.window->status_text()));
+    QCOMPARE(p.window->status_text(), QStringLiteral("1 Wert in actor.ltx gespeichert."));
 
     // F5 and Ctrl+R load again: what another program wrote shows, the edit is gone.
     const struct {
@@ -277,8 +336,8 @@ void TestWindowKeyboard::shortcuts_save_and_load()
         QTest::keyClick(p.field("textbox_38"), load.key, load.modifiers);
         QCOMPARE(walk->text(), QLatin1String(load.value));
         QCOMPARE(p.field("textbox_38")->text(), QStringLiteral("2.6"));
-        QVERIFY2(p.window->status_text().endsWith("system.ltx geladen: "),
-                 qPrintable(p.window->status_text()));
+        QCOMPARE(p.window->status_text(), QStringLiteral("actor.ltx und system.ltx aus %1 geladen.")
+                                              .arg(QDir::toNativeSeparators(p.game.path())));
     }
     QVERIFY(MessageSeam::take_recorded().isEmpty());
 }
@@ -391,10 +450,11 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted_data()
     QTest::addColumn<QString>("three");
     QTest::addColumn<QString>("saved");
     QTest::newRow("German") << german << QString::fromUtf8("1 Wert geändert")
-                            << QString::fromUtf8("3 Werte geändert") << "gespeichert: ";
+                            << QString::fromUtf8("3 Werte geändert")
+                            << "2 Werte in actor.ltx gespeichert.";
     QTest::newRow("English") << english << "1 value changed"
                              << "3 values changed"
-                             << "saved: ";
+                             << "2 values saved to actor.ltx.";
 }
 
 void TestWindowKeyboard::changed_fields_are_marked_and_counted()
@@ -414,22 +474,21 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
     auto* shock = p.field("zoziruv_2");
     type_over(burn, "0.3");
     QVERIFY(marked_as_changed(burn));
-    QVERIFY(burn->styleSheet().contains("palette(highlight)"));
+    QVERIFY(!tinted_red(burn));
     QVERIFY(!burn->property("invalid").toBool());
     QCOMPARE(p.changed_count(), one);
 
-    // A changed value that is no number keeps its bold text, and the red frame takes the place
+    // A changed value that is no number keeps its bold text, and the red tint takes the place
     // of the changed one.
     type_over(sprint, "3");
     type_over(shock, "viel");
     QVERIFY(marked_as_changed(shock));
     QVERIFY(shock->property("invalid").toBool());
-    QVERIFY(shock->styleSheet().contains("#d32f2f"));
-    QVERIFY(!shock->styleSheet().contains("palette(highlight)"));
+    QVERIFY(tinted_red(shock));
     QCOMPARE(p.changed_count(), three);
     type_over(shock, "0.5");
     QVERIFY(!shock->property("invalid").toBool());
-    QVERIFY(shock->styleSheet().contains("palette(highlight)"));
+    QCOMPARE(background(shock), background(burn));
 
     // Typed back to what the file holds, a field is no longer changed.
     type_over(sprint, "2.6");
@@ -441,7 +500,7 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(unmarked(burn) && unmarked(shock));
     QCOMPARE(p.changed_count(), QString());
-    QVERIFY2(p.window->status_text().endsWith(saved), qPrintable(p.window->status_text()));
+    QCOMPARE(p.window->status_text(), saved);
 
     // Load drops every edit and every mark.
     type_over(sprint, "3");
@@ -504,7 +563,59 @@ void TestWindowKeyboard::frames_name_the_view()
     QCOMPARE(p.control<QGroupBox>("Frame4")->title(), QString::fromUtf8("Master (×)"));
 }
 
-void TestWindowKeyboard::fields_show_22_characters_whole_data()
+// The mark and the focus frame are drawn apart: the mark tints the inside and leaves the theme's
+// frame alone, the focus changes the frame and not the inside; and marking moves nothing.
+void TestWindowKeyboard::a_changed_field_looks_changed_and_a_focused_one_focused()
+{
+    Program p;
+    p.start();
+    auto* field = p.field("zoziruv_3");
+    auto* other = p.field("veteran_5");
+    auto* tabs = p.control<QTabWidget>("SSTab1");
+    tabs->setCurrentIndex(1); // the second page is laid out once shown
+    QCoreApplication::processEvents();
+    const QList<QRect> places = field_places(p);
+    tabs->setCurrentIndex(0);
+
+    other->setFocus();
+    const FieldLook plain = look_of(field);
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    const FieldLook focused = look_of(field);
+    type_over(field, "0.3");
+    QVERIFY(marked_as_changed(field));
+    const FieldLook changed_focused = look_of(field);
+    other->setFocus();
+    const FieldLook changed = look_of(field);
+
+    QVERIFY(focused.frame != plain.frame);
+    QCOMPARE(focused.inside, plain.inside);
+    QCOMPARE(changed.frame, plain.frame);
+    QVERIFY(changed.inside != plain.inside);
+    QCOMPARE(changed_focused.frame, focused.frame);
+    QCOMPARE(changed_focused.inside, changed.inside);
+
+    // A value that is no number, a changed one in another column and one on the second page: no
+    // field or label has moved, and each row still stands level across the four columns.
+    type_over(p.field("master_3"), "viel");
+    type_over(p.field("novice_8"), "0.25");
+    tabs->setCurrentIndex(1);
+    type_over(p.field("textbox_36"), "70");
+    QCoreApplication::processEvents();
+    QVERIFY(tinted_red(p.field("master_3")));
+    QVERIFY(marked_as_changed(p.field("textbox_36")));
+    QCOMPARE(field_places(p), places);
+    for (int row = 0; row < 9; ++row) {
+        const int top =
+            p.field(QStringLiteral("novice_%1").arg(row))->mapTo(p.window.get(), QPoint(0, 0)).y();
+        for (const char* column : {"zoziruv", "veteran", "master"}) {
+            auto* level = p.field(QStringLiteral("%1_%2").arg(QLatin1String(column)).arg(row));
+            QCOMPARE(level->mapTo(p.window.get(), QPoint(0, 0)).y(), top);
+        }
+    }
+}
+
+void TestWindowKeyboard::fields_show_12_characters_whole_data()
 {
     QTest::addColumn<int>("points");       // 0: the platform's font
     QTest::addColumn<bool>("while_shown"); // the font changes after the window is shown
@@ -515,7 +626,7 @@ void TestWindowKeyboard::fields_show_22_characters_whole_data()
     QTest::newRow("6 pt, set while shown") << 6 << true;
 }
 
-void TestWindowKeyboard::fields_show_22_characters_whole()
+void TestWindowKeyboard::fields_show_12_characters_whole()
 {
     QFETCH(int, points);
     QFETCH(bool, while_shown);
@@ -542,7 +653,7 @@ void TestWindowKeyboard::fields_show_22_characters_whole()
         // A drain must not look like a gain: the sign stays in view.
         type_over(field, "-0.0025");
         QVERIFY2(shows_whole(field), name);
-        const QString longest = QStringLiteral("-0.") + QString(17, '0') + QStringLiteral("25");
+        const QString longest = QStringLiteral("-0.") + QString(7, '0') + QStringLiteral("25");
         QCOMPARE(longest.size(), MainWindow::shown_characters);
         type_over(field, longest);
         QVERIFY(field->font().bold());
@@ -584,14 +695,32 @@ void TestWindowKeyboard::a_restored_game_file_is_reported()
              qPrintable(p.window->status_text()));
 }
 
+void TestWindowKeyboard::window_fits_the_screen_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("switched_to"); // -1: no switch
+    QTest::newRow("German") << german << -1;
+    QTest::newRow("English") << english << -1;
+    QTest::newRow("English, then German") << english << german;
+    QTest::newRow("German, then English") << german << english;
+}
+
 // Run on the offscreen platform's own screen, and by further CTest entries on screens of
-// 1280 x 800 at 125 % and 150 % and of 1024 x 768, which FERROWIN_TEST_SCREEN names as the size
-// in logical pixels that the test must find, so that a screen setting that did not take is seen.
+// 1024 x 768, of 1280 x 800 at 125 % and 150 % and of 1920 x 1080 at 100 % and 200 %, which
+// FERROWIN_TEST_SCREEN names as the size in logical pixels that the test must find, so that a
+// screen setting that did not take is seen.
 void TestWindowKeyboard::window_fits_the_screen()
 {
-    Program p;
+    QFETCH(int, language);
+    QFETCH(int, switched_to);
+    Program p(language);
     p.start();
     QVERIFY(QTest::qWaitForWindowExposed(p.window.get()));
+    if (switched_to >= 0) {
+        p.trigger(qPrintable(QStringLiteral("language_%1").arg(switched_to)));
+        QVERIFY(p.control<QAction>(QStringLiteral("language_%1").arg(switched_to))->isChecked());
+        QCoreApplication::processEvents();
+    }
     const QScreen* screen = p.window->screen();
     QVERIFY(screen);
     const QByteArray expected = qgetenv("FERROWIN_TEST_SCREEN");
@@ -622,8 +751,9 @@ void TestWindowKeyboard::window_fits_the_screen()
     }
     QVERIFY(p.control<QLabel>("changed_count")->isVisible());
 
-    // The tabs stay in view as well; every field can be reached, as the Tab key scrolls the one
-    // it reaches into view on its page.
+    // The tabs stay in view as well. Each page shows its columns side by side, never scrolling
+    // sideways: every field and the help box stand whole within the page's width. Every field
+    // can be reached, as the Tab key scrolls the one it reaches into view on its page.
     auto* tabs = p.control<QTabWidget>("SSTab1");
     const QRect tab_bar(tabs->tabBar()->mapToGlobal(QPoint(0, 0)), tabs->tabBar()->size());
     QVERIFY(available.contains(tab_bar));
@@ -633,6 +763,25 @@ void TestWindowKeyboard::window_fits_the_screen()
         auto* area = qobject_cast<QScrollArea*>(tabs->widget(page));
         QVERIFY(area);
         const QStringList order = page == 0 ? immunity_tab_order() : character_tab_order();
+        // The offscreen platform's own screen, 800 pixels wide, is narrower than any of those.
+        const QStringList boxes =
+            expected.isEmpty() ? QStringList() : order + QStringList{page == 0 ? "Text1" : "Text3"};
+        if (!boxes.isEmpty())
+            QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("page %1: %2 wide, the page needs %3")
+                                    .arg(page)
+                                    .arg(area->viewport()->width())
+                                    .arg(area->widget()->minimumSizeHint().width())));
+        for (const QString& name : boxes) {
+            auto* box = p.control<QWidget>(name);
+            const int left = box->mapTo(area->viewport(), QPoint(0, 0)).x();
+            QVERIFY2(left >= 0 && left + box->width() <= area->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 from %2 to %3 in %4")
+                                    .arg(name)
+                                    .arg(left)
+                                    .arg(left + box->width())
+                                    .arg(area->viewport()->width())));
+        }
         p.field(order.first())->setFocus(Qt::TabFocusReason);
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
