@@ -36,6 +36,8 @@
 using namespace ferrowin;
 using namespace ferrowin::test;
 
+Q_DECLARE_METATYPE(ferrowin::SaveAnswer)
+
 namespace {
 
 using Program = UiProgram;
@@ -128,7 +130,10 @@ private slots:
     void a_switch_translates_every_text_and_open_window();
     void a_language_file_without_a_key_leaves_the_built_in_text();
     void a_field_shows_its_help_as_tooltip();
-    void closing_with_edits_ends_without_saving();
+    void closing_asks_about_unsaved_values_data();
+    void closing_asks_about_unsaved_values();
+    void closing_stays_when_the_save_is_refused();
+    void closing_without_unsaved_values_asks_nothing();
     void save_from_the_menu_writes_the_files();
     void file_menu_in_percent_mode();
     void typing_a_non_number_marks_the_field_data();
@@ -532,21 +537,91 @@ void TestMainWindow::a_field_shows_its_help_as_tooltip()
     QToolTip::hideText();
 }
 
-void TestMainWindow::closing_with_edits_ends_without_saving()
+void TestMainWindow::closing_asks_about_unsaved_values_data()
+{
+    QTest::addColumn<QString>("how"); // the close box, or the menu's "Close Program"
+    QTest::addColumn<int>("language");
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<QString>("asked");
+    const QString german = QString::fromUtf8("2 geänderte Werte von \"%1\" sind nicht "
+                                             "gespeichert.\n\nVor dem Beenden speichern?");
+    const QString english =
+        QStringLiteral("2 changed values of \"%1\" are not saved.\n\nSave before closing?");
+    QTest::newRow("close box, Save") << "close box" << 0 << SaveAnswer::save << german;
+    QTest::newRow("close box, Discard") << "close box" << 0 << SaveAnswer::discard << german;
+    QTest::newRow("close box, Cancel") << "close box" << 0 << SaveAnswer::cancel << german;
+    QTest::newRow("menu, Save, English") << "end" << 1 << SaveAnswer::save << english;
+    QTest::newRow("menu, Discard, English") << "end" << 1 << SaveAnswer::discard << english;
+    QTest::newRow("menu, Cancel, English") << "end" << 1 << SaveAnswer::cancel << english;
+}
+
+void TestMainWindow::closing_asks_about_unsaved_values()
+{
+    QFETCH(QString, how);
+    QFETCH(int, language);
+    QFETCH(SaveAnswer, answer);
+    QFETCH(QString, asked);
+    Program p(language);
+    p.window->start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    const QByteArray system = read_bytes(p.system_path());
+    type_over(p.control<QLineEdit>("novice_0"), "0.01");
+    type_over(p.control<QLineEdit>("textbox_37"), "61");
+    MessageSeam::answer_next(answer);
+    if (how == "close box")
+        p.window->close();
+    else
+        p.trigger("end");
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].text, asked.arg(p.game.path()));
+    QCOMPARE(told[0].buttons.size(), 3);
+    QCOMPARE(p.ended, answer != SaveAnswer::cancel);
+    if (how == "close box") // the menu leaves the window to the end of the program
+        QCOMPARE(p.window->isVisible(), answer == SaveAnswer::cancel);
+    if (answer == SaveAnswer::save) {
+        QVERIFY(read_bytes(p.actor_path()).contains("\r\nburn_immunity          = 0.01\r\n"));
+        QVERIFY(read_bytes(p.actor_path()).contains("\r\nmax_walk_weight     = 61 "));
+    } else {
+        QCOMPARE(read_bytes(p.actor_path()), actor);
+        QCOMPARE(read_bytes(p.system_path()), system);
+    }
+    if (answer == SaveAnswer::cancel) {
+        QCOMPARE(p.text("novice_0"), QStringLiteral("0.01"));
+        QCOMPARE(p.text("textbox_37"), QStringLiteral("61"));
+        QCOMPARE(p.changed_count().left(1), QStringLiteral("2"));
+    }
+}
+
+void TestMainWindow::closing_stays_when_the_save_is_refused()
 {
     Program p;
     p.window->start();
-    const QByteArray actor = read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx");
-    p.control<QLineEdit>("novice_0")->setText("0.01");
+    const QByteArray actor = read_bytes(p.actor_path());
+    type_over(p.control<QLineEdit>("novice_0"), "viel");
+    MessageSeam::answer_next(SaveAnswer::save);
     p.window->close();
-    QVERIFY(p.ended);
-    QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QCOMPARE(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx"), actor);
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 2); // the question, then why nothing was saved
+    QVERIFY2(told[1].text.startsWith("Nichts wurde gespeichert"), qPrintable(told[1].text));
+    QVERIFY(!p.ended);
+    QVERIFY(p.window->isVisible());
+    QCOMPARE(p.text("novice_0"), QStringLiteral("viel"));
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
 
-    Program q;
-    q.window->start();
-    q.trigger("end");
-    QVERIFY(q.ended);
+void TestMainWindow::closing_without_unsaved_values_asks_nothing()
+{
+    // The files disagree on the carry limit: the field is marked, but nothing would be lost.
+    Program p;
+    QByteArray system = read_bytes(p.system_path());
+    system.replace("max_weight          = 55", "max_weight          = 66");
+    write_bytes(p.system_path(), system);
+    p.window->start();
+    QVERIFY(p.control<QLineEdit>("textbox_36")->property("changed").toBool());
+    p.window->close();
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(p.ended);
 }
 
 void TestMainWindow::save_from_the_menu_writes_the_files()
@@ -961,14 +1036,15 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
 
 void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes_data()
 {
-    QTest::addColumn<bool>("discard");
-    QTest::newRow("Discard changes") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::newRow("Save") << SaveAnswer::save;
+    QTest::newRow("Discard") << SaveAnswer::discard;
+    QTest::newRow("Cancel") << SaveAnswer::cancel;
 }
 
 void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
 {
-    QFETCH(bool, discard);
+    QFETCH(SaveAnswer, answer);
     Program p;
     p.window->start();
     const QByteArray actor = read_bytes(p.actor_path());
@@ -981,18 +1057,28 @@ void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
     type_over(burn, "0.2");
 
     open_restore_dialog(p);
-    MessageSeam::answer_next(discard);
+    MessageSeam::answer_next(answer);
     restore_row(p, 0);
     const auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].text.contains(QString::fromUtf8("geänderte(r) Wert")),
+    QVERIFY2(told[0].text.startsWith(
+                 QString::fromUtf8("1 geänderter Wert von \"%1\" ist nicht gespeichert.\n\nVor "
+                                   "dem Wiederherstellen der Sicherung vom ")
+                     .arg(p.game.path())),
              qPrintable(told[0].text));
-    if (discard) {
+    QCOMPARE(told[0].buttons,
+             (QStringList{"&Speichern", QString::fromUtf8("&Änderungen verwerfen"), "&Abbrechen"}));
+    if (answer != SaveAnswer::cancel) {
         QCOMPARE(read_bytes(p.actor_path()), actor);
         QCOMPARE(burn->text(), QStringLiteral("0.4"));
         QCOMPARE(p.text("textbox_36"), QStringLiteral("55"));
         QVERIFY(!burn->property("changed").toBool());
-        QCOMPARE(backups_of(p).size(), 2);
+        // Saved, the edit is kept in the backup that the restore made of it.
+        const QStringList backups = backups_of(p);
+        QCOMPARE(backups.size(), answer == SaveAnswer::save ? 3 : 2);
+        QCOMPARE(read_bytes(backups.last() + "/actor.ltx")
+                     .contains("\r\nburn_immunity          = 0.2\r\n"),
+                 answer == SaveAnswer::save);
     } else {
         QCOMPARE(read_bytes(p.actor_path()), saved_actor);
         QCOMPARE(inode_of(p.actor_path()), saved_inode);
