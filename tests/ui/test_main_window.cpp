@@ -2,8 +2,10 @@
 // dialog and the about box, driven through the real widgets.
 
 #include "editor_setup.h"
+#include "platform/program_texts.h"
 #include "settings/language_files.h"
 #include "support/test_files.h"
+#include "ui/about_box.h"
 #include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_seam.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <QComboBox>
 #include <QDateTime>
@@ -26,12 +29,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QTreeWidget>
+
+#include <memory>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -143,6 +153,11 @@ private slots:
     void save_through_the_menu_asks_before_overwriting();
     void save_through_the_menu_refuses_a_field_that_is_no_number();
     void about_box_shows_the_version();
+    void the_backups_folder_can_be_copied_whole();
+    void the_folder_in_use_selected_again_keeps_the_edits();
+    void recent_game_folders_load_from_the_options_menu();
+    void load_asks_before_discarding_data();
+    void load_asks_before_discarding();
     void first_start_through_the_folder_dialog();
 
     // The restore dialog.
@@ -254,6 +269,7 @@ void TestMainWindow::each_key_reaches_its_controls_data()
     row("[menu_file_end]", {"end"});
     row("[menu_options]", {"options"});
     row("[menu_options_gamepath]", {"set_gamepath"});
+    row("[menu_options_recent]", {"recent_folders"});
     row("[menu_options_language]", {"language_cap"});
     row("[menu_options_display_as]", {"showas"});
     row("[menu_options_display_as_percent]", {"show_as_percent"});
@@ -839,6 +855,151 @@ void TestMainWindow::about_box_shows_the_version()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!p.window->findChild<QDialog*>("frmAbout"));
     }
+}
+
+void TestMainWindow::recent_game_folders_load_from_the_options_menu()
+{
+    Program p;
+    p.window->start();
+    auto* menu = p.control<QMenu>("recent_folders");
+    QCOMPARE(menu->menuAction()->text(), QStringLiteral("&Zuletzt verwendete Spielordner"));
+    QTemporaryDir other;
+    copy_demo_game(other.path());
+    QByteArray actor = read_bytes(other.path() + "/gamedata/config/creatures/actor.ltx");
+    actor.replace("burn_immunity          = 0.4", "burn_immunity          = 0.9");
+    write_bytes(other.path() + "/gamedata/config/creatures/actor.ltx", actor);
+    QCOMPARE(p.window->editor().select_game_folder(other.path()), Editor::FolderChoice::accepted);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(p.control<QAction>("recent_folder_0")->text(), "&1 " + other.path());
+    QCOMPARE(p.control<QAction>("recent_folder_1")->text(), "&2 " + p.game.path());
+
+    // Taken as the folder dialog takes a folder, with its question.
+    const QByteArray files = read_bytes(p.actor_path());
+    type_over(p.control<QLineEdit>("novice_1"), "0.1");
+    p.trigger("recent_folder_1");
+    auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].buttons.size(), 3);
+    QCOMPARE(p.text("novice_1"), QStringLiteral("0.1"));
+    QCOMPARE(p.window->editor().game_folder(), other.path());
+
+    MessageSeam::answer_next(SaveAnswer::discard);
+    p.trigger("recent_folder_1");
+    QCOMPARE(MessageSeam::take_recorded().size(), 1);
+    QCOMPARE(p.window->editor().game_folder(), p.game.path());
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(read_bytes(p.actor_path()), files);
+    QCOMPARE(p.control<QAction>("recent_folder_0")->text(), "&1 " + p.game.path());
+
+    // The English caption.
+    p.window->editor().apply_language(1);
+    QCOMPARE(menu->menuAction()->text(), QStringLiteral("&Recent game folders"));
+}
+
+void TestMainWindow::load_asks_before_discarding_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("Load, Discard") << "load" << true;
+    QTest::newRow("Load, Cancel") << "load" << false;
+    QTest::newRow("Load default values, Discard") << "load_default_values" << true;
+    QTest::newRow("Load default values, Cancel") << "load_default_values" << false;
+}
+
+void TestMainWindow::load_asks_before_discarding()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, discard);
+    Program p(1);
+    p.window->start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    const QByteArray system = read_bytes(p.system_path());
+    type_over(p.control<QLineEdit>("novice_0"), "0.1");
+    MessageSeam::answer_next(discard);
+    p.trigger(qPrintable(command));
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.startsWith(
+                 QStringLiteral("1 changed value of \"%1\" is not saved.\n\n").arg(p.game.path())),
+             qPrintable(told[0].text));
+    QCOMPARE(told[0].buttons, (QStringList{"&Discard changes", "&Cancel"}));
+    QCOMPARE(p.text("novice_0"),
+             !discard ? QStringLiteral("0.1") : QLatin1String(command == "load" ? "0.4" : "0.5"));
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+    QCOMPARE(read_bytes(p.system_path()), system);
+}
+
+void TestMainWindow::the_folder_in_use_selected_again_keeps_the_edits()
+{
+    Program p;
+    p.window->start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    type_over(p.control<QLineEdit>("novice_0"), "0.1");
+    p.trigger("set_gamepath");
+    GamePathDialog* dialog = p.window->game_path_dialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(p.game.path()));
+    QTest::mouseClick(p.control<QPushButton>("command1"), Qt::LeftButton);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.1"));
+    QVERIFY(p.control<QLineEdit>("novice_0")->property("changed").toBool());
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
+
+void TestMainWindow::the_backups_folder_can_be_copied_whole()
+{
+    Program p;
+    p.window->start();
+    p.trigger("about");
+    auto* box = p.window->findChild<QDialog*>("frmAbout");
+    auto* notice = box->findChild<QTextEdit*>("lblDisclaimer");
+    QVERIFY(notice->isReadOnly());
+    QCOMPARE(notice->textInteractionFlags(),
+             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    const QString folder = QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups");
+    // The whole notice fits the box.
+    QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+
+    // Selected and copied as a user does: the folder as it is, without the marks that let it
+    // break.
+    notice->setFocus();
+    QTest::keyClick(notice, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(notice, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.contains(folder), qPrintable(copied));
+    QCOMPARE(copied, text_of("[about_notice]").arg(folder));
+
+    // Laid out narrower than the folder, it breaks only right after a separator, also where a
+    // name holds a space or a hyphen and after a drive's colon.
+    for (const QString& path :
+         {folder, QStringLiteral("C:\\Users\\Jo-Ann Smith\\AppData\\Roaming\\Ferrowin\\backups")}) {
+        const QString shown = breakable_path(path);
+        QCOMPARE(without_break_marks(shown), path);
+        // The notice's document, with its font and wrapping, holding the path.
+        const std::unique_ptr<QTextDocument> laid_out(notice->document()->clone());
+        QTextDocument& narrow = *laid_out;
+        narrow.setPlainText(QStringLiteral("Backed up in %1; File > Restore.").arg(shown));
+        narrow.setTextWidth(notice->fontMetrics().horizontalAdvance(path) / 4);
+        QVERIFY(narrow.size().height() > 0); // laid out
+        const QString text = narrow.toRawText();
+        const qsizetype start = text.indexOf(shown);
+        QVERIFY(start > 0);
+        QTextLayout* layout = narrow.firstBlock().layout();
+        int breaks = 0;
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const qsizetype at = layout->lineAt(i).textStart();
+            if (at <= start || at >= start + shown.size())
+                continue;
+            ++breaks;
+            const QString before = text.mid(at - 2, 2);
+            QVERIFY2(before == QStringLiteral("/\u200B") || before == QStringLiteral("\\\u200B"),
+                     qPrintable(without_break_marks(text.mid(start, at - start))));
+        }
+        QVERIFY(breaks > 0);
+    }
+    box->close();
 }
 
 void TestMainWindow::first_start_through_the_folder_dialog()
