@@ -34,6 +34,7 @@ class TestUnsaved : public QObject {
 private slots:
     void each_command_asks_data();
     void each_command_asks();
+    void saving_before_a_restore_keeps_the_backup_to_restore();
     void the_count_is_said_in_the_language_data();
     void the_count_is_said_in_the_language();
     void nothing_unsaved_asks_nothing();
@@ -139,6 +140,25 @@ void TestUnsaved::each_command_asks()
         QCOMPARE(s.editor->game_folder(), other.path());
     if (command == "restore")
         QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
+}
+
+void TestUnsaved::saving_before_a_restore_keeps_the_backup_to_restore()
+{
+    // The oldest of the last twenty backups, which a Save's pruning would take away.
+    EditorSetup s;
+    s.start();
+    for (int save = 1; save <= 21; ++save) {
+        s.type("textbox_37", QString::number(100 + save));
+        s.editor->save();
+    }
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(21));
+    const QByteArray oldest = read_bytes(s.backups().value(1) + "/actor.ltx");
+    s.type("novice_0", "0.3");
+    s.window.save_answers = {SaveAnswer::save};
+    s.editor->restore_chosen_backup(19);
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(s.actor(), oldest);
 }
 
 void TestUnsaved::the_count_is_said_in_the_language_data()
