@@ -36,4 +36,11 @@ bool ConsoleWindow::ask(const QString& text, const QString&, const QString&)
     return false;
 }
 
+// Where the window would ask, the command line answers Cancel: nothing is written.
+SaveAnswer ConsoleWindow::ask_save(const QString& text, const std::array<QString, 3>& captions)
+{
+    ask(text, captions[0], captions[2]);
+    return SaveAnswer::cancel;
+}
+
 } // namespace ferrowin

@@ -30,6 +30,8 @@ public:
     void show_message(const QString& text, MessageIcon icon) override;
     // Says what the window would ask, and that nothing was written; refuses.
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
+    SaveAnswer ask_save(const QString& text, const std::array<QString, 3>& captions) override;
+    void set_recent_folders(const QStringList&) override {}
     bool is_main_visible() const override { return true; }
     void set_main_visible(bool) override {}
     void show_backups(const std::vector<BackupEntry>&) override {}

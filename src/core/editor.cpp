@@ -31,6 +31,7 @@ Editor::Editor(EditorFolders folders, EditorWindow& window, ReplacementFactory r
     , languages_(folders_.program_folder)
     , store_(default_folders(folders_), folders_.user_data_folder, replacement_factory)
     , backups_(folders_.user_data_folder, std::move(replacement_factory))
+    , recent_(folders_.user_config_folder)
 {
 }
 
@@ -43,6 +44,56 @@ void Editor::show_status(std::function<QString()> text)
 {
     status_ = std::move(text);
     window_.set_status_text(status_());
+}
+
+// ---- values that are not saved ----
+
+QString Editor::unsaved_text() const
+{
+    const int count = unsaved_count();
+    // One pass over the placeholders: a folder's name is shown as it is, whatever it holds.
+    return count == 1
+               ? text_of("[question_unsaved_one]").arg(loaded_folder_)
+               : text_of("[question_unsaved_many]").arg(QString::number(count), loaded_folder_);
+}
+
+bool Editor::settle_unsaved(const QString& asked)
+{
+    if (unsaved_count() == 0)
+        return true;
+    switch (window_.ask_save(
+        unsaved_text() + QStringLiteral("\n\n") + asked,
+        {text_of("[button_save]"), text_of("[button_discard]"), text_of("[button_cancel]")})) {
+    case SaveAnswer::save:
+        // A Save that was refused, cancelled or failed has said why, and leaves them unsaved.
+        save();
+        return unsaved_count() == 0;
+    case SaveAnswer::discard:
+        return true;
+    case SaveAnswer::cancel:
+        break;
+    }
+    return false;
+}
+
+bool Editor::may_discard_unsaved(const QString& asked)
+{
+    return unsaved_count() == 0 ||
+           window_.ask(unsaved_text() + QStringLiteral("\n\n") + asked, text_of("[button_discard]"),
+                       text_of("[button_cancel]"));
+}
+
+bool Editor::may_close()
+{
+    return settle_unsaved(text_of("[question_save_before_closing]"));
+}
+
+void Editor::remember_folder(const QString& folder)
+{
+    // The list is a convenience: a file that cannot be written loses nothing of the user's, and
+    // is not worth a message after every load.
+    recent_.add(folder);
+    window_.set_recent_folders(recent_.folders());
 }
 
 void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
@@ -75,6 +126,8 @@ void Editor::start_up()
     game_folder_ = read_game_folder(conf_lines, game_folder_);
 
     languages_.discover();
+    recent_.read();
+    window_.set_recent_folders(recent_.folders());
 
     // Without a usable game folder nothing below it is touched until the user has chosen one.
     bool folder_usable = !game_folder_.isEmpty();
@@ -157,11 +210,24 @@ void Editor::choose_game_folder()
     window_.show_game_folder_dialog();
 }
 
+void Editor::open_recent_folder(int index)
+{
+    const QString folder = recent_.folders().value(index);
+    if (!folder.isEmpty())
+        select_game_folder(folder);
+}
+
 // ---- the game folder dialog ----
 
 Editor::FolderChoice Editor::select_game_folder(const QString& folder)
 {
     const bool startup = in_startup_mode();
+    // The folder in use, chosen again: everything stays as it is, the values the user changed too.
+    if (!startup && fields_.loaded() && names_same_folder(folder, loaded_folder_) &&
+        names_same_folder(folder, game_folder_)) {
+        window_.close_game_folder_dialog();
+        return FolderChoice::accepted;
+    }
     if (!holds_game_executable(folder)) {
         // The language's text in both modes, which folder was looked in and, for a folder inside
         // a game folder, that one; the executable as this system writes paths.
@@ -173,10 +239,7 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
         report(message, MessageIcon::critical);
         return FolderChoice::refused;
     }
-    if (changed_count() > 0 &&
-        !window_.ask(text_of("[question_other_folder_discards]")
-                         .arg(folder, QString::number(changed_count())),
-                     text_of("[button_discard]"), text_of("[button_cancel]")))
+    if (!settle_unsaved(text_of("[question_save_before_folder]").arg(folder)))
         return FolderChoice::refused;
     // The new folder's files are read before anything changes, so that a folder whose files
     // cannot be read leaves the folder, the settings and the values as they were.

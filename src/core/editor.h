@@ -4,6 +4,7 @@
 #include "core/field_model.h"
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
+#include "settings/recent_folders.h"
 #include "store/backups.h"
 #include "store/game_files.h"
 #include "values/field_values.h"
@@ -81,6 +82,14 @@ public:
     void show_as_multiplicator();
     void apply_language(int index);
     void choose_game_folder(); // opens the dialog
+    // An entry of "Recent game folders", in the order the window was given them: taken as the
+    // folder dialog takes a chosen folder.
+    void open_recent_folder(int index);
+
+    // The main window is about to close ("Close Program", its close box, Ctrl+Q). Values the user
+    // changed and has not saved are asked about first; true when the program may end: nothing was
+    // unsaved, or it was saved or discarded.
+    bool may_close();
 
     // The user typed into a field, which now holds `text`.
     void field_edited(FieldId field, const QString& text);
@@ -112,6 +121,9 @@ public:
     const FieldModel& fields() const { return fields_; }
     // How many fields differ from the game files as last loaded.
     int changed_count() const { return fields_.changed_count(); }
+    // How many of them the user changed (typed, or took from default values), which a load or
+    // the end of the program would lose.
+    int unsaved_count() const { return fields_.unsaved_count(); }
 
 private:
     struct RestoredFile {
@@ -157,6 +169,16 @@ private:
                        const std::vector<FileToSave>& files, const QString& no_backup,
                        const QString& also_keep = {});
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
+    // Before a command that would lose the values the user has not saved: asks Save / Discard /
+    // Cancel, with `asked` after what would be lost, and saves where the user says so. True when
+    // the command may go on: nothing was unsaved, or it is saved or may be discarded.
+    bool settle_unsaved(const QString& asked);
+    // The same with Discard / Cancel, for a command that reads the values anew.
+    bool may_discard_unsaved(const QString& asked);
+    // "3 changed values of <folder> are not saved."
+    QString unsaved_text() const;
+    // A folder that loaded goes first in "Recent game folders".
+    void remember_folder(const QString& folder);
     // Sets the status text, and keeps how it was made so that a language switch words it anew.
     void show_status(std::function<QString()> text);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
@@ -170,6 +192,8 @@ private:
     Backups backups_;
     std::vector<Backup> listed_backups_; // as the restore dialog shows them
     QString listed_folder_;              // the game folder they belong to
+    QString pinned_backup_; // a backup that a Save must not prune: the one about to be restored
+    RecentFolders recent_;
 
     QString game_folder_;
     int language_index_ = 0;

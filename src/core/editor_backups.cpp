@@ -38,7 +38,7 @@ std::optional<SavedFiles> Editor::replace_game_files(
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
-    backups_.prune(folder, kept_backup_count, also_keep);
+    backups_.prune(folder, kept_backup_count, also_keep.isEmpty() ? pinned_backup_ : also_keep);
     return std::move(saved).value();
 }
 
@@ -116,10 +116,11 @@ void Editor::restore_chosen_backup(int index)
     const Backup chosen = listed_backups_[static_cast<size_t>(index)];
     const QString when = chosen.made.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString nothing = text_of("[msg_backup_not_restored]").arg(when);
-    if (changed_count() > 0 &&
-        !window_.ask(
-            text_of("[question_restore_discards]").arg(QString::number(changed_count()), when),
-            text_of("[button_discard]"), text_of("[button_cancel]")))
+    // A Save of the values the user changed must not prune the backup that is to come back.
+    pinned_backup_ = chosen.path;
+    const bool settled = settle_unsaved(text_of("[question_save_before_restore]").arg(when));
+    pinned_backup_.clear();
+    if (!settled)
         return;
     if (Outcome separate = store_.check_separate_files(folder); !separate) {
         report(sentences({nothing, describe(separate.error())}), MessageIcon::critical);

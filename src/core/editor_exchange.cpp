@@ -77,8 +77,9 @@ bool Editor::export_values(const QString& path)
         report(not_exported.arg(describe(written.error())), MessageIcon::critical);
         return false;
     }
-    show_status(
-        [count, path] { return text_of("[status_values_exported]").arg(count).arg(quoted(path)); });
+    show_status([count, path] {
+        return text_of("[status_values_exported]").arg(QString::number(count), quoted(path));
+    });
     if (!left_out.isEmpty())
         report(text_of("[msg_export_left_out]").arg(left_out.join(QStringLiteral(", "))),
                MessageIcon::information);
@@ -180,14 +181,14 @@ bool Editor::take_values(const FileValues& file, const QString& from)
             not_taken.arg(text_of("[msg_values_refused]").arg(refused.join(QStringLiteral(", ")))));
         return false;
     }
-    if (changed_count() > 0 &&
-        !window_.ask(text_of("[question_values_replace]").arg(changed_count()).arg(from),
-                     text_of("[button_take_values]"), text_of("[button_cancel]")))
+    if (!may_discard_unsaved(text_of("[question_values_replace]").arg(from)))
         return false;
 
     fields_.set_multipliers(texts);
     show_fields([this](FieldId field) { return fields_.has_line(field); });
-    show_status([taken, from] { return text_of("[status_values_taken]").arg(taken).arg(from); });
+    show_status([taken, from] {
+        return text_of("[status_values_taken]").arg(QString::number(taken), from);
+    });
     if (!told.isEmpty())
         report(told.join(QLatin1Char('\n')), MessageIcon::information);
     return true;

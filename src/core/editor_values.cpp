@@ -61,6 +61,7 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
 void Editor::show_loaded(const LoadedFiles& files)
 {
     loaded_folder_ = files.folder;
+    remember_folder(files.folder);
     const FileValues values = read_file_values(files.actor, &files.system);
     show_values(values);
 
@@ -207,6 +208,8 @@ void Editor::load()
         report(text_of("[msg_no_game_folder]"));
         return;
     }
+    if (!may_discard_unsaved(text_of("[question_load_discards]")))
+        return;
     Result<LoadedFiles> files = read_game_files(game_folder_);
     if (!files) {
         report(sentences({describe(files.error()), text_of("[msg_values_shown_unchanged]")}));
@@ -291,6 +294,8 @@ void Editor::load_default_values()
         report(text_of("[msg_defaults_need_load]"));
         return;
     }
+    if (!may_discard_unsaved(text_of("[question_defaults_discard]")))
+        return;
     // Only actor.ltx holds values the window shows; the carry limit comes from its max_item_mass.
     std::optional<Backup> first;
     Result<LineArray> copy = read_default_actor(first);

@@ -7,11 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 namespace ferrowin {
 
 enum class MessageIcon { information, warning, critical };
+
+// The user's answer to a question about values that are not saved.
+enum class SaveAnswer { save, discard, cancel };
 
 // A backup as the restore dialog lists it.
 struct BackupEntry {
@@ -71,6 +75,9 @@ public:
     // A question with two buttons; true when the user chose `accept`. The other button is the
     // default, so Enter and Escape never accept.
     virtual bool ask(const QString& text, const QString& accept, const QString& reject) = 0;
+    // A question with three buttons, named by `captions` in the order of SaveAnswer: Save, the
+    // default (Enter), Discard, and Cancel, which Escape and the close box choose.
+    virtual SaveAnswer ask_save(const QString& text, const std::array<QString, 3>& captions) = 0;
     virtual bool is_main_visible() const = 0;
     virtual void set_main_visible(bool visible) = 0;
     // Opens the dialog that lists the backups, newest first, without waiting for it; its choice
@@ -79,7 +86,10 @@ public:
     // Opens the game folder dialog without waiting for it.
     virtual void show_game_folder_dialog() = 0;
     virtual void close_game_folder_dialog() = 0;
-    // Ends the program at once, with all its windows; nothing is asked and nothing saved.
+    // The game folders that loaded last, newest first, for the Options menu.
+    virtual void set_recent_folders(const QStringList& folders) = 0;
+    // Ends the program at once, with all its windows; nothing is asked and nothing saved: the
+    // editor has asked before, where values would be lost.
     virtual void end_program() = 0;
 };
 

@@ -71,6 +71,19 @@ int FieldModel::changed_count() const
     return count;
 }
 
+bool FieldModel::is_unsaved(FieldId field) const
+{
+    return is_changed(field) && !(files_disagree(field) && text(field) == loaded_text(field));
+}
+
+int FieldModel::unsaved_count() const
+{
+    int count = 0;
+    for (FieldId field : all_fields)
+        count += is_unsaved(field) ? 1 : 0;
+    return count;
+}
+
 bool FieldModel::files_disagree(FieldId field) const
 {
     return field == carry_limit_field && has_line(field) && loaded_->max_weight &&

@@ -42,6 +42,10 @@ public:
     bool is_number(FieldId field) const { return fields_[field].number; }
     bool is_changed(FieldId field) const;
     int changed_count() const;
+    // Changed, and not only because the carry limit's two files disagree: a value the user typed
+    // or took from default values, which a load or the end of the program would lose.
+    bool is_unsaved(FieldId field) const;
+    int unsaved_count() const;
     // Whether the carry limit's two lines disagree at the load, so that a Save has to write it.
     bool files_disagree(FieldId field) const;
 

@@ -237,9 +237,6 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_language_texts_cut]",
      "Die Sprachdatei \"%1\" hat Texte, die länger sind, als ein Fenster zeigen kann (%2 Zeichen, "
      "%3 für einen Hilfetext); sie werden dort gekürzt gezeigt."},
-    {"[question_other_folder_discards]",
-     "Der Ordner \"%1\" enthält andere Spieldateien. %2 geänderte(r) Wert(e) wurde(n) nicht "
-     "gespeichert und geht/gehen verloren."},
     {"[button_discard]", "Änderungen verwerfen"},
     {"[msg_folder_not_taken]", "Der Ordner \"%1\" wurde nicht übernommen. %2"},
     {"[msg_no_backups_not_loaded]",
@@ -247,8 +244,19 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_no_backups_yet]", "Es gibt noch keine Sicherung der Spieldateien von \"%1\": Der Editor "
                              "legt vor jedem Speichern eine an."},
     {"[msg_backup_not_restored]", "Die Sicherung vom %1 wurde nicht wiederhergestellt."},
-    {"[question_restore_discards]", "%1 geänderte(r) Wert(e) wurde(n) nicht gespeichert; das "
-                                    "Wiederherstellen der Sicherung vom %2 verwirft sie."},
+    // What a command would lose of the values the user changed and has not saved: the first two
+    // say how many ("%1" the count, "%2" the folder; the first is for a single value), one of the
+    // others what is asked.
+    {"[question_unsaved_one]", "1 geänderter Wert von \"%1\" ist nicht gespeichert."},
+    {"[question_unsaved_many]", "%1 geänderte Werte von \"%2\" sind nicht gespeichert."},
+    {"[question_save_before_closing]", "Vor dem Beenden speichern?"},
+    {"[question_save_before_folder]", "Vor dem Wechsel zum Spielordner \"%1\" speichern?"},
+    {"[question_save_before_restore]", "Vor dem Wiederherstellen der Sicherung vom %1 speichern?"},
+    {"[question_load_discards]",
+     "Laden liest die Spieldateien neu ein und verwirft die geänderten Werte."},
+    {"[question_defaults_discard]", "Standardwerte laden verwirft die geänderten Werte."},
+    {"[button_save]", "Speichern"},
+    {"[menu_options_recent]", "&Zuletzt verwendete Spielordner"},
     {"[msg_restore_no_backup]",
      "Die Sicherung der Dateien, die es ersetzen würde, konnte nicht geschrieben werden."},
     {"[status_already_as_backup]", "Die Spieldateien sind schon wie in der Sicherung vom %1."},
@@ -389,8 +397,7 @@ inline constexpr ProgramText program_texts[] = {
                                   "aus %1 wurde nicht übernommen: %2."},
     {"[msg_values_refused]", "diese Felder behalten ihren Wert, und ihr Inhalt ist keine Zahl, die "
                              "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
-    {"[question_values_replace]",
-     "%1 geänderte(r) Wert(e) wurde(n) nicht gespeichert; die Werte aus %2 ersetzen sie."},
+    {"[question_values_replace]", "Die Werte aus %1 ersetzen sie."},
     {"[button_take_values]", "Werte übernehmen"},
     {"[status_values_taken]",
      "%1 Wert(e) aus %2 übernommen; in die Spieldateien kommen sie erst beim Speichern."},

@@ -9,11 +9,91 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace ferrowin {
+
+namespace {
+
+constexpr QChar zero_width_space(0x200B);
+constexpr QChar word_joiner(0x2060);
+constexpr QChar no_break_space(0x00A0);
+
+// A text like a label's that the user can select and copy, whose height follows its width; the
+// marks of breakable_path() stay out of a copy.
+class SelectableText : public QTextEdit {
+public:
+    explicit SelectableText(QWidget* parent)
+        : QTextEdit(parent)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WordWrap);
+        viewport()->setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const std::unique_ptr<QTextDocument> laid_out(document()->clone());
+        laid_out->setTextWidth(width - 2 * frameWidth());
+        return static_cast<int>(std::ceil(laid_out->size().height())) + 2 * frameWidth();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = 30 * fontMetrics().averageCharWidth();
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        auto* data = new QMimeData;
+        data->setText(without_break_marks(textCursor().selection().toPlainText()));
+        return data;
+    }
+};
+
+} // namespace
+
+QString breakable_path(const QString& path)
+{
+    QString shown;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        // Qt breaks at a space whatever joins it.
+        shown += path[i] == QLatin1Char(' ') ? no_break_space : path[i];
+        if (path[i] == QLatin1Char('/') || path[i] == QLatin1Char('\\'))
+            shown += zero_width_space;
+        else if (i + 1 < path.size())
+            shown += word_joiner;
+    }
+    return shown;
+}
+
+QString without_break_marks(QString text)
+{
+    return text.remove(zero_width_space)
+        .remove(word_joiner)
+        .replace(no_break_space, QLatin1Char(' '));
+}
 
 QString version_text()
 {
@@ -54,7 +134,8 @@ AboutBox::AboutBox(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    notice_ = make_label("lblDisclaimer", this);
+    notice_ = new SelectableText(this);
+    notice_->setObjectName(QStringLiteral("lblDisclaimer"));
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -72,7 +153,14 @@ AboutBox::AboutBox(QWidget* parent)
 
     retranslate();
     ok->setFocus();
-    setFixedSize(QSize(382, 241).expandedTo(sizeHint()));
+}
+
+// The box's size fits its texts at its width, the notice's lines included.
+void AboutBox::fit()
+{
+    layout()->activate();
+    const int width = std::max(382, sizeHint().width());
+    setFixedSize(width, std::max({241, sizeHint().height(), layout()->totalHeightForWidth(width)}));
 }
 
 void AboutBox::retranslate()
@@ -82,10 +170,12 @@ void AboutBox::retranslate()
         text_of("[about_contact]").arg(QStringLiteral("ferrowin.feedback@example.org")));
     version_->setText(version_text());
     description_->setText(text_of("[about_description]"));
-    notice_->setText(text_of("[about_notice]")
-                         .arg(QDir::toNativeSeparators(
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                             QStringLiteral("/backups"))));
+    notice_->setPlainText(
+        text_of("[about_notice]")
+            .arg(breakable_path(QDir::toNativeSeparators(
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                QStringLiteral("/backups")))));
+    fit();
 }
 
 } // namespace ferrowin

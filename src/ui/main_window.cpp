@@ -177,6 +177,7 @@ void MainWindow::retranslate()
     end_->setText(text_of("[menu_file_end]"));
     options_menu_->setTitle(text_of("[menu_options]"));
     set_gamepath_->setText(text_of("[menu_options_gamepath]"));
+    recent_menu_->setTitle(text_of("[menu_options_recent]"));
     language_menu_->setTitle(text_of("[menu_options_language]"));
     show_as_menu_->setTitle(text_of("[menu_options_display_as]"));
     show_as_percent_->setText(text_of("[menu_options_display_as_percent]"));
@@ -253,9 +254,9 @@ void MainWindow::connect_checked_item(QAction* action, std::function<void()> han
 }
 
 // The access keys ("&Datei") are part of the captions, so each language chooses its own; the
-// shortcuts are the same in every language: Save the system's own key for it, Load F5 and Ctrl+R
-// on every system. No key closes the program: closing ends it at once and loses every edit. The
-// captions come with retranslate().
+// shortcuts are the same in every language: Save the system's own key for it, Load F5 and Ctrl+R,
+// and Close Program Ctrl+Q on every system (the editor asks before unsaved values would be lost).
+// The captions come with retranslate().
 void MainWindow::build_menus()
 {
     file_menu_ = menuBar()->addMenu(QString());
@@ -278,11 +279,15 @@ void MainWindow::build_menus()
     file_menu_->addSeparator()->setObjectName(QStringLiteral("cap1"));
     end_ = file_menu_->addAction(QString());
     end_->setObjectName(QStringLiteral("end"));
-    connect(end_, &QAction::triggered, this, [this] { end_program(); });
+    end_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(end_, &QAction::triggered, this, [this] { close_program(); });
 
     options_menu_ = menuBar()->addMenu(QString());
     options_menu_->setObjectName(QStringLiteral("options"));
     set_gamepath_ = add_command(options_menu_, "set_gamepath", &Editor::choose_game_folder);
+    recent_menu_ = options_menu_->addMenu(QString());
+    recent_menu_->setObjectName(QStringLiteral("recent_folders"));
+    set_recent_folders({});
     language_menu_ = options_menu_->addMenu(QString());
     language_menu_->setObjectName(QStringLiteral("language_cap"));
     set_language_items({});
@@ -628,6 +633,12 @@ bool MainWindow::ask(const QString& text, const QString& accept, const QString& 
     return MessageSeam::ask(parent, text, accept, reject);
 }
 
+SaveAnswer MainWindow::ask_save(const QString& text, const std::array<QString, 3>& captions)
+{
+    QWidget* parent = visible_ ? static_cast<QWidget*>(this) : dialog_;
+    return MessageSeam::ask_save(parent, text, captions);
+}
+
 void MainWindow::set_difficulty_tooltip(int difficulty, const QString& text)
 {
     if (auto* frame = qobject_cast<QWidget*>(controls_.value(difficulty_frame_name(difficulty))))
@@ -673,6 +684,29 @@ void MainWindow::close_game_folder_dialog()
         dialog_->hide();
 }
 
+// "&1 C:\Games\Zone", a folder per item; an "&" in a folder's name is no access key.
+void MainWindow::set_recent_folders(const QStringList& folders)
+{
+    for (QAction* item : recent_menu_->actions()) {
+        controls_.remove(item->objectName());
+        delete item;
+    }
+    for (int i = 0; i < folders.size(); ++i) {
+        QAction* item = recent_menu_->addAction(
+            QStringLiteral("&%1 %2").arg(QString::number(i + 1), label_caption(folders[i])));
+        item->setObjectName(QStringLiteral("recent_folder_%1").arg(i));
+        controls_.insert(item->objectName(), item);
+        connect(item, &QAction::triggered, this, [this, i] { editor_->open_recent_folder(i); });
+    }
+    recent_menu_->menuAction()->setEnabled(!folders.isEmpty());
+}
+
+void MainWindow::close_program()
+{
+    if (editor_->may_close())
+        end_program();
+}
+
 void MainWindow::end_program()
 {
     if (ending_)
@@ -683,8 +717,14 @@ void MainWindow::end_program()
     end_hook();
 }
 
+// The close box, or the system's own way of closing a window. Once the program is ending, its
+// windows close without a question.
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!ending_ && !editor_->may_close()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     end_program();
 }

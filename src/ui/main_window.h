@@ -63,11 +63,13 @@ public:
     void set_changed_count(int count) override;
     void show_message(const QString& text, MessageIcon icon) override;
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
+    SaveAnswer ask_save(const QString& text, const std::array<QString, 3>& captions) override;
     bool is_main_visible() const override;
     void set_main_visible(bool visible) override;
     void show_backups(const std::vector<BackupEntry>& backups) override;
     void show_game_folder_dialog() override;
     void close_game_folder_dialog() override;
+    void set_recent_folders(const QStringList& folders) override;
     void end_program() override;
 
     // How many characters a value field shows whole, in its bold (changed) face.
@@ -80,6 +82,8 @@ protected:
 
 private:
     void build_menus();
+    // "Close Program" and Ctrl+Q: ends the program once the editor has settled what is unsaved.
+    void close_program();
     QWidget* build_immunity_page();
     QWidget* build_character_page();
     GamePathDialog& dialog();
@@ -113,6 +117,7 @@ private:
     QAction* end_ = nullptr;
     QMenu* options_menu_ = nullptr;
     QAction* set_gamepath_ = nullptr;
+    QMenu* recent_menu_ = nullptr;
     QMenu* language_menu_ = nullptr;
     QMenu* show_as_menu_ = nullptr;
     QAction* show_as_percent_ = nullptr;

@@ -9,6 +9,7 @@ namespace {
 bool is_recording = false;
 QList<MessageSeam::Shown> recorded;
 QList<bool> answers;
+QList<SaveAnswer> save_answers;
 
 QMessageBox::Icon box_icon(MessageIcon icon)
 {
@@ -78,9 +79,38 @@ bool MessageSeam::ask(QWidget* parent, const QString& text, const QString& accep
     return box.clickedButton() == yes;
 }
 
+SaveAnswer MessageSeam::ask_save(QWidget* parent, const QString& text,
+                                 const std::array<QString, 3>& captions)
+{
+    QString taken;
+    QStringList shown;
+    for (const QString& caption : captions)
+        shown << with_access_key(caption, taken);
+    if (is_recording) {
+        recorded.append({program_title, text, MessageIcon::warning, shown});
+        return save_answers.isEmpty() ? SaveAnswer::cancel : save_answers.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Question, program_title, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("save_question_box"));
+    QPushButton* save = box.addButton(shown[0], QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(shown[1], QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(shown[2], QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveAnswer::save;
+    return box.clickedButton() == discard ? SaveAnswer::discard : SaveAnswer::cancel;
+}
+
 void MessageSeam::answer_next(bool accept)
 {
     answers.append(accept);
+}
+
+void MessageSeam::answer_next(SaveAnswer answer)
+{
+    save_answers.append(answer);
 }
 
 void MessageSeam::start_recording()
@@ -88,6 +118,12 @@ void MessageSeam::start_recording()
     is_recording = true;
     recorded.clear();
     answers.clear();
+    save_answers.clear();
+}
+
+void MessageSeam::stop_recording()
+{
+    is_recording = false;
 }
 
 QList<MessageSeam::Shown> MessageSeam::take_recorded()

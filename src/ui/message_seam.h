@@ -28,10 +28,18 @@ public:
     static bool ask(QWidget* parent, const QString& text, const QString& accept,
                     const QString& reject);
 
+    // A question with the buttons Save (the default), Discard and Cancel (Escape and the close
+    // box), named by `captions` in this order, each with an access key.
+    static SaveAnswer ask_save(QWidget* parent, const QString& text,
+                               const std::array<QString, 3>& captions);
+
     // While recording, messages are kept instead of shown, and questions take the answers given
-    // in advance (reject when none is left); the questions are kept like messages.
+    // in advance (reject or Cancel when none is left); the questions are kept like messages.
     static void answer_next(bool accept);
+    static void answer_next(SaveAnswer answer);
     static void start_recording();
+    // The boxes are shown again, for a test of the boxes themselves.
+    static void stop_recording();
     static QList<Shown> take_recorded();
     static bool recording();
 };

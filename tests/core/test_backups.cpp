@@ -975,6 +975,7 @@ void TestBackups::the_first_backup_stands_in_for_missing_default_copies()
     // A missing game file comes back from a default copy, else from the first backup.
     const QString first_backup = s.backups().value(0);
     QVERIFY(QFile::remove(s.actor_path()));
+    s.window.answers = {true}; // Discard the default values
     s.editor->load();
     QCOMPARE(s.actor(), copies.isEmpty() ? shipped_actor : actor_copy);
     QCOMPARE(s.window.messages.size(), 1); // the user is told where it came from

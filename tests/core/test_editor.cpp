@@ -13,6 +13,8 @@
 using namespace ferrowin;
 using namespace ferrowin::test;
 
+Q_DECLARE_METATYPE(ferrowin::SaveAnswer)
+
 namespace {
 
 QStringList conf_lines(const QString& path)
@@ -233,7 +235,9 @@ void TestEditor::load_discards_edits_and_returns_to_multipliers()
     s.type("zoziruv_2", "99");
     s.type("textbox_44", "12");
     QCOMPARE(s.editor->changed_count(), 3);
+    s.window.answers = {true}; // Discard
     s.editor->load();
+    QCOMPARE(s.window.questions.size(), 1);
     QVERIFY(s.window.messages.isEmpty());
     QCOMPARE(s.window.view, FieldView::multiplier);
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
@@ -263,6 +267,7 @@ void TestEditor::no_field_keeps_a_text_of_an_earlier_load()
         replaced(actor_lines(), "sprint_koef         = 2.6          ; hold shift", {});
     lines = replaced(lines, "strike_immunity\t\t\t= 0.7", {});
     write_bytes(s.actor_path(), join_lines(lines));
+    s.window.answers = {true}; // Discard
     s.editor->load();
 
     for (const char* name : {"textbox_38", "veteran_1"}) {
@@ -389,6 +394,7 @@ void TestEditor::default_values_reach_the_files_only_through_save()
     QCOMPARE(s.editor->changed_count(), 6);
     QVERIFY(s.state("novice_0").changed);
 
+    s.window.answers = {true}; // Discard
     s.editor->load();
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
     QCOMPARE(s.editor->changed_count(), 0);
@@ -451,6 +457,8 @@ void TestEditor::default_values_go_into_the_game_files_own_lines()
     s.type("textbox_44", "9");  // the copy has no jump_speed: the edit stays
     s.type("novice_5", "0.75"); // nor telepatic_immunity in the novice section
 
+    s.window.answers = {
+        true}; // Discard: the edits that the copy has no value for stay all the same
     s.editor->load_default_values();
     QCOMPARE(s.window.messages.size(), 1);
     const QString message = s.window.messages[0];
@@ -494,6 +502,7 @@ void TestEditor::default_values_leave_the_percent_view()
     s.start();
     s.editor->show_as_percent();
     s.type("zoziruv_0", "50");
+    s.window.answers = {true}; // Discard
     s.editor->load_default_values();
     QVERIFY(s.window.messages.isEmpty());
     QCOMPARE(s.window.view, FieldView::multiplier);
@@ -509,6 +518,7 @@ void TestEditor::default_values_replace_an_edit_that_is_no_number()
     s.start();
     s.editor->show_as_percent();
     s.type("novice_0", "abc");
+    s.window.answers = {true}; // Discard
     s.editor->load_default_values();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     QCOMPARE(s.window.view, FieldView::multiplier);
@@ -626,30 +636,44 @@ void TestEditor::folder_change_loads_the_new_folder()
 
 void TestEditor::folder_change_with_changed_fields_asks_data()
 {
-    QTest::addColumn<bool>("discard");
-    QTest::newRow("Discard changes") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::newRow("Save") << SaveAnswer::save;
+    QTest::newRow("Discard") << SaveAnswer::discard;
+    QTest::newRow("Cancel") << SaveAnswer::cancel;
 }
 
 void TestEditor::folder_change_with_changed_fields_asks()
 {
-    QFETCH(bool, discard);
+    QFETCH(SaveAnswer, answer);
     EditorSetup s;
     s.start();
     s.editor->show_as_percent();
     s.type("novice_0", "50");
     s.type("textbox_36", "70");
     const QByteArray conf_before = read_bytes(s.conf_path());
+    const Files before = files_of(s);
     QTemporaryDir other;
     copy_demo_game(other.path());
 
     s.editor->choose_game_folder();
-    s.window.answers = {discard};
+    s.window.save_answers = {answer};
     const Editor::FolderChoice choice = s.editor->select_game_folder(other.path());
-    QCOMPARE(s.window.questions.size(), 1);
-    QVERIFY2(s.window.questions[0].contains(other.path()), qPrintable(s.window.questions[0]));
+    QCOMPARE(
+        s.window.questions,
+        QStringList{QString::fromUtf8("2 geänderte Werte von \"%1\" sind nicht gespeichert.\n\n"
+                                      "Vor dem Wechsel zum Spielordner \"%2\" speichern?")
+                        .arg(s.game.path(), other.path())});
+    QCOMPARE(s.window.save_buttons,
+             (QStringList{"Speichern", QString::fromUtf8("Änderungen verwerfen"), "Abbrechen"}));
     QVERIFY(s.window.messages.isEmpty());
-    if (discard) {
+    if (answer == SaveAnswer::save) {
+        // Saved into the first folder, then the other one is taken.
+        QVERIFY(s.actor().contains("\r\nburn_immunity          = 0.5\r\n"));
+        QVERIFY(s.actor().contains("\r\nmax_item_mass       = 70 "));
+    } else {
+        VERIFY_UNTOUCHED(s, before);
+    }
+    if (answer != SaveAnswer::cancel) {
         QCOMPARE(choice, Editor::FolderChoice::accepted);
         QCOMPARE(s.editor->game_folder(), other.path());
         QVERIFY(!s.window.dialog_open);
@@ -686,7 +710,7 @@ void TestEditor::folder_change_to_unloadable_folder_changes_nothing()
     write_bytes(bare.path() + "/bin/XR_3DA.exe", {});
     s.type("textbox_36", "77");
 
-    s.window.answers = {true}; // discard the edit: the folder is refused all the same
+    s.window.save_answers = {SaveAnswer::discard}; // the folder is refused all the same
     QCOMPARE(s.editor->select_game_folder(bare.path()), Editor::FolderChoice::refused);
     QCOMPARE(s.window.messages.size(), 1);
     QCOMPARE(s.editor->game_folder(), s.game.path());
@@ -716,13 +740,13 @@ void TestEditor::a_folder_name_is_shown_as_it_is()
     QVERIFY(QFile::remove(actor));
     QVERIFY(QDir().mkpath(actor)); // a folder where the file should be: it cannot be read
 
-    s.window.answers = {true};
+    s.window.save_answers = {SaveAnswer::discard};
     QCOMPARE(s.editor->select_game_folder(folder), Editor::FolderChoice::refused);
     // In the language of the language file the editor applied.
     QCOMPARE(s.window.questions,
-             QStringList{"Der Ordner \"" + folder +
-                         "\" enthält andere Spieldateien. 1 geänderte(r) Wert(e) wurde(n) nicht "
-                         "gespeichert und geht/gehen verloren."});
+             QStringList{QString::fromUtf8("1 geänderter Wert von \"%1\" ist nicht gespeichert.\n\n"
+                                           "Vor dem Wechsel zum Spielordner \"%2\" speichern?")
+                             .arg(s.game.path(), folder)});
     QCOMPARE(s.window.messages,
              QStringList{"Der Ordner \"" + folder +
                          "\" wurde nicht übernommen. Die Spieldateien wurden nicht geladen. \"" +

@@ -134,6 +134,8 @@ void TestFieldModel::a_field_after_typing()
     QCOMPARE(model.is_number(field), number);
     QCOMPARE(model.is_changed(field), changed);
     QCOMPARE(model.changed_count(), changed ? 1 : 0);
+    QCOMPARE(model.is_unsaved(field), changed);
+    QCOMPARE(model.unsaved_count(), changed ? 1 : 0);
     QCOMPARE(model.multiplier_of(field),
              multiplier.isNull() ? std::nullopt : std::optional<QString>(multiplier));
 }
@@ -158,9 +160,16 @@ void TestFieldModel::unloaded_and_lineless_fields_are_never_changed()
     QVERIFY(model.files_disagree(carry_limit_field));
     QVERIFY(!model.files_disagree(sprint));
     QVERIFY(model.is_changed(carry_limit_field));
+    // Nothing that the user would lose, though.
+    QVERIFY(!model.is_unsaved(carry_limit_field));
+    QCOMPARE(model.unsaved_count(), 0);
     model.set_text(carry_limit_field, "60");
     QVERIFY(model.is_changed(carry_limit_field));
+    QVERIFY(model.is_unsaved(carry_limit_field));
     QCOMPARE(model.changed_count(), 1);
+    model.set_text(carry_limit_field, "55");
+    QVERIFY(model.is_changed(carry_limit_field));
+    QCOMPARE(model.unsaved_count(), 0);
 }
 
 void TestFieldModel::switching_back_data()

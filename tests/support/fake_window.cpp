@@ -43,6 +43,13 @@ bool FakeWindow::ask(const QString& text, const QString&, const QString&)
     return !answers.isEmpty() && answers.takeFirst();
 }
 
+SaveAnswer FakeWindow::ask_save(const QString& text, const std::array<QString, 3>& captions)
+{
+    questions.append(text);
+    save_buttons = QStringList(captions.begin(), captions.end());
+    return save_answers.isEmpty() ? SaveAnswer::cancel : save_answers.takeFirst();
+}
+
 void FakeWindow::set_difficulty_tooltip(int difficulty, const QString& text)
 {
     difficulty_tooltips.insert(difficulty, text);

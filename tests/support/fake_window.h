@@ -30,11 +30,15 @@ public:
     // Takes the next of `answers`, or rejects when none is left; the question is kept in
     // `questions`.
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
+    // Takes the next of `save_answers`, or Cancel when none is left; the question is kept in
+    // `questions` and its buttons in `save_buttons`.
+    SaveAnswer ask_save(const QString& text, const std::array<QString, 3>& captions) override;
     bool is_main_visible() const override { return main_visible; }
     void set_main_visible(bool visible) override { main_visible = visible; }
     void show_backups(const std::vector<BackupEntry>& shown) override { backups = shown; }
     void show_game_folder_dialog() override { dialog_open = true; }
     void close_game_folder_dialog() override { dialog_open = false; }
+    void set_recent_folders(const QStringList& folders) override { recent_folders = folders; }
     void end_program() override { ended = true; }
 
     QString field_text(FieldId field) const { return fields.value(name_of(field)); }
@@ -53,6 +57,9 @@ public:
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
+    QList<SaveAnswer> save_answers;
+    QStringList save_buttons; // the captions of the last Save / Discard / Cancel question
+    QStringList recent_folders;
     QHash<int, QString> difficulty_tooltips; // by difficulty
     bool main_visible = true;
     bool dialog_open = false;

@@ -2,8 +2,10 @@
 // dialog and the about box, driven through the real widgets.
 
 #include "editor_setup.h"
+#include "platform/program_texts.h"
 #include "settings/language_files.h"
 #include "support/test_files.h"
+#include "ui/about_box.h"
 #include "ui/game_path_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_seam.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
 #include <QComboBox>
 #include <QDateTime>
@@ -27,15 +30,24 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QTreeView>
 
+#include <memory>
+
 using namespace ferrowin;
 using namespace ferrowin::test;
+
+Q_DECLARE_METATYPE(ferrowin::SaveAnswer)
 
 namespace {
 
@@ -129,7 +141,10 @@ private slots:
     void a_switch_translates_every_text_and_open_window();
     void a_language_file_without_a_key_leaves_the_built_in_text();
     void a_field_shows_its_help_as_tooltip();
-    void closing_with_edits_ends_without_saving();
+    void closing_asks_about_unsaved_values_data();
+    void closing_asks_about_unsaved_values();
+    void closing_stays_when_the_save_is_refused();
+    void closing_without_unsaved_values_asks_nothing();
     void save_from_the_menu_writes_the_files();
     void file_menu_in_percent_mode();
     void typing_a_non_number_marks_the_field_data();
@@ -139,6 +154,11 @@ private slots:
     void save_through_the_menu_asks_before_overwriting();
     void save_through_the_menu_refuses_a_field_that_is_no_number();
     void about_box_shows_the_version();
+    void the_backups_folder_can_be_copied_whole();
+    void the_folder_in_use_selected_again_keeps_the_edits();
+    void recent_game_folders_load_from_the_options_menu();
+    void load_asks_before_discarding_data();
+    void load_asks_before_discarding();
     void first_start_through_the_folder_dialog();
 
     // The restore dialog.
@@ -252,6 +272,7 @@ void TestMainWindow::each_key_reaches_its_controls_data()
     row("[menu_file_end]", {"end"});
     row("[menu_options]", {"options"});
     row("[menu_options_gamepath]", {"set_gamepath"});
+    row("[menu_options_recent]", {"recent_folders"});
     row("[menu_options_language]", {"language_cap"});
     row("[menu_options_display_as]", {"showas"});
     row("[menu_options_display_as_percent]", {"show_as_percent"});
@@ -550,21 +571,91 @@ void TestMainWindow::a_field_shows_its_help_as_tooltip()
     QToolTip::hideText();
 }
 
-void TestMainWindow::closing_with_edits_ends_without_saving()
+void TestMainWindow::closing_asks_about_unsaved_values_data()
+{
+    QTest::addColumn<QString>("how"); // the close box, or the menu's "Close Program"
+    QTest::addColumn<int>("language");
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::addColumn<QString>("asked");
+    const QString german = QString::fromUtf8("2 geänderte Werte von \"%1\" sind nicht "
+                                             "gespeichert.\n\nVor dem Beenden speichern?");
+    const QString english =
+        QStringLiteral("2 changed values of \"%1\" are not saved.\n\nSave before closing?");
+    QTest::newRow("close box, Save") << "close box" << 0 << SaveAnswer::save << german;
+    QTest::newRow("close box, Discard") << "close box" << 0 << SaveAnswer::discard << german;
+    QTest::newRow("close box, Cancel") << "close box" << 0 << SaveAnswer::cancel << german;
+    QTest::newRow("menu, Save, English") << "end" << 1 << SaveAnswer::save << english;
+    QTest::newRow("menu, Discard, English") << "end" << 1 << SaveAnswer::discard << english;
+    QTest::newRow("menu, Cancel, English") << "end" << 1 << SaveAnswer::cancel << english;
+}
+
+void TestMainWindow::closing_asks_about_unsaved_values()
+{
+    QFETCH(QString, how);
+    QFETCH(int, language);
+    QFETCH(SaveAnswer, answer);
+    QFETCH(QString, asked);
+    Program p(language);
+    p.window->start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    const QByteArray system = read_bytes(p.system_path());
+    type_over(p.control<QLineEdit>("novice_0"), "0.01");
+    type_over(p.control<QLineEdit>("textbox_37"), "61");
+    MessageSeam::answer_next(answer);
+    if (how == "close box")
+        p.window->close();
+    else
+        p.trigger("end");
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].text, asked.arg(p.game.path()));
+    QCOMPARE(told[0].buttons.size(), 3);
+    QCOMPARE(p.ended, answer != SaveAnswer::cancel);
+    if (how == "close box") // the menu leaves the window to the end of the program
+        QCOMPARE(p.window->isVisible(), answer == SaveAnswer::cancel);
+    if (answer == SaveAnswer::save) {
+        QVERIFY(read_bytes(p.actor_path()).contains("\r\nburn_immunity          = 0.01\r\n"));
+        QVERIFY(read_bytes(p.actor_path()).contains("\r\nmax_walk_weight     = 61 "));
+    } else {
+        QCOMPARE(read_bytes(p.actor_path()), actor);
+        QCOMPARE(read_bytes(p.system_path()), system);
+    }
+    if (answer == SaveAnswer::cancel) {
+        QCOMPARE(p.text("novice_0"), QStringLiteral("0.01"));
+        QCOMPARE(p.text("textbox_37"), QStringLiteral("61"));
+        QCOMPARE(p.changed_count().left(1), QStringLiteral("2"));
+    }
+}
+
+void TestMainWindow::closing_stays_when_the_save_is_refused()
 {
     Program p;
     p.window->start();
-    const QByteArray actor = read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx");
-    p.control<QLineEdit>("novice_0")->setText("0.01");
+    const QByteArray actor = read_bytes(p.actor_path());
+    type_over(p.control<QLineEdit>("novice_0"), "viel");
+    MessageSeam::answer_next(SaveAnswer::save);
     p.window->close();
-    QVERIFY(p.ended);
-    QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QCOMPARE(read_bytes(p.game.path() + "/gamedata/config/creatures/actor.ltx"), actor);
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 2); // the question, then why nothing was saved
+    QVERIFY2(told[1].text.startsWith("Nichts wurde gespeichert"), qPrintable(told[1].text));
+    QVERIFY(!p.ended);
+    QVERIFY(p.window->isVisible());
+    QCOMPARE(p.text("novice_0"), QStringLiteral("viel"));
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
 
-    Program q;
-    q.window->start();
-    q.trigger("end");
-    QVERIFY(q.ended);
+void TestMainWindow::closing_without_unsaved_values_asks_nothing()
+{
+    // The files disagree on the carry limit: the field is marked, but nothing would be lost.
+    Program p;
+    QByteArray system = read_bytes(p.system_path());
+    system.replace("max_weight          = 55", "max_weight          = 66");
+    write_bytes(p.system_path(), system);
+    p.window->start();
+    QVERIFY(p.control<QLineEdit>("textbox_36")->property("changed").toBool());
+    p.window->close();
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(p.ended);
 }
 
 void TestMainWindow::save_from_the_menu_writes_the_files()
@@ -782,6 +873,151 @@ void TestMainWindow::about_box_shows_the_version()
     }
 }
 
+void TestMainWindow::recent_game_folders_load_from_the_options_menu()
+{
+    Program p;
+    p.window->start();
+    auto* menu = p.control<QMenu>("recent_folders");
+    QCOMPARE(menu->menuAction()->text(), QStringLiteral("&Zuletzt verwendete Spielordner"));
+    QTemporaryDir other;
+    copy_demo_game(other.path());
+    QByteArray actor = read_bytes(other.path() + "/gamedata/config/creatures/actor.ltx");
+    actor.replace("burn_immunity          = 0.4", "burn_immunity          = 0.9");
+    write_bytes(other.path() + "/gamedata/config/creatures/actor.ltx", actor);
+    QCOMPARE(p.window->editor().select_game_folder(other.path()), Editor::FolderChoice::accepted);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(p.control<QAction>("recent_folder_0")->text(), "&1 " + other.path());
+    QCOMPARE(p.control<QAction>("recent_folder_1")->text(), "&2 " + p.game.path());
+
+    // Taken as the folder dialog takes a folder, with its question.
+    const QByteArray files = read_bytes(p.actor_path());
+    type_over(p.control<QLineEdit>("novice_1"), "0.1");
+    p.trigger("recent_folder_1");
+    auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].buttons.size(), 3);
+    QCOMPARE(p.text("novice_1"), QStringLiteral("0.1"));
+    QCOMPARE(p.window->editor().game_folder(), other.path());
+
+    MessageSeam::answer_next(SaveAnswer::discard);
+    p.trigger("recent_folder_1");
+    QCOMPARE(MessageSeam::take_recorded().size(), 1);
+    QCOMPARE(p.window->editor().game_folder(), p.game.path());
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(read_bytes(p.actor_path()), files);
+    QCOMPARE(p.control<QAction>("recent_folder_0")->text(), "&1 " + p.game.path());
+
+    // The English caption.
+    p.window->editor().apply_language(1);
+    QCOMPARE(menu->menuAction()->text(), QStringLiteral("&Recent game folders"));
+}
+
+void TestMainWindow::load_asks_before_discarding_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("discard");
+    QTest::newRow("Load, Discard") << "load" << true;
+    QTest::newRow("Load, Cancel") << "load" << false;
+    QTest::newRow("Load default values, Discard") << "load_default_values" << true;
+    QTest::newRow("Load default values, Cancel") << "load_default_values" << false;
+}
+
+void TestMainWindow::load_asks_before_discarding()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, discard);
+    Program p(1);
+    p.window->start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    const QByteArray system = read_bytes(p.system_path());
+    type_over(p.control<QLineEdit>("novice_0"), "0.1");
+    MessageSeam::answer_next(discard);
+    p.trigger(qPrintable(command));
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.startsWith(
+                 QStringLiteral("1 changed value of \"%1\" is not saved.\n\n").arg(p.game.path())),
+             qPrintable(told[0].text));
+    QCOMPARE(told[0].buttons, (QStringList{"&Discard changes", "&Cancel"}));
+    QCOMPARE(p.text("novice_0"),
+             !discard ? QStringLiteral("0.1") : QLatin1String(command == "load" ? "0.4" : "0.5"));
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+    QCOMPARE(read_bytes(p.system_path()), system);
+}
+
+void TestMainWindow::the_folder_in_use_selected_again_keeps_the_edits()
+{
+    Program p;
+    p.window->start();
+    const QByteArray actor = read_bytes(p.actor_path());
+    type_over(p.control<QLineEdit>("novice_0"), "0.1");
+    p.trigger("set_gamepath");
+    GamePathDialog* dialog = p.window->game_path_dialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->current_folder(), QDir::toNativeSeparators(p.game.path()));
+    QTest::mouseClick(p.control<QPushButton>("command1"), Qt::LeftButton);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(p.text("novice_0"), QStringLiteral("0.1"));
+    QVERIFY(p.control<QLineEdit>("novice_0")->property("changed").toBool());
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
+
+void TestMainWindow::the_backups_folder_can_be_copied_whole()
+{
+    Program p;
+    p.window->start();
+    p.trigger("about");
+    auto* box = p.window->findChild<QDialog*>("frmAbout");
+    auto* notice = box->findChild<QTextEdit*>("lblDisclaimer");
+    QVERIFY(notice->isReadOnly());
+    QCOMPARE(notice->textInteractionFlags(),
+             Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    const QString folder = QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/backups");
+    // The whole notice fits the box.
+    QVERIFY(notice->height() >= notice->heightForWidth(notice->width()));
+
+    // Selected and copied as a user does: the folder as it is, without the marks that let it
+    // break.
+    notice->setFocus();
+    QTest::keyClick(notice, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(notice, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.contains(folder), qPrintable(copied));
+    QCOMPARE(copied, text_of("[about_notice]").arg(folder));
+
+    // Laid out narrower than the folder, it breaks only right after a separator, also where a
+    // name holds a space or a hyphen and after a drive's colon.
+    for (const QString& path :
+         {folder, QStringLiteral("C:\\Users\\Jo-Ann Smith\\AppData\\Roaming\\Ferrowin\\backups")}) {
+        const QString shown = breakable_path(path);
+        QCOMPARE(without_break_marks(shown), path);
+        // The notice's document, with its font and wrapping, holding the path.
+        const std::unique_ptr<QTextDocument> laid_out(notice->document()->clone());
+        QTextDocument& narrow = *laid_out;
+        narrow.setPlainText(QStringLiteral("Backed up in %1; File > Restore.").arg(shown));
+        narrow.setTextWidth(notice->fontMetrics().horizontalAdvance(path) / 4);
+        QVERIFY(narrow.size().height() > 0); // laid out
+        const QString text = narrow.toRawText();
+        const qsizetype start = text.indexOf(shown);
+        QVERIFY(start > 0);
+        QTextLayout* layout = narrow.firstBlock().layout();
+        int breaks = 0;
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const qsizetype at = layout->lineAt(i).textStart();
+            if (at <= start || at >= start + shown.size())
+                continue;
+            ++breaks;
+            const QString before = text.mid(at - 2, 2);
+            QVERIFY2(before == QStringLiteral("/\u200B") || before == QStringLiteral("\\\u200B"),
+                     qPrintable(without_break_marks(text.mid(start, at - start))));
+        }
+        QVERIFY(breaks > 0);
+    }
+    box->close();
+}
+
 void TestMainWindow::first_start_through_the_folder_dialog()
 {
     Program p(std::nullopt); // the first start
@@ -975,14 +1211,15 @@ void TestMainWindow::restore_through_the_dialog_brings_a_backup_back()
 
 void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes_data()
 {
-    QTest::addColumn<bool>("discard");
-    QTest::newRow("Discard changes") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<SaveAnswer>("answer");
+    QTest::newRow("Save") << SaveAnswer::save;
+    QTest::newRow("Discard") << SaveAnswer::discard;
+    QTest::newRow("Cancel") << SaveAnswer::cancel;
 }
 
 void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
 {
-    QFETCH(bool, discard);
+    QFETCH(SaveAnswer, answer);
     Program p;
     p.window->start();
     const QByteArray actor = read_bytes(p.actor_path());
@@ -995,18 +1232,28 @@ void TestMainWindow::restore_through_the_dialog_asks_before_discarding_changes()
     type_over(burn, "0.2");
 
     open_restore_dialog(p);
-    MessageSeam::answer_next(discard);
+    MessageSeam::answer_next(answer);
     restore_row(p, 0);
     const auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].text.contains(QString::fromUtf8("geänderte(r) Wert")),
+    QVERIFY2(told[0].text.startsWith(
+                 QString::fromUtf8("1 geänderter Wert von \"%1\" ist nicht gespeichert.\n\nVor "
+                                   "dem Wiederherstellen der Sicherung vom ")
+                     .arg(p.game.path())),
              qPrintable(told[0].text));
-    if (discard) {
+    QCOMPARE(told[0].buttons,
+             (QStringList{"&Speichern", QString::fromUtf8("&Änderungen verwerfen"), "&Abbrechen"}));
+    if (answer != SaveAnswer::cancel) {
         QCOMPARE(read_bytes(p.actor_path()), actor);
         QCOMPARE(burn->text(), QStringLiteral("0.4"));
         QCOMPARE(p.text("textbox_36"), QStringLiteral("55"));
         QVERIFY(!burn->property("changed").toBool());
-        QCOMPARE(backups_of(p).size(), 2);
+        // Saved, the edit is kept in the backup that the restore made of it.
+        const QStringList backups = backups_of(p);
+        QCOMPARE(backups.size(), answer == SaveAnswer::save ? 3 : 2);
+        QCOMPARE(read_bytes(backups.last() + "/actor.ltx")
+                     .contains("\r\nburn_immunity          = 0.2\r\n"),
+                 answer == SaveAnswer::save);
     } else {
         QCOMPARE(read_bytes(p.actor_path()), saved_actor);
         QCOMPARE(inode_of(p.actor_path()), saved_inode);

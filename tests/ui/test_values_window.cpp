@@ -60,7 +60,9 @@ void TestValuesWindow::export_and_import_through_the_menu()
     QCOMPARE(ValuesFileDialog::take_suggested(), QDir(p.game.path()).dirName() + "-values.ltx");
     QVERIFY(read_bytes(path).contains("\r\nsprint_koef = 3.25\r\n"));
 
+    MessageSeam::answer_next(true); // Load asks before the typed value goes: Discard
     p.trigger("load");
+    MessageSeam::take_recorded();
     QCOMPARE(p.text("textbox_38"), QStringLiteral("2.6"));
     ValuesFileDialog::answer_next(QString()); // cancelled
     p.trigger("import_values");

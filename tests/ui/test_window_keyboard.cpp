@@ -14,8 +14,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -186,7 +189,8 @@ private slots:
     void access_keys_reach_their_commands_data();
     void access_keys_reach_their_commands();
     void shortcuts_save_and_load();
-    void no_key_closes_the_program();
+    void only_ctrl_q_closes_and_asks_first();
+    void the_save_question_defaults_to_save();
     void question_buttons_get_access_keys_data();
     void question_buttons_get_access_keys();
     void tab_order_follows_the_pages_data();
@@ -321,7 +325,8 @@ void TestWindowKeyboard::shortcuts_save_and_load()
     QVERIFY(read_bytes(p.actor_path()).contains("\r\nmax_walk_weight     = 65 "));
     QCOMPARE(p.window->status_text(), QStringLiteral("1 Wert in actor.ltx gespeichert."));
 
-    // F5 and Ctrl+R load again: what another program wrote shows, the edit is gone.
+    // F5 and Ctrl+R load again once the edit may be discarded: what another program wrote
+    // shows, the edit is gone.
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -333,7 +338,12 @@ void TestWindowKeyboard::shortcuts_save_and_load()
                       QByteArray("max_walk_weight     = ") + load.value);
         write_bytes(p.actor_path(), actor);
         type_over(p.field("textbox_38"), "3");
+        MessageSeam::answer_next(true);
         QTest::keyClick(p.field("textbox_38"), load.key, load.modifiers);
+        const auto told = MessageSeam::take_recorded();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].buttons,
+                 (QStringList{QString::fromUtf8("&Änderungen verwerfen"), "&Abbrechen"}));
         QCOMPARE(walk->text(), QLatin1String(load.value));
         QCOMPARE(p.field("textbox_38")->text(), QStringLiteral("2.6"));
         QCOMPARE(p.window->status_text(), QStringLiteral("actor.ltx und system.ltx aus %1 geladen.")
@@ -342,27 +352,75 @@ void TestWindowKeyboard::shortcuts_save_and_load()
     QVERIFY(MessageSeam::take_recorded().isEmpty());
 }
 
-void TestWindowKeyboard::no_key_closes_the_program()
+void TestWindowKeyboard::only_ctrl_q_closes_and_asks_first()
 {
     Program p;
     p.start();
-    QVERIFY(p.control<QAction>("end")->shortcuts().isEmpty());
+    const QByteArray actor = read_bytes(p.actor_path());
+    QCOMPARE(p.control<QAction>("end")->shortcuts(),
+             QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)});
     type_over(p.field("novice_0"), "0.3");
-    const QList<QKeySequence> closing = {
-        QKeySequence::Quit, QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_Q),
-        QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)};
+    const QList<QKeySequence> others = {QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W),
+                                        QKeySequence(Qt::CTRL | Qt::Key_F4)};
     for (QAction* action : p.window->findChildren<QAction*>()) {
         for (const QKeySequence& shortcut : action->shortcuts())
-            QVERIFY2(!closing.contains(shortcut), qPrintable(shortcut.toString()));
+            QVERIFY2(!others.contains(shortcut), qPrintable(shortcut.toString()));
     }
-    for (const QKeySequence& keys : closing) {
+    for (const QKeySequence& keys : others) {
         if (!keys.isEmpty())
             QTest::keySequence(QApplication::focusWidget(), keys);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    // Ctrl+Q asks as the close box does; Cancel keeps the window and the edit.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0].text,
+             QString::fromUtf8("1 geänderter Wert von \"%1\" ist nicht gespeichert.\n\nVor dem "
+                               "Beenden speichern?")
+                 .arg(p.game.path()));
+    QCOMPARE(told[0].buttons,
+             (QStringList{"&Speichern", QString::fromUtf8("&Änderungen verwerfen"), "&Abbrechen"}));
     QVERIFY(!p.ended);
     QVERIFY(p.window->isVisible());
     QCOMPARE(p.field("novice_0")->text(), QStringLiteral("0.3"));
+
+    MessageSeam::answer_next(SaveAnswer::discard);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(MessageSeam::take_recorded().size(), 1);
+    QVERIFY(p.ended);
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
+
+// The question box itself: Enter takes Save, its default; Escape takes Cancel.
+void TestWindowKeyboard::the_save_question_defaults_to_save()
+{
+    Program p;
+    p.start();
+    type_over(p.field("novice_0"), "0.3");
+    const QByteArray actor = read_bytes(p.actor_path());
+    MessageSeam::stop_recording();
+    const auto record_again = qScopeGuard([] { MessageSeam::start_recording(); });
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QString shown;
+        QTimer::singleShot(0, p.window.get(), [&shown, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = box->defaultButton()->text() + '|' + box->escapeButton()->text();
+            QTest::keyClick(box, key);
+        });
+        p.trigger("end");
+        QCOMPARE(shown, QStringLiteral("&Speichern|&Abbrechen"));
+        if (key == Qt::Key_Escape) {
+            QVERIFY(!p.ended);
+            QCOMPARE(read_bytes(p.actor_path()), actor);
+        }
+    }
+    QVERIFY(p.ended);
+    QVERIFY(read_bytes(p.actor_path()).contains("\r\nburn_immunity          = 0.3\r\n"));
 }
 
 void TestWindowKeyboard::question_buttons_get_access_keys_data()
@@ -505,7 +563,9 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
     // Load drops every edit and every mark.
     type_over(sprint, "3");
     QCOMPARE(p.changed_count(), one);
+    MessageSeam::answer_next(true);
     p.control<QAction>("load")->trigger();
+    QCOMPARE(MessageSeam::take_recorded().size(), 1);
     QVERIFY(unmarked(sprint));
     QCOMPARE(p.changed_count(), QString());
 

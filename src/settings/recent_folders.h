@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ferrowin {
+
+// The game folders that loaded last, newest first, for the Options menu. They are kept from one
+// run to the next in a small file of their own in the user's configuration folder, one folder a
+// line in UTF-8, never in `conf`, whose lines other programs and older versions read.
+class RecentFolders {
+public:
+    static constexpr int kept = 5;
+
+    // No list is kept without a configuration folder.
+    explicit RecentFolders(QString user_config_folder);
+
+    // Reads the list as the last run left it; an unreadable file gives an empty list.
+    void read();
+    const QStringList& folders() const { return folders_; }
+
+    // `folder` loaded: it goes first, its older place and any folder beyond `kept` go. False when
+    // the file could not be written; the list of this run holds it all the same.
+    bool add(const QString& folder);
+
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    QStringList folders_;
+};
+
+// Whether two names of folders name the same folder: the same path when both exist (links and
+// a trailing separator aside), else the same text with the system's separators.
+bool names_same_folder(const QString& one, const QString& other);
+
+} // namespace ferrowin
