@@ -118,7 +118,7 @@ private slots:
     void import_of_the_same_values_changes_nothing();
     void bad_input_data();
     void bad_input();
-    void refuses_where_the_window_would_ask();
+    void a_carry_limit_the_files_disagree_on_asks_nothing();
     void speaks_the_window_language();
 };
 
@@ -287,19 +287,20 @@ void TestCommandLine::bad_input()
     QVERIFY(installed.backups().isEmpty());
 }
 
-void TestCommandLine::refuses_where_the_window_would_ask()
+void TestCommandLine::a_carry_limit_the_files_disagree_on_asks_nothing()
 {
-    // The two files disagree on the carry limit, so the loaded values hold a change already:
-    // the window would ask before replacing it.
+    // The two files disagree on the carry limit: the field is marked, but nothing the user typed
+    // can be lost, so the window would not ask and the import saves, writing the carry limit
+    // into both files as a Save does.
     Installed installed("0", join_lines(replaced(system_lines(), "max_weight          = 55",
                                                  {"max_weight          = 70"})));
     write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
-    const auto before = tree_of(installed.game.path());
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
-    VERIFY_RUN(run.exit == 1 && run.out.isEmpty(), run);
-    VERIFY_RUN(run.err.last().contains("es wurde nichts geschrieben"), run);
-    QCOMPARE(tree_of(installed.game.path()), before);
-    QVERIFY(installed.backups().isEmpty());
+    VERIFY_RUN(run.exit == 0, run);
+    VERIFY_RUN(run.out.contains("Sprintgeschwindigkeit: 2.6 -> 3"), run);
+    QVERIFY(read_bytes(installed.game.path() + "/gamedata/config/system.ltx")
+                .contains("max_weight          = 55"));
+    QCOMPARE(installed.backups().size(), 1);
 }
 
 void TestCommandLine::speaks_the_window_language()
