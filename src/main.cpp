@@ -33,7 +33,7 @@ int run_without_window(int argc, char* argv[])
     QTextStream err(stderr);
     return ferrowin::run_command_line(
         QCoreApplication::arguments(),
-        ferrowin::program_folders(QCoreApplication::applicationDirPath()), out, err);
+        ferrowin::EditorFolders::of_user(QCoreApplication::applicationDirPath()), out, err);
 }
 
 } // namespace

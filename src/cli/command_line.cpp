@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -152,16 +151,6 @@ bool wants_command_line(const QStringList& arguments)
             return true;
     }
     return false;
-}
-
-EditorFolders program_folders(const QString& program_folder)
-{
-    EditorFolders folders;
-    folders.program_folder = program_folder;
-    folders.user_config_folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    folders.user_data_folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return folders;
 }
 
 int run_command_line(const QStringList& arguments, const EditorFolders& folders, QTextStream& out,

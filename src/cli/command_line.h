@@ -21,9 +21,6 @@ enum ExitStatus { exit_done = 0, exit_failed = 1, exit_wrong_usage = 2 };
 // window: one of its options is among them.
 bool wants_command_line(const QStringList& arguments);
 
-// The folders the program works with, as the window has them. Needs the application's name set.
-EditorFolders program_folders(const QString& program_folder);
-
 // Runs the command line: what it did goes to `out`, messages to `err`. The exit status.
 int run_command_line(const QStringList& arguments, const EditorFolders& folders, QTextStream& out,
                      QTextStream& err);

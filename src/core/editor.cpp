@@ -7,10 +7,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
 namespace ferrowin {
+
+EditorFolders EditorFolders::of_user(const QString& program_folder)
+{
+    return {program_folder, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
+}
 
 namespace {
 

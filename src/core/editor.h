@@ -34,6 +34,10 @@ struct EditorFolders {
     QString program_folder;     // holds conf, the languages and the default copies
     QString user_config_folder; // takes conf when the program folder cannot be written to
     QString user_data_folder;   // a second place for the default copies
+
+    // The program's folder with the user's own configuration and data folders of the program
+    // (the application's name must be set first).
+    static EditorFolders of_user(const QString& program_folder);
 };
 
 // The program-wide state and the commands that move values between the game files and the
