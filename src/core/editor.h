@@ -163,11 +163,12 @@ private:
     // Backs up the game files of `folder` as they are (`current`; nothing when it is empty),
     // replaces them with `files` and prunes the backups, keeping `also_keep`. Reports what failed,
     // with `no_backup` before the reason when the backup could not be made, and gives nothing then.
-    std::optional<SavedFiles>
-    replace_game_files(const QString& folder,
-                       const std::vector<std::pair<GameFile, QByteArray>>& current,
-                       const std::vector<FileToSave>& files, const QString& no_backup,
-                       const QString& also_keep = {});
+    // With `changed_on_disk`: a game file that another program changed during the write is not
+    // reported but put there, when every file is as it was.
+    std::optional<SavedFiles> replace_game_files(
+        const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
+        const std::vector<FileToSave>& files, const QString& no_backup,
+        const QString& also_keep = {}, std::optional<WriteFailure>* changed_on_disk = nullptr);
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
     // Before a command that would lose the values the user has not saved: asks Save / Discard /
     // Cancel, with `asked` after what would be lost, and saves where the user says so. True when

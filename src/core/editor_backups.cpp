@@ -16,9 +16,11 @@ QString Editor::first_backup_folder(const QString& game_folder) const
     return first ? first->path : QString();
 }
 
-std::optional<SavedFiles> Editor::replace_game_files(
-    const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
-    const std::vector<FileToSave>& files, const QString& no_backup, const QString& also_keep)
+std::optional<SavedFiles>
+Editor::replace_game_files(const QString& folder,
+                           const std::vector<std::pair<GameFile, QByteArray>>& current,
+                           const std::vector<FileToSave>& files, const QString& no_backup,
+                           const QString& also_keep, std::optional<WriteFailure>* changed_on_disk)
 {
     // What a Save or restore into this folder that was killed halfway left beside the game files
     // goes first; this one's own note takes the place of that one's.
@@ -35,6 +37,11 @@ std::optional<SavedFiles> Editor::replace_game_files(
     }
     Result<SavedFiles, WriteFailure> saved = store_.save_game_files(folder, files);
     if (!saved) {
+        if (changed_on_disk && saved.error().failure.code == FailureCode::changed_during_save &&
+            saved.error().left_new.empty()) {
+            *changed_on_disk = saved.error();
+            return std::nullopt;
+        }
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
@@ -124,6 +131,12 @@ void Editor::restore_chosen_backup(int index)
         return;
     if (Outcome separate = store_.check_separate_files(folder); !separate) {
         report(sentences({nothing, describe(separate.error())}), MessageIcon::critical);
+        return;
+    }
+    // From the first read to the last rename no other window saves into this folder.
+    Result<GameFileStore::FolderLock> lock = store_.lock_folder(folder);
+    if (!lock) {
+        report(sentences({nothing, describe(lock.error())}), MessageIcon::critical);
         return;
     }
 

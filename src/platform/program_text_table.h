@@ -312,6 +312,10 @@ inline constexpr ProgramText program_texts[] = {
     {"[reason_settings_not_writable]", "\"%1\" kann nicht geschrieben werden"},
     {"[reason_settings_nowhere]",
      "weder \"%1\" noch eine Datei im Ordner \"%2\" kann geschrieben werden"},
+    {"[msg_folder_busy]", "Ein anderes Ferrowin-Fenster speichert gerade in den Ordner \"%1\"."},
+    {"[msg_changed_during_save]",
+     "Ein anderes Programm hat \"%1\" geändert, während es gespeichert "
+     "wurde (%2-mal nacheinander)."},
     {"[msg_settings_not_stored]", "Die Einstellungen können nicht gespeichert werden: %1. Das "
                                   "Programm arbeitet mit den Einstellungen dieser Sitzung weiter."},
     {"[msg_settings_not_written]", "Die Einstellungsdatei wurde nicht geschrieben. %1"},

@@ -5,10 +5,12 @@
 #include "store/line_array.h"
 #include "store/save_notes.h"
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -118,6 +120,17 @@ public:
     // The default copy of a game file read into a new line array.
     Result<LoadedFile> load_default_file(GameFile file) const;
 
+    // One writer per game folder: every Save and restore holds the folder's lock from its first
+    // read of the game files to its last rename, so that two windows never save into one folder
+    // at once. The lock is a file in the user's data folder named by a hash of the folder's
+    // canonical path; the lock of a process that died is taken over, one held by a live process
+    // never, however long it is held (through an open question too). Waits up to `wait_ms` for
+    // a lock another window holds, then gives up (folder_busy). Without a user data folder there
+    // is nothing to lock with: the lock is empty then.
+    static constexpr int lock_wait_ms = 2000;
+    using FolderLock = std::unique_ptr<QLockFile>;
+    Result<FolderLock> lock_folder(const QString& game_folder, int wait_ms = lock_wait_ms) const;
+
     // Removes what an earlier Save into the folder that was killed halfway left beside the game
     // files, if one did; yields what it removed.
     QStringList clean_up_interrupted_save(const QString& game_folder) const;
@@ -143,6 +156,7 @@ private:
                               QStringList& made) const;
 
     QStringList default_folders_;
+    QString data_folder_;
     SaveNotes notes_;
     ReplacementFactory replacement_factory_;
 };

@@ -5,12 +5,20 @@
 // fields ("changed: N") and the texts of the typed fields ("field name=text").
 //
 //   editor_as_user <program folder> name=text...
+//
+// Or, as another Ferrowin window saving into a game folder: takes the folder's lock, prints
+// "locked", and when a line comes in ends as if killed, without releasing it.
+//
+//   editor_as_user --hold-lock <user data folder> <game folder>
 
 #include "editor_setup.h"
 
 #include <QCoreApplication>
 
+#include <QTextStream>
+
 #include <cstdio>
+#include <unistd.h>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -33,6 +41,14 @@ int main(int argc, char** argv)
     if (args.isEmpty()) {
         std::fprintf(stderr, "usage: editor_as_user <program folder> name=text...\n");
         return 2;
+    }
+    if (args.size() == 3 && args[0] == QLatin1String("--hold-lock")) {
+        const GameFileStore store({}, args[1]);
+        Result<GameFileStore::FolderLock> lock = store.lock_folder(args[2], 0);
+        print(lock && lock.value() ? QStringLiteral("locked") : QStringLiteral("not locked"));
+        std::fflush(stdout);
+        QTextStream(stdin).readLine();
+        ::_exit(0);
     }
     const QString program = args[0];
     FakeWindow window;

@@ -446,6 +446,7 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QVERIFY2(saved.ok(), qPrintable(described(saved)));
     QVERIFY(store.clean_up_interrupted_save(game.folder()).isEmpty());
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+    game.write(); // the files as the next Save reads them
     const GameFileStore failing({}, notes,
                                 test::failing_files(std::make_shared<test::FailurePlan>(
                                     test::FailurePlan().fail_commit(2))));
