@@ -165,6 +165,14 @@ private:
     // with `no_backup` before the reason when the backup could not be made, and gives nothing then.
     // With `changed_on_disk`: a game file that another program changed during the write is not
     // reported but put there, when every file is as it was.
+    // Lists the backups of `folder` in the restore dialog, `selected` selected.
+    void list_backups(const QString& folder, const QString& selected = {});
+    // Removes what runs killed halfway left for `folder`: temporary files its note names, the
+    // note's own, and half-written backups; says what it removed. Only while holding its lock.
+    void clean_up_leftovers(const QString& folder);
+    // At start: says what a Save into `folder` that was killed halfway left in each file, and
+    // offers the backup made right before it.
+    void report_interrupted_save(const QString& folder);
     std::optional<SavedFiles> replace_game_files(
         const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
         const std::vector<FileToSave>& files, const QString& no_backup,

@@ -181,6 +181,13 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_interrupted_save_cleaned]",
      "Ein früheres Speichern in diesen Ordner wurde unterbrochen. Was es neben den Spieldateien "
      "hinterlassen hatte, wurde entfernt: %1."},
+    {"[msg_nameless_note_removed]",
+     "Ein früheres Speichern in diesen Ordner wurde unterbrochen. Seine Notiz nennt keine Dateien, "
+     "daher wurde nichts entfernt."},
+    {"[msg_save_was_killed]", "Ein Speichern in \"%1\" wurde unterbrochen. Die neuen Werte stehen "
+                              "in: %2. Die alten Werte stehen in: %3. Die Sicherung von kurz vor "
+                              "diesem Speichern ist zum Wiederherstellen ausgewählt."},
+    {"[msg_no_file]", "keiner Datei"},
     {"[msg_no_save_without_backup]",
      "Nichts wurde gespeichert: Die Sicherung der Spieldateien konnte nicht geschrieben werden, "
      "und ohne Sicherung speichert der Editor nie."},

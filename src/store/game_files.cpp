@@ -210,17 +210,18 @@ Result<GameFileStore::FolderLock> GameFileStore::lock_folder(const QString& game
     return FolderLock();
 }
 
-QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder) const
+QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder,
+                                                     bool* nameless) const
 {
     QStringList paths;
     for (GameFile file : edited_files)
         paths << game_file_path(game_folder, file);
-    return notes_.clean_up(game_folder, paths);
+    return notes_.clean_up(game_folder, paths, nameless);
 }
 
 Result<SavedFiles, WriteFailure>
-GameFileStore::save_game_files(const QString& game_folder,
-                               const std::vector<FileToSave>& files) const
+GameFileStore::save_game_files(const QString& game_folder, const std::vector<FileToSave>& files,
+                               const QString& backup) const
 {
     QStringList paths;
     for (const FileToSave& file : files)
@@ -237,7 +238,15 @@ GameFileStore::save_game_files(const QString& game_folder,
         return WriteFailure{std::move(failure), paths, {}, {}};
     };
 
-    notes_.start(game_folder);
+    std::vector<SaveNotes::NotedFile> noted;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const FileToSave& file = files[static_cast<size_t>(i)];
+        noted.push_back(
+            {paths[i],
+             file.previous ? std::optional(SaveNotes::hash_of(*file.previous)) : std::nullopt,
+             SaveNotes::hash_of(file.bytes)});
+    }
+    notes_.start(game_folder, backup, noted);
     write.on_named_temporary = [this, &game_folder](const QString& temporary) {
         notes_.add_temporary(game_folder, temporary);
     };

@@ -133,7 +133,16 @@ public:
 
     // Removes what an earlier Save into the folder that was killed halfway left beside the game
     // files, if one did; yields what it removed.
-    QStringList clean_up_interrupted_save(const QString& game_folder) const;
+    // `nameless` tells of a note (of an earlier version) that named no files, which removes none.
+    // Only while holding the folder's lock.
+    QStringList clean_up_interrupted_save(const QString& game_folder,
+                                          bool* nameless = nullptr) const;
+
+    // A Save into the folder that never ended (killed halfway), as its note tells of it.
+    std::optional<SaveNotes::Unfinished> unfinished_save(const QString& game_folder) const
+    {
+        return notes_.unfinished(game_folder);
+    }
 
     // Writes the files into the game folder all or nothing: every file is written to a temporary
     // file beside it first, and the originals are replaced, in the given order, only when all
@@ -141,8 +150,10 @@ public:
     // put back as they were read. A file must exist unless the file allows it to be created; a path
     // that holds something other than a regular file is never written. A Save that was not done
     // says why and what became of each file.
+    // `backup`: the one made right before, which the Save's note names.
     Result<SavedFiles, WriteFailure> save_game_files(const QString& game_folder,
-                                                     const std::vector<FileToSave>& files) const;
+                                                     const std::vector<FileToSave>& files,
+                                                     const QString& backup = {}) const;
 
     // The path of a default copy as found (the first folder that has it), or the path in the
     // first folder when no folder has it.

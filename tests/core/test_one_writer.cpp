@@ -5,8 +5,11 @@
 #include "support/failing_file.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -114,6 +117,7 @@ private slots:
     void a_line_changed_during_a_save_is_asked_about();
     void a_line_changed_while_the_question_is_open_is_asked_about_again();
     void a_file_that_never_stops_changing_is_not_saved();
+    void a_save_killed_at_any_replacement_is_told_and_cleaned_up();
 };
 
 void TestOneWriter::a_second_window_saves_nothing_while_one_holds_the_folder()
@@ -248,6 +252,84 @@ void TestOneWriter::a_file_that_never_stops_changing_is_not_saved()
     QCOMPARE(race.s.actor(), theirs(3));
     QCOMPARE(race.s.field("textbox_38"), QString("3"));
     QCOMPARE(race.s.editor->changed_count(), 1);
+}
+
+// Everything in the folder and below it, but the game files and the locks.
+QStringList made_files(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith("/actor.ltx") && !path.endsWith("/system.ltx") &&
+            !path.endsWith("/bin/XR_3DA.exe") && !path.contains("/locks/") &&
+            !path.contains("/backups/") && !path.contains("/languages/") &&
+            !path.contains("/default_files/") && !path.contains("/user-config/") &&
+            !path.endsWith("/conf"))
+            found << path;
+    }
+    return found;
+}
+
+void TestOneWriter::a_save_killed_at_any_replacement_is_told_and_cleaned_up()
+{
+    const QStringList typed{"textbox_36=80", "novice_0=0.3"};
+    // The files as a Save that is not killed leaves them.
+    EditorSetup done(join_lines(actor_lines()), join_lines(system_lines()));
+    done.start();
+    done.type("textbox_36", "80");
+    done.type("novice_0", "0.3");
+    done.editor->save();
+    const QByteArray new_actor = done.actor();
+    const QByteArray new_system = done.system();
+
+    int mixed = 0;
+    for (int at = 1;; ++at) {
+        QVERIFY2(at < 40, "the Save never got through");
+        EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+        const Files before = files_of(s);
+        QProcess save;
+        save.start(QStringLiteral(EDITOR_AS_USER),
+                   QStringList{"--killed-at", QString::number(at), s.program.path()} + typed);
+        QVERIFY(save.waitForFinished(60000));
+        if (save.exitCode() == 0)
+            break; // no replacement left to be killed at
+        QCOMPARE(save.exitCode(), 3);
+        // Each file wholly old or wholly new.
+        QVERIFY(s.actor() == before.actor || s.actor() == new_actor);
+        QVERIFY(s.system() == before.system || s.system() == new_system);
+        const bool actor_new = s.actor() == new_actor;
+        const bool system_new = s.system() == new_system;
+
+        // The next start says so where the pair is mixed, and offers the backup made before.
+        s.start();
+        if (actor_new != system_new) {
+            ++mixed;
+            const QStringList told = s.window.messages.filter("unterbrochen");
+            QVERIFY2(!told.isEmpty(), qPrintable(s.window.messages.join('\n')));
+            QVERIFY2(told.join('\n').contains(native(s.actor_path())) &&
+                         told.join('\n').contains(native(s.system_path())),
+                     qPrintable(told.join('\n')));
+            const auto selected =
+                std::find_if(s.window.backups.begin(), s.window.backups.end(),
+                             [](const BackupEntry& entry) { return entry.selected; });
+            QVERIFY(selected != s.window.backups.end());
+            s.editor->restore_chosen_backup(static_cast<int>(selected - s.window.backups.begin()));
+            QCOMPARE(s.actor(), before.actor);
+            QCOMPARE(s.system(), before.system);
+        }
+        // After the next Save nothing the program made is left, and no note.
+        s.type("novice_0", "0.2");
+        s.editor->save();
+        QCOMPARE(s.editor->changed_count(), 0);
+        QCOMPARE(made_files(s.game.path()), QStringList());
+        QCOMPARE(made_files(s.program.path()).join(" "), QString());
+        QDirIterator partial(s.user_data() + "/backups", {"*.partial"}, QDir::Dirs | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        QVERIFY(!partial.hasNext());
+    }
+    QVERIFY(mixed > 0);
 }
 
 QTEST_GUILESS_MAIN(TestOneWriter)
