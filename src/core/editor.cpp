@@ -165,6 +165,17 @@ void Editor::report_interrupted_save(const QString& folder)
     QString backup;
     {
         const std::optional<SaveNotes::Unfinished> unfinished = store_.unfinished_save(folder);
+        // Nothing is made (not even the lock) where no run was killed.
+        const bool leftovers =
+            unfinished ||
+            !QDir(folders_.user_data_folder + QStringLiteral("/unfinished-saves"))
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .isEmpty() ||
+            !QDir(backups_.folder_of(folder))
+                 .entryList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden)
+                 .isEmpty();
+        if (!leftovers || folders_.user_data_folder.isEmpty())
+            return;
         // A window that saves into the folder right now holds its lock: that note is its own.
         Result<GameFileStore::FolderLock> lock = store_.lock_folder(folder, 0);
         if (!lock)
