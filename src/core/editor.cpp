@@ -2,6 +2,7 @@
 
 #include "platform/program_texts.h"
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/steam_libraries.h"
 
@@ -162,7 +163,58 @@ void Editor::start_up()
             show_loaded(files.value());
         else
             report(describe(files.error()));
+        report_interrupted_save(game_folder_);
     }
+}
+
+void Editor::report_interrupted_save(const QString& folder)
+{
+    QString backup;
+    {
+        const std::optional<SaveNotes::Unfinished> unfinished = store_.unfinished_save(folder);
+        // Nothing is made (not even the lock) where no run was killed.
+        const bool leftovers =
+            unfinished ||
+            !QDir(folders_.user_data_folder + QStringLiteral("/unfinished-saves"))
+                 .entryList(QDir::Files | QDir::Hidden)
+                 .isEmpty() ||
+            !QDir(backups_.folder_of(folder))
+                 .entryList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden)
+                 .isEmpty();
+        if (!leftovers || folders_.user_data_folder.isEmpty())
+            return;
+        // A window that saves into the folder right now holds its lock: that note is its own.
+        Result<GameFileStore::FolderLock> lock = store_.lock_folder(folder, 0);
+        if (!lock)
+            return;
+        QStringList new_values;
+        QStringList old_values;
+        if (unfinished) {
+            for (const SaveNotes::NotedFile& file : unfinished->files) {
+                const Result<QByteArray> bytes = read_whole_file(file.path, game_file_limit);
+                const std::optional<QByteArray> hash =
+                    bytes ? std::optional(SaveNotes::hash_of(bytes.value())) : std::nullopt;
+                const QString shown =
+                    QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file.path));
+                if (hash == file.new_hash)
+                    new_values << shown;
+                else if (hash == file.old_hash && (hash || !path_exists(file.path)))
+                    old_values << shown;
+            }
+        }
+        clean_up_leftovers(folder);
+        if (!unfinished || unfinished->files.empty())
+            return;
+        const QString none = text_of("[msg_no_file]");
+        report(text_of("[msg_save_was_killed]")
+                   .arg(folder, new_values.isEmpty() ? none : new_values.join(QStringLiteral(", ")),
+                        old_values.isEmpty() ? none : old_values.join(QStringLiteral(", "))),
+               MessageIcon::warning);
+        backup = unfinished->backup;
+    }
+    // Once the lock is released: a restore from the dialog takes it again.
+    if (!backup.isEmpty())
+        list_backups(folder, backup);
 }
 
 void Editor::apply_language(int index)

@@ -167,11 +167,20 @@ private:
     // Backs up the game files of `folder` as they are (`current`; nothing when it is empty),
     // replaces them with `files` and prunes the backups, keeping `also_keep`. Reports what failed,
     // with `no_backup` before the reason when the backup could not be made, and gives nothing then.
-    std::optional<SavedFiles>
-    replace_game_files(const QString& folder,
-                       const std::vector<std::pair<GameFile, QByteArray>>& current,
-                       const std::vector<FileToSave>& files, const QString& no_backup,
-                       const QString& also_keep = {});
+    // With `changed_on_disk`: a game file that another program changed during the write is not
+    // reported but put there, when every file is as it was.
+    // Lists the backups of `folder` in the restore dialog, `selected` selected.
+    void list_backups(const QString& folder, const QString& selected = {});
+    // Removes what runs killed halfway left for `folder`: temporary files its note names, the
+    // note's own, and half-written backups; says what it removed. Only while holding its lock.
+    void clean_up_leftovers(const QString& folder);
+    // At start: says what a Save into `folder` that was killed halfway left in each file, and
+    // offers the backup made right before it.
+    void report_interrupted_save(const QString& folder);
+    std::optional<SavedFiles> replace_game_files(
+        const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
+        const std::vector<FileToSave>& files, const QString& no_backup,
+        const QString& also_keep = {}, std::optional<WriteFailure>* changed_on_disk = nullptr);
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
     // Before a command that would lose the values the user has not saved: asks Save / Discard /
     // Cancel, with `asked` after what would be lost, and saves where the user says so. True when

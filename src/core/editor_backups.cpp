@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ferrowin {
 
@@ -16,30 +17,54 @@ QString Editor::first_backup_folder(const QString& game_folder) const
     return first ? first->path : QString();
 }
 
-std::optional<SavedFiles> Editor::replace_game_files(
-    const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
-    const std::vector<FileToSave>& files, const QString& no_backup, const QString& also_keep)
+std::optional<SavedFiles>
+Editor::replace_game_files(const QString& folder,
+                           const std::vector<std::pair<GameFile, QByteArray>>& current,
+                           const std::vector<FileToSave>& files, const QString& no_backup,
+                           const QString& also_keep, std::optional<WriteFailure>* changed_on_disk)
 {
-    // What a Save or restore into this folder that was killed halfway left beside the game files
-    // goes first; this one's own note takes the place of that one's.
-    const QStringList leftovers = store_.clean_up_interrupted_save(folder);
-    if (!leftovers.isEmpty())
-        report(text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
-               MessageIcon::information);
+    // What a Save or restore into this folder that was killed halfway left goes first; this
+    // one's own note takes the place of that one's.
+    clean_up_leftovers(folder);
+    QString made;
     if (!current.empty()) {
         const Result<Backup> backup = backups_.make(folder, current);
         if (!backup) {
             report(sentences({no_backup, describe(backup.error())}), MessageIcon::critical);
             return std::nullopt;
         }
+        made = backup->path;
     }
-    Result<SavedFiles, WriteFailure> saved = store_.save_game_files(folder, files);
+    Result<SavedFiles, WriteFailure> saved = store_.save_game_files(folder, files, made);
     if (!saved) {
+        if (changed_on_disk && saved.error().failure.code == FailureCode::changed_during_save &&
+            saved.error().left_new.empty()) {
+            *changed_on_disk = saved.error();
+            return std::nullopt;
+        }
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
     backups_.prune(folder, kept_backup_count, also_keep.isEmpty() ? pinned_backup_ : also_keep);
     return std::move(saved).value();
+}
+
+void Editor::clean_up_leftovers(const QString& folder)
+{
+    bool nameless = false;
+    QStringList leftovers = store_.clean_up_interrupted_save(folder, &nameless);
+    // Backups that were being written when the run was killed ("….partial").
+    const QDir backups(backups_.folder_of(folder));
+    for (const QFileInfo& entry :
+         backups.entryInfoList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden)) {
+        if (!entry.isSymLink() && QDir(entry.absoluteFilePath()).removeRecursively())
+            leftovers << QDir::toNativeSeparators(entry.absoluteFilePath());
+    }
+    if (nameless)
+        report(text_of("[msg_nameless_note_removed]"), MessageIcon::information);
+    if (!leftovers.isEmpty())
+        report(text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
+               MessageIcon::information);
 }
 
 void Editor::restore_backup()
@@ -51,6 +76,11 @@ void Editor::restore_backup()
         report(text_of("[msg_no_backups_not_loaded]"));
         return;
     }
+    list_backups(folder);
+}
+
+void Editor::list_backups(const QString& folder, const QString& selected)
+{
     listed_folder_ = folder;
     listed_backups_ = backups_.list(folder);
     if (listed_backups_.empty()) {
@@ -63,6 +93,7 @@ void Editor::restore_backup()
     std::vector<BackupEntry> entries;
     for (const Backup& backup : listed_backups_) {
         BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}};
+        entry.selected = !selected.isEmpty() && QDir::cleanPath(backup.path) == selected;
         // A backup that a restore made into a folder lacking a game file holds only the other
         // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
         std::optional<LineArray> held[2];
@@ -124,6 +155,12 @@ void Editor::restore_chosen_backup(int index)
         return;
     if (Outcome separate = store_.check_separate_files(folder); !separate) {
         report(sentences({nothing, describe(separate.error())}), MessageIcon::critical);
+        return;
+    }
+    // From the first read to the last rename no other window saves into this folder.
+    Result<GameFileStore::FolderLock> lock = store_.lock_folder(folder);
+    if (!lock) {
+        report(sentences({nothing, describe(lock.error())}), MessageIcon::critical);
         return;
     }
 

@@ -98,90 +98,121 @@ void Editor::save()
         report(nothing_saved.arg(describe(separate.error())), MessageIcon::critical);
         return;
     }
-    // The files as they are now: another program may have changed them since they were loaded.
-    Result<LineArray> actor = store_.read_game_file(loaded_folder_, GameFile::actor);
-    Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
-    for (const Result<LineArray>* file : {&actor, &system}) {
-        if (!file->ok()) {
-            report(nothing_saved.arg(sentences(
-                       {describe(file->error()), text_of("[msg_save_does_not_recreate]")})),
-                   MessageIcon::critical);
-            return;
+    // From the first read to the last rename no other window saves into this folder.
+    Result<GameFileStore::FolderLock> lock = store_.lock_folder(loaded_folder_);
+    if (!lock) {
+        report(nothing_saved.arg(describe(lock.error())), MessageIcon::critical);
+        return;
+    }
+    // Another program may write the files while this Save runs. Each file is compared with what
+    // was read right before it is replaced; one that changed is read again, merged again, and
+    // asked about again where the same line changed. A program that never stops writing ends it.
+    constexpr int rounds = 3;
+    QString accepted_conflicts;
+    int changed_rounds = 0;
+    for (;;) {
+        // The files as they are now: another program may have changed them since they were
+        // loaded, or since the last round.
+        Result<LineArray> actor = store_.read_game_file(loaded_folder_, GameFile::actor);
+        Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
+        for (const Result<LineArray>* file : {&actor, &system}) {
+            if (!file->ok()) {
+                report(nothing_saved.arg(sentences(
+                           {describe(file->error()), text_of("[msg_save_does_not_recreate]")})),
+                       MessageIcon::critical);
+                return;
+            }
         }
-    }
-    FileValues now = read_file_values(actor.value(), &system.value());
+        FileValues now = read_file_values(actor.value(), &system.value());
 
-    const SavePlan plan = plan_save(*fields_.loaded(), now, changed);
-    QStringList gone;
-    QStringList conflicts;
-    for (const ValueWrite& write : plan.writes) {
-        const QString where = write.system
-                                  ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
-                                  : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
-        if (write.gone())
-            gone << QStringLiteral("%1 (%2)").arg(field_name(write.field), where);
-        else if (write.conflicts())
-            conflicts << text_of("[msg_conflict]")
-                             .arg(field_name(write.field), where, shown_value(write.at_load),
-                                  shown_value(write.on_disk), write.text);
-    }
-    if (!gone.isEmpty()) {
-        report(
-            nothing_saved.arg(text_of("[msg_lines_removed]").arg(gone.join(QStringLiteral(", ")))));
-        return;
-    }
-    if (!conflicts.isEmpty() &&
-        !window_.ask(text_of("[question_changed_by_another_program]") + QStringLiteral("\n\n") +
-                         conflicts.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                         text_of("[question_overwrite]"),
-                     text_of("[button_overwrite]"), text_of("[button_cancel]"))) {
-        show_status([] { return text_of("[status_save_cancelled]"); });
-        return;
-    }
-
-    const std::vector<ByteEdit> actor_edits = plan.edits(false);
-    const std::vector<ByteEdit> system_edits = plan.edits(true);
-    std::vector<FileToSave> files;
-    if (!actor_edits.empty())
-        files.push_back(
-            {GameFile::actor, apply_edits(actor->bytes(), actor_edits), actor->bytes()});
-    if (!system_edits.empty())
-        files.push_back(
-            {GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
-    if (files.empty()) {
-        show_status([] { return text_of("[status_already_saved]"); });
-    } else {
-        // The files as this Save found them, both of them, before either is replaced.
-        const std::optional<SavedFiles> saved = replace_game_files(
-            loaded_folder_,
-            {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}}, files,
-            text_of("[msg_no_save_without_backup]"));
-        if (!saved)
-            return;
-        // Each changed value counts once, the carry limit too, which goes into both files.
-        QSet<int> written;
+        const SavePlan plan = plan_save(*fields_.loaded(), now, changed);
+        QStringList gone;
+        QStringList conflicts;
         for (const ValueWrite& write : plan.writes) {
-            if (write.changes_bytes())
-                written.insert(write.field.number());
+            const QString where = write.system
+                                      ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
+                                      : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
+            if (write.gone())
+                gone << QStringLiteral("%1 (%2)").arg(field_name(write.field), where);
+            else if (write.conflicts())
+                conflicts << text_of("[msg_conflict]")
+                                 .arg(field_name(write.field), where, shown_value(write.at_load),
+                                      shown_value(write.on_disk), write.text);
         }
-        QStringList file_names;
-        for (const FileToSave& file : files)
-            file_names << file_name(file.file);
-        show_status([count = static_cast<int>(written.size()), file_names] {
-            const QString in = file_names.size() == 2
-                                   ? text_of("[msg_list_and]").arg(file_names[0], file_names[1])
-                                   : file_names.value(0);
-            return count == 1 ? text_of("[status_value_saved]").arg(in)
-                              : text_of("[status_values_saved]").arg(QString::number(count), in);
-        });
-        if (!saved->owner_not_kept.isEmpty())
-            report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")
-                                                      : text_of("[msg_owner_not_kept_many]"))
-                       .arg(names(saved->owner_not_kept), current_user_name()),
-                   MessageIcon::information);
+        if (!gone.isEmpty()) {
+            report(nothing_saved.arg(
+                text_of("[msg_lines_removed]").arg(gone.join(QStringLiteral(", ")))));
+            return;
+        }
+        // Asked again only when a line holds another value than the user has seen.
+        const QString question = conflicts.join(QLatin1Char('\n'));
+        if (!conflicts.isEmpty() && question != accepted_conflicts) {
+            if (!window_.ask(text_of("[question_changed_by_another_program]") +
+                                 QStringLiteral("\n\n") + question + QStringLiteral("\n\n") +
+                                 text_of("[question_overwrite]"),
+                             text_of("[button_overwrite]"), text_of("[button_cancel]"))) {
+                show_status([] { return text_of("[status_save_cancelled]"); });
+                return;
+            }
+            accepted_conflicts = question;
+            // The files as they are after the answer, which may have taken long.
+            continue;
+        }
+
+        const std::vector<ByteEdit> actor_edits = plan.edits(false);
+        const std::vector<ByteEdit> system_edits = plan.edits(true);
+        std::vector<FileToSave> files;
+        if (!actor_edits.empty())
+            files.push_back(
+                {GameFile::actor, apply_edits(actor->bytes(), actor_edits), actor->bytes()});
+        if (!system_edits.empty())
+            files.push_back(
+                {GameFile::system, apply_edits(system->bytes(), system_edits), system->bytes()});
+        if (files.empty()) {
+            show_status([] { return text_of("[status_already_saved]"); });
+        } else {
+            // The files as this Save found them, both of them, before either is replaced.
+            std::optional<WriteFailure> changed_on_disk;
+            const std::optional<SavedFiles> saved = replace_game_files(
+                loaded_folder_,
+                {{GameFile::actor, actor->bytes()}, {GameFile::system, system->bytes()}}, files,
+                text_of("[msg_no_save_without_backup]"), {}, &changed_on_disk);
+            if (!saved && changed_on_disk && ++changed_rounds < rounds)
+                continue;
+            if (!saved && changed_on_disk) {
+                Failure failure = changed_on_disk->failure;
+                failure.args = QStringList{QString::number(rounds)};
+                report(nothing_saved.arg(describe(failure)), MessageIcon::critical);
+            }
+            if (!saved)
+                return;
+            // Each changed value counts once, the carry limit too, which goes into both files.
+            QSet<int> written;
+            for (const ValueWrite& write : plan.writes) {
+                if (write.changes_bytes())
+                    written.insert(write.field.number());
+            }
+            QStringList file_names;
+            for (const FileToSave& file : files)
+                file_names << file_name(file.file);
+            show_status([count = static_cast<int>(written.size()), file_names] {
+                const QString in = file_names.size() == 2
+                                       ? text_of("[msg_list_and]").arg(file_names[0], file_names[1])
+                                       : file_names.value(0);
+                return count == 1
+                           ? text_of("[status_value_saved]").arg(in)
+                           : text_of("[status_values_saved]").arg(QString::number(count), in);
+            });
+            if (!saved->owner_not_kept.isEmpty())
+                report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")
+                                                          : text_of("[msg_owner_not_kept_many]"))
+                           .arg(names(saved->owner_not_kept), current_user_name()),
+                       MessageIcon::information);
+        }
+        // What was just written is the loaded state now.
+        show_values(values_after(std::move(now), plan));
+        return;
     }
-    // What was just written is the loaded state now.
-    show_values(values_after(std::move(now), plan));
 }
 
 } // namespace ferrowin

@@ -33,6 +33,7 @@ struct BackupEntry {
         QString restored;
     };
     std::vector<Change> changes;
+    bool selected = false; // shown selected: the backup made right before a killed Save
 };
 
 // How a value field looks beside its text.

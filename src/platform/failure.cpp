@@ -63,6 +63,11 @@ QString describe(const Failure& failure)
              failure.args.isEmpty()
                  ? QString()
                  : text_of("[msg_restored_before]").arg(failure.args.join(QStringLiteral(", ")))});
+    case FailureCode::changed_during_save:
+        return text_of("[msg_changed_during_save]")
+            .arg(path, first.isEmpty() ? QStringLiteral("1") : first);
+    case FailureCode::folder_busy:
+        return text_of("[msg_folder_busy]").arg(path);
     case FailureCode::no_backup_folder:
         return text_of("[msg_no_backup_folder]");
     case FailureCode::no_backup_written:

@@ -34,6 +34,9 @@ enum class FailureCode {
     game_folder_missing,      // args: the first folder below the game folder, the game folder
     unreadable_after_restore, // cause: why the file, just restored, cannot be read
     game_files_not_loaded,    // no path; args: the files restored before; cause
+    folder_busy,              // path: the game folder, which another window is saving into
+    changed_during_save,      // another program changed the file while it was being saved;
+                              // args: how many times in a row, if more than once
 
     // Backups.
     no_backup_folder,   // no path: there is no folder for the user's data

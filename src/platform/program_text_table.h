@@ -181,6 +181,13 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_interrupted_save_cleaned]",
      "Ein früheres Speichern in diesen Ordner wurde unterbrochen. Was es neben den Spieldateien "
      "hinterlassen hatte, wurde entfernt: %1."},
+    {"[msg_nameless_note_removed]",
+     "Ein früheres Speichern in diesen Ordner wurde unterbrochen. Seine Notiz nennt keine Dateien, "
+     "daher wurde nichts entfernt."},
+    {"[msg_save_was_killed]", "Ein Speichern in \"%1\" wurde unterbrochen. Die neuen Werte stehen "
+                              "in: %2. Die alten Werte stehen in: %3. Die Sicherung von kurz vor "
+                              "diesem Speichern ist zum Wiederherstellen ausgewählt."},
+    {"[msg_no_file]", "keiner Datei"},
     {"[msg_no_save_without_backup]",
      "Nichts wurde gespeichert: Die Sicherung der Spieldateien konnte nicht geschrieben werden, "
      "und ohne Sicherung speichert der Editor nie."},
@@ -312,6 +319,10 @@ inline constexpr ProgramText program_texts[] = {
     {"[reason_settings_not_writable]", "\"%1\" kann nicht geschrieben werden"},
     {"[reason_settings_nowhere]",
      "weder \"%1\" noch eine Datei im Ordner \"%2\" kann geschrieben werden"},
+    {"[msg_folder_busy]", "Ein anderes Ferrowin-Fenster speichert gerade in den Ordner \"%1\"."},
+    {"[msg_changed_during_save]",
+     "Ein anderes Programm hat \"%1\" geändert, während es gespeichert "
+     "wurde (%2-mal nacheinander)."},
     {"[msg_settings_not_stored]", "Die Einstellungen können nicht gespeichert werden: %1. Das "
                                   "Programm arbeitet mit den Einstellungen dieser Sitzung weiter."},
     {"[msg_settings_not_written]", "Die Einstellungsdatei wurde nicht geschrieben. %1"},

@@ -5,12 +5,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,6 +21,92 @@ namespace ferrowin {
 
 namespace {
 
+#ifdef Q_OS_UNIX
+// The file's new bytes go to "<name>.a1B2c3" beside it, which is renamed over it. The temporary
+// file's name is chosen, and told (before_create), before the file exists; it is created only
+// where no file of that name is, so that it is never another's.
+class SaveFile : public ReplacementFile {
+public:
+    ~SaveFile() override { cancel(); }
+
+    Outcome open(const QString& path) override
+    {
+        path_ = path;
+        // A file the user may not write is refused, as the system would refuse writing it.
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+            return failed(system_reason(errno));
+        static const char letters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString temporary = path + QLatin1Char('.');
+            for (int i = 0; i < 6; ++i)
+                temporary += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+            if (before_create)
+                before_create(temporary);
+            fd_ = ::open(QFile::encodeName(temporary).constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) {
+                temporary_path_ = temporary;
+                return {};
+            }
+            if (errno != EEXIST)
+                return failed(system_reason(errno));
+        }
+        return failed(system_reason(EEXIST));
+    }
+
+    Outcome write(QByteArrayView bytes) override
+    {
+        if (const int error = write_and_sync(fd_, bytes); error != 0)
+            return failed(system_reason(error));
+        return {};
+    }
+
+    Outcome commit() override
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (::rename(QFile::encodeName(temporary_path_).constData(),
+                     QFile::encodeName(path_).constData()) != 0)
+            return failed(system_reason(errno));
+        temporary_path_.clear();
+        // The rename itself reaches the disk.
+        const int folder = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        return {};
+    }
+
+    void cancel() override
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (!temporary_path_.isEmpty()) {
+            ::unlink(QFile::encodeName(temporary_path_).constData());
+            temporary_path_.clear();
+        }
+    }
+    int handle() const override { return fd_; }
+    QString temporary_path() const override { return temporary_path_; }
+
+private:
+    Failure failed(const QString& reason) const
+    {
+        return {.code = FailureCode::cannot_write, .path = path_, .reason = reason};
+    }
+
+    QString path_;
+    QString temporary_path_;
+    int fd_ = -1;
+};
+#else
 class SaveFile : public ReplacementFile {
 public:
     Outcome open(const QString& path) override
@@ -97,6 +185,7 @@ private:
     QString path_;
     QString temporary_path_;
 };
+#endif
 
 #ifdef Q_OS_UNIX
 struct Owner {
@@ -151,9 +240,19 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
 {
     auto staged = std::make_unique<Staged>(Staged{path, factory_(), std::move(previous)});
     ReplacementFile& file = *staged->file;
-    if (Outcome opened = file.open(path); !opened)
+    // Told before the file exists where the replacement can; otherwise as soon as it does.
+    bool told = false;
+    if (on_named_temporary)
+        file.before_create = [this, &told](const QString& temporary) {
+            told = true;
+            on_named_temporary(temporary);
+        };
+    Outcome opened = file.open(path);
+    file.before_create = nullptr;
+    if (!opened)
         return opened;
-    if (const QString temporary = file.temporary_path(); !temporary.isEmpty() && on_named_temporary)
+    if (const QString temporary = file.temporary_path();
+        !told && !temporary.isEmpty() && on_named_temporary)
         on_named_temporary(temporary);
 #ifdef Q_OS_UNIX
     // The new file takes the old one's owner, group and mode before anything is written to it.
@@ -199,11 +298,31 @@ Outcome StagedWrite::put_back(const Staged& done) const
     return {};
 }
 
+// The files from `from` on, which are still to be replaced, hold what they held when read.
+Outcome StagedWrite::check_still_as_read(std::size_t from) const
+{
+    for (std::size_t i = from; i < staged_.size(); ++i) {
+        const Staged& staged = *staged_[i];
+        const bool exists = QFileInfo::exists(staged.path) || QFileInfo(staged.path).isSymLink();
+        bool same = !exists && !staged.previous;
+        if (exists && staged.previous) {
+            const Result<QByteArray> now = read_whole_file(staged.path, staged.previous->size());
+            same = now && now.value() == *staged.previous;
+        }
+        if (!same)
+            return Failure{.code = FailureCode::changed_during_save, .path = staged.path};
+    }
+    return {};
+}
+
 Result<QStringList, WriteFailure> StagedWrite::commit()
 {
     QStringList replaced;
     for (std::size_t i = 0; i < staged_.size(); ++i) {
-        Outcome committed = staged_[i]->file->commit();
+        // Compared right before the rename, which follows at once.
+        Outcome committed = check_unchanged ? check_still_as_read(i) : Outcome();
+        if (committed)
+            committed = staged_[i]->file->commit();
         if (committed) {
             replaced << staged_[i]->path;
             continue;

@@ -35,11 +35,18 @@ public:
     // The temporary file's path while it has a name in its folder; empty for an unnamed one
     // (which the system removes by itself when the program ends before the rename).
     virtual QString temporary_path() const { return {}; }
+
+    // Where the replacement names its temporary file itself: told each name it chose before
+    // the file is created (open()), so that a program killed at any point leaves no file that
+    // was not named first.
+    std::function<void(const QString&)> before_create;
 };
 
 using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
 
-// QSaveFile, written through its descriptor so that a failure keeps the system's reason.
+// The program's own: a named temporary file created exclusively, written and synced through its
+// descriptor so that a failure keeps the system's reason, and renamed over the file (QSaveFile
+// where there is no POSIX rename).
 std::unique_ptr<ReplacementFile> make_save_file();
 
 // Why the files of one write were not all replaced, and what became of each of them.
@@ -76,6 +83,13 @@ public:
     // Throws the staged files away; nothing is replaced.
     void cancel();
 
+    // Whether each file is compared with what it held when read (the `previous` it was staged
+    // with; no file at all where that is empty) right before it is replaced, after its
+    // temporary file is written and synced. A file another program changed in the meantime is
+    // not replaced: nothing more is, those replaced before it get their old bytes back, and the
+    // failure is changed_during_save.
+    bool check_unchanged = false;
+
     // Told the path of each named temporary file as soon as it is made, before a byte is
     // written to it: a program killed from then on leaves it behind.
     std::function<void(const QString&)> on_named_temporary;
@@ -87,6 +101,7 @@ public:
 private:
     struct Staged;
     Outcome put_back(const Staged& done) const;
+    Outcome check_still_as_read(std::size_t from) const;
     ReplacementFactory factory_;
     std::vector<std::unique_ptr<Staged>> staged_;
     QStringList owner_not_kept_;

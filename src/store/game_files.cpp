@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/program_texts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -39,6 +40,7 @@ QString game_file_path(const QString& game_folder, GameFile file)
 GameFileStore::GameFileStore(QStringList default_folders, QString note_folder,
                              ReplacementFactory replacement_factory)
     : default_folders_(std::move(default_folders))
+    , data_folder_(note_folder)
     , notes_(std::move(note_folder))
     , replacement_factory_(std::move(replacement_factory))
 {
@@ -180,22 +182,53 @@ Result<LoadedFile> GameFileStore::load_default_file(GameFile file) const
     return LoadedFile{std::move(lines).value(), source, {}};
 }
 
-QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder) const
+Result<GameFileStore::FolderLock> GameFileStore::lock_folder(const QString& game_folder,
+                                                             int wait_ms) const
+{
+    if (data_folder_.isEmpty())
+        return FolderLock();
+    // One folder under two spellings (a link, "..", a trailing separator) is one lock.
+    const QString native = native_path(game_folder);
+    QString canonical = QFileInfo(native).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QFileInfo(native).absoluteFilePath());
+    const QByteArray key =
+        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QString folder = QDir(data_folder_).filePath(QStringLiteral("locks"));
+    QDir().mkpath(folder);
+    auto lock = std::make_unique<QLockFile>(
+        QDir(folder).filePath(QString::fromLatin1(key) + QStringLiteral(".lock")));
+    // Never taken over for its age: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(wait_ms))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError)
+        return Failure{.code = FailureCode::folder_busy,
+                       .path = QDir::toNativeSeparators(QDir::cleanPath(native))};
+    // No lock file can be written there (a read-only data folder): a Save would fail on its
+    // backup anyway, which says why; a restore goes on unlocked as before.
+    return FolderLock();
+}
+
+QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder,
+                                                     bool* nameless) const
 {
     QStringList paths;
     for (GameFile file : edited_files)
         paths << game_file_path(game_folder, file);
-    return notes_.clean_up(game_folder, paths);
+    return notes_.clean_up(game_folder, paths, nameless);
 }
 
 Result<SavedFiles, WriteFailure>
-GameFileStore::save_game_files(const QString& game_folder,
-                               const std::vector<FileToSave>& files) const
+GameFileStore::save_game_files(const QString& game_folder, const std::vector<FileToSave>& files,
+                               const QString& backup) const
 {
     QStringList paths;
     for (const FileToSave& file : files)
         paths << game_file_path(game_folder, file.file);
     StagedWrite write(replacement_factory_);
+    // Another program may write a game file while this Save runs: it is not written over.
+    write.check_unchanged = true;
     // Folders made for a game file that was missing; taken away again when nothing is saved,
     // after the temporary files staged in them.
     QStringList made;
@@ -205,7 +238,15 @@ GameFileStore::save_game_files(const QString& game_folder,
         return WriteFailure{std::move(failure), paths, {}, {}};
     };
 
-    notes_.start(game_folder);
+    std::vector<SaveNotes::NotedFile> noted;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const FileToSave& file = files[static_cast<size_t>(i)];
+        noted.push_back(
+            {paths[i],
+             file.previous ? std::optional(SaveNotes::hash_of(*file.previous)) : std::nullopt,
+             SaveNotes::hash_of(file.bytes)});
+    }
+    notes_.start(game_folder, backup, noted);
     write.on_named_temporary = [this, &game_folder](const QString& temporary) {
         notes_.add_temporary(game_folder, temporary);
     };

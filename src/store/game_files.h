@@ -5,10 +5,12 @@
 #include "store/line_array.h"
 #include "store/save_notes.h"
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -118,9 +120,29 @@ public:
     // The default copy of a game file read into a new line array.
     Result<LoadedFile> load_default_file(GameFile file) const;
 
+    // One writer per game folder: every Save and restore holds the folder's lock from its first
+    // read of the game files to its last rename, so that two windows never save into one folder
+    // at once. The lock is a file in the user's data folder named by a hash of the folder's
+    // canonical path; the lock of a process that died is taken over, one held by a live process
+    // never, however long it is held (through an open question too). Waits up to `wait_ms` for
+    // a lock another window holds, then gives up (folder_busy). Without a user data folder there
+    // is nothing to lock with: the lock is empty then.
+    static constexpr int lock_wait_ms = 2000;
+    using FolderLock = std::unique_ptr<QLockFile>;
+    Result<FolderLock> lock_folder(const QString& game_folder, int wait_ms = lock_wait_ms) const;
+
     // Removes what an earlier Save into the folder that was killed halfway left beside the game
     // files, if one did; yields what it removed.
-    QStringList clean_up_interrupted_save(const QString& game_folder) const;
+    // `nameless` tells of a note (of an earlier version) that named no files, which removes none.
+    // Only while holding the folder's lock.
+    QStringList clean_up_interrupted_save(const QString& game_folder,
+                                          bool* nameless = nullptr) const;
+
+    // A Save into the folder that never ended (killed halfway), as its note tells of it.
+    std::optional<SaveNotes::Unfinished> unfinished_save(const QString& game_folder) const
+    {
+        return notes_.unfinished(game_folder);
+    }
 
     // Writes the files into the game folder all or nothing: every file is written to a temporary
     // file beside it first, and the originals are replaced, in the given order, only when all
@@ -128,8 +150,10 @@ public:
     // put back as they were read. A file must exist unless the file allows it to be created; a path
     // that holds something other than a regular file is never written. A Save that was not done
     // says why and what became of each file.
+    // `backup`: the one made right before, which the Save's note names.
     Result<SavedFiles, WriteFailure> save_game_files(const QString& game_folder,
-                                                     const std::vector<FileToSave>& files) const;
+                                                     const std::vector<FileToSave>& files,
+                                                     const QString& backup = {}) const;
 
     // The path of a default copy as found (the first folder that has it), or the path in the
     // first folder when no folder has it.
@@ -143,6 +167,7 @@ private:
                               QStringList& made) const;
 
     QStringList default_folders_;
+    QString data_folder_;
     SaveNotes notes_;
     ReplacementFactory replacement_factory_;
 };

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ferrowin {
 
 namespace {
@@ -18,15 +20,12 @@ namespace {
 // never older than it.
 constexpr qint64 clock_margin_ms = 2000;
 
-// The note: the game folder, the time, and after a line of its own the temporary files, one per
-// line.
+// The note: the game folder, the time, the backup ("backup: <path>"), each file replaced
+// ("file: <old hash or -> <new hash> <path>"), and after a line of its own the temporary files,
+// one per line.
 const QByteArray temporaries_header = QByteArrayLiteral("temporary files:");
-
-QDateTime made_at(const QFileInfo& file)
-{
-    const QDateTime birth = file.birthTime();
-    return birth.isValid() ? birth : file.lastModified();
-}
+const QByteArray backup_prefix = QByteArrayLiteral("backup: ");
+const QByteArray file_prefix = QByteArrayLiteral("file: ");
 
 } // namespace
 
@@ -44,7 +43,13 @@ QString SaveNotes::note_path(const QString& game_folder) const
         QStringLiteral("unfinished-saves/%1.txt").arg(QString::fromLatin1(key.left(16))));
 }
 
-bool SaveNotes::start(const QString& game_folder) const
+QByteArray SaveNotes::hash_of(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+bool SaveNotes::start(const QString& game_folder, const QString& backup,
+                      const std::vector<NotedFile>& files) const
 {
     if (folder_.isEmpty())
         return false;
@@ -55,10 +60,14 @@ bool SaveNotes::start(const QString& game_folder) const
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const QDateTime started = QDateTime::currentDateTimeUtc().addMSecs(-clock_margin_ms);
-    const QByteArray text = game_folder.toUtf8() + '\n' +
-                            started.toString(Qt::ISODateWithMs).toLatin1() + '\n' +
-                            temporaries_header + '\n';
-    return write_file_atomically(path, text).ok();
+    QByteArray text =
+        game_folder.toUtf8() + '\n' + started.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    if (!backup.isEmpty())
+        text += backup_prefix + QDir::cleanPath(backup).toUtf8() + '\n';
+    for (const NotedFile& file : files)
+        text += file_prefix + file.old_hash.value_or(QByteArrayLiteral("-")) + ' ' + file.new_hash +
+                ' ' + QDir::cleanPath(file.path).toUtf8() + '\n';
+    return write_file_atomically(path, text + temporaries_header + '\n').ok();
 }
 
 bool SaveNotes::add_temporary(const QString& game_folder, const QString& path) const
@@ -67,7 +76,7 @@ bool SaveNotes::add_temporary(const QString& game_folder, const QString& path) c
         return false;
     const QString note = note_path(game_folder);
     Result<QByteArray> text = read_whole_file(note, settings_file_limit);
-    // An older note without names already stands for every file that looks like this one.
+    // An older note without names names nothing more either.
     if (!text || !text->contains('\n' + temporaries_header + '\n'))
         return false;
     return write_file_atomically(note, text.value() + QDir::cleanPath(path).toUtf8() + '\n').ok();
@@ -93,41 +102,77 @@ std::optional<SaveNotes::Unfinished> SaveNotes::unfinished(const QString& game_f
     found.started = QDateTime::fromString(QString::fromLatin1(lines[1]), Qt::ISODateWithMs);
     if (!found.started.isValid())
         return std::nullopt;
-    if (lines.size() > 2 && lines[2] == temporaries_header) {
-        found.temporaries.emplace();
-        for (qsizetype i = 3; i < lines.size(); ++i) {
-            if (!lines[i].isEmpty())
-                found.temporaries->append(QString::fromUtf8(lines[i]));
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line == temporaries_header) {
+            found.temporaries.emplace();
+            for (qsizetype name = i + 1; name < lines.size(); ++name) {
+                if (!lines[name].isEmpty())
+                    found.temporaries->append(QString::fromUtf8(lines[name]));
+            }
+            break;
+        }
+        if (line.startsWith(backup_prefix)) {
+            found.backup = QString::fromUtf8(line.mid(backup_prefix.size()));
+        } else if (line.startsWith(file_prefix)) {
+            const QList<QByteArray> parts = line.mid(file_prefix.size()).split(' ');
+            if (parts.size() < 3)
+                continue;
+            NotedFile file;
+            if (parts[0] != "-")
+                file.old_hash = parts[0];
+            file.new_hash = parts[1];
+            file.path = QString::fromUtf8(
+                line.mid(file_prefix.size() + parts[0].size() + parts[1].size() + 2));
+            found.files.push_back(file);
         }
     }
     return found;
 }
 
-QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& game_files) const
+QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& game_files,
+                                bool* nameless) const
 {
-    const std::optional<Unfinished> unfinished_save = unfinished(game_folder);
-    if (!unfinished_save)
+    if (folder_.isEmpty())
         return {};
     QStringList removed;
-    for (const QString& game_file : game_files) {
-        const QFileInfo info(game_file);
-        const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                              .arg(QRegularExpression::escape(info.fileName())));
-        const QDir folder = info.absoluteDir();
-        for (const QFileInfo& entry :
-             folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            // Only what looks like a temporary file of that Save, and (where the note names them)
-            // is one.
-            if (!leftover.match(entry.fileName()).hasMatch() ||
-                made_at(entry) < unfinished_save->started)
-                continue;
-            if (unfinished_save->temporaries &&
-                !unfinished_save->temporaries->contains(QDir::cleanPath(entry.absoluteFilePath())))
-                continue;
-            // Named for the user, so in the system's own form.
-            if (QFile::remove(entry.absoluteFilePath()))
-                removed << QDir::toNativeSeparators(entry.absoluteFilePath());
-        }
+    // The note's own temporary files, of a run killed while writing it.
+    const QFileInfo note(note_path(game_folder));
+    for (const QFileInfo& entry : note.absoluteDir().entryInfoList(
+             {note.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << QDir::toNativeSeparators(entry.absoluteFilePath());
+    }
+    const std::optional<Unfinished> unfinished_save = unfinished(game_folder);
+    if (!unfinished_save) {
+        finish(game_folder);
+        return removed;
+    }
+    if (!unfinished_save->temporaries) {
+        // Without names it cannot tell its files from the user's: it removes none.
+        if (nameless)
+            *nameless = true;
+        finish(game_folder);
+        return removed;
+    }
+    for (const QString& temporary : *unfinished_save->temporaries) {
+        const QFileInfo entry(temporary);
+        // Only a temporary file beside a game file, named as the Save names them.
+        const bool beside_game_file =
+            std::any_of(game_files.begin(), game_files.end(), [&](const QString& game_file) {
+                const QFileInfo info(game_file);
+                return QDir::cleanPath(info.absolutePath()) ==
+                           QDir::cleanPath(entry.absolutePath()) &&
+                       QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                              .arg(QRegularExpression::escape(info.fileName())))
+                           .match(entry.fileName())
+                           .hasMatch();
+            });
+        if (!beside_game_file || entry.isSymLink() || !entry.isFile())
+            continue;
+        // Named for the user, so in the system's own form.
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << QDir::toNativeSeparators(entry.absoluteFilePath());
     }
     finish(game_folder);
     return removed;

@@ -96,7 +96,11 @@ RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, Q
     });
     connect(list_, &QListWidget::itemDoubleClicked, restore_, &QPushButton::click);
     retranslate();
-    list_->setCurrentRow(0);
+    // The backup the editor points to (the one made before a killed Save), else the newest.
+    const auto selected = std::find_if(backups_.begin(), backups_.end(),
+                                       [](const BackupEntry& entry) { return entry.selected; });
+    list_->setCurrentRow(
+        selected == backups_.end() ? 0 : static_cast<int>(selected - backups_.begin()));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro_);

@@ -5,12 +5,26 @@
 // fields ("changed: N") and the texts of the typed fields ("field name=text").
 //
 //   editor_as_user <program folder> name=text...
+//
+// Or, as another Ferrowin window saving into a game folder: takes the folder's lock, prints
+// "locked", and when a line comes in ends as if killed, without releasing it.
+//
+//   editor_as_user --hold-lock <user data folder> <game folder>
+//
+// Or a Save killed right before its `n`-th file replacement (its backup's files and the game files
+// counted together, from 1): the process ends there with exit code 3, as if killed.
+//
+//   editor_as_user --killed-at <n> <program folder> name=text...
 
 #include "editor_setup.h"
+#include "support/failing_file.h"
 
 #include <QCoreApplication>
 
+#include <QTextStream>
+
 #include <cstdio>
+#include <unistd.h>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -24,6 +38,26 @@ void print(const QString& line)
     std::printf("%s\n", flat.toUtf8().constData());
 }
 
+int replacements = 0;
+bool saving = false; // replacements are counted from the Save on
+
+class KilledAt : public ForwardingFile {
+public:
+    explicit KilledAt(int at)
+        : at_(at)
+    {
+    }
+    Outcome commit() override
+    {
+        if (saving && ++replacements == at_)
+            ::_exit(3);
+        return file_->commit();
+    }
+
+private:
+    int at_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -34,18 +68,36 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: editor_as_user <program folder> name=text...\n");
         return 2;
     }
-    const QString program = args[0];
+    if (args.size() == 3 && args[0] == QLatin1String("--hold-lock")) {
+        const GameFileStore store({}, args[1]);
+        Result<GameFileStore::FolderLock> lock = store.lock_folder(args[2], 0);
+        print(lock && lock.value() ? QStringLiteral("locked") : QStringLiteral("not locked"));
+        std::fflush(stdout);
+        QTextStream(stdin).readLine();
+        ::_exit(0);
+    }
+    int killed_at = 0;
+    QStringList rest = args;
+    if (args.size() > 2 && args[0] == QLatin1String("--killed-at")) {
+        killed_at = args[1].toInt();
+        rest = args.mid(2);
+    }
+    const QString program = rest[0];
     FakeWindow window;
-    Editor editor({program, program + "/user-config", program + "/user-data"}, window);
+    Editor editor({program, program + "/user-config", program + "/user-data"}, window,
+                  killed_at > 0 ? ReplacementFactory(
+                                      [killed_at] { return std::make_unique<KilledAt>(killed_at); })
+                                : ReplacementFactory(make_save_file));
     editor.start_up();
     QStringList names;
-    for (const QString& arg : args.mid(1)) {
+    for (const QString& arg : rest.mid(1)) {
         const QString name = arg.section(QLatin1Char('='), 0, 0);
         const QString text = arg.section(QLatin1Char('='), 1);
         window.set_field(name, text);
         editor.field_edited(field_named(name), text);
         names << name;
     }
+    saving = true;
     editor.save();
     for (const QString& message : window.messages)
         print("message: " + message);

@@ -109,6 +109,14 @@ void TestFailures::describes_every_failure_data()
         << "The game files were not loaded. " + unreadable_text +
                " Before that, actor.ltx was restored from its default copy."
         << false;
+    QTest::newRow("folder busy") << failure(C::folder_busy, folder)
+                                 << "Another Ferrowin window is saving into the folder \"" +
+                                        folder + "\" right now."
+                                 << false;
+    QTest::newRow("changed during a save")
+        << failure(C::changed_during_save, path, {}, {"3"})
+        << "Another program changed \"" + path + "\" while it was being saved (3 times in a row)."
+        << false;
     QTest::newRow("no backup folder")
         << failure(C::no_backup_folder) << "There is no folder for user data to keep a backup in."
         << false;

@@ -426,8 +426,8 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
     QVERIFY(QFile::remove(creatures + "/actor.ltx.mycopy"));
 
-    // A note of an earlier version names no files: it stands for all that look like one and are
-    // newer than it.
+    // A note of an earlier version names no files: it cannot tell the Save's files from the
+    // user's, and removes none.
     const QStringList again = run_store({"interrupted-save", notes, game.folder()}, false);
     QCOMPARE(again.value(0), QString("interrupted"));
     const QStringList note_files = QDir(notes + "/unfinished-saves").entryList(QDir::Files);
@@ -437,15 +437,20 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QVERIFY2(note_lines.contains(QDir::cleanPath(again.value(1)).toUtf8()),
              test::read_bytes(note).constData());
     test::write_bytes(note, note_lines[0] + '\n' + note_lines[1] + '\n');
-    QCOMPARE(store.clean_up_interrupted_save(game.folder()),
-             QStringList{test::native(again.value(1))});
+    bool nameless = false;
+    QVERIFY(store.clean_up_interrupted_save(game.folder(), &nameless).isEmpty());
+    QVERIFY(nameless);
+    QVERIFY(QFileInfo::exists(again.value(1)));
     QCOMPARE(test::read_bytes(creatures + "/actor.ltx.backup"), QByteArray("mine"));
+    QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+    QVERIFY(QFile::remove(again.value(1)));
     // A Save that ends, done or not, takes its note with it: after it there is nothing to clean up.
     const Result<SavedFiles, WriteFailure> saved =
         store.save_game_files(game.folder(), game.new_files(actor_bytes + "; a\n", system_bytes));
     QVERIFY2(saved.ok(), qPrintable(described(saved)));
     QVERIFY(store.clean_up_interrupted_save(game.folder()).isEmpty());
     QVERIFY(QDir(notes + "/unfinished-saves").isEmpty());
+    game.write(); // the files as the next Save reads them
     const GameFileStore failing({}, notes,
                                 test::failing_files(std::make_shared<test::FailurePlan>(
                                     test::FailurePlan().fail_commit(2))));

@@ -40,6 +40,8 @@ void FakeWindow::set_language_checked(int index, bool value)
 bool FakeWindow::ask(const QString& text, const QString&, const QString&)
 {
     questions.append(text);
+    if (while_asking)
+        while_asking();
     return !answers.isEmpty() && answers.takeFirst();
 }
 

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
+
 namespace ferrowin::test {
 
 // A field by the name the window gives its control ("novice_0", "textbox_36"), so that tests read
@@ -57,6 +59,7 @@ public:
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
+    std::function<void()> while_asking; // what happens while a question of ask() is open
     QList<SaveAnswer> save_answers;
     QStringList save_buttons; // the captions of the last Save / Discard / Cancel question
     QStringList recent_folders;
