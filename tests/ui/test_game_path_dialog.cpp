@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -493,14 +494,18 @@ void TestGamePathDialog::type_to_find_and_rows_stay_where_they_are()
     const QModelIndex alpha = host->index_of(home.path() + "/alpha");
     const QRect beta_rect = tree->visualRect(beta);
     const QRect alpha_rect = tree->visualRect(alpha);
+    const int scrolled = tree->verticalScrollBar()->value();
     double_click(tree, beta);
     QVERIFY(host->shows(home.path() + "/beta"));
     QVERIFY(tree->isExpanded(beta));
     QTRY_COMPARE(host->listed(home.path() + "/beta"), (QStringList{"one", "two"}));
-    // A scroll bar may come with the unfolded rows and narrow them; their places stay.
-    QCOMPARE(tree->visualRect(beta).topLeft(), beta_rect.topLeft());
-    QCOMPARE(tree->visualRect(alpha).topLeft(), alpha_rect.topLeft());
-    QCOMPARE(tree->indexAt(beta_rect.topLeft() + QPoint(4, 4)), beta);
+    // A scroll bar may come with the unfolded rows and narrow them; the view does not scroll, and
+    // the rows keep their places to each other. (Other programs' folders in the temporary
+    // folder, listed above them, may come and go meanwhile and move both alike.)
+    QCOMPARE(tree->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(tree->visualRect(beta).left(), beta_rect.left());
+    QCOMPARE(tree->visualRect(beta).top() - tree->visualRect(alpha).top(),
+             beta_rect.top() - alpha_rect.top());
     QCOMPARE(tree->indexBelow(beta).data().toString(), QStringLiteral("one"));
     QVERIFY(host->dialog->isVisible());
 }
