@@ -26,19 +26,29 @@ std::optional<SavedFiles> Editor::replace_game_files(
     if (!leftovers.isEmpty())
         report(text_of("[msg_interrupted_save_cleaned]").arg(leftovers.join(QStringLiteral(", "))),
                MessageIcon::information);
+    std::optional<Backup> made;
     if (!current.empty()) {
-        const Result<Backup> backup = backups_.make(folder, current);
+        Result<Backup> backup = backups_.make(folder, current);
         if (!backup) {
             report(sentences({no_backup, describe(backup.error())}), MessageIcon::critical);
             return std::nullopt;
         }
+        made = std::move(backup).value();
     }
     Result<SavedFiles, WriteFailure> saved = store_.save_game_files(folder, files);
     if (!saved) {
+        // A backup of files that are all as they were is no state of its own; where one was
+        // replaced, it may be the only copy of what was there, and the next prune counts it.
+        if (made && saved.error().left_new.empty() && saved.error().put_back.empty())
+            Backups::remove(*made);
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
-    backups_.prune(folder, kept_backup_count, also_keep.isEmpty() ? pinned_backup_ : also_keep);
+    // Never pruned: the backup just made, and the one a restore brings back.
+    QStringList keep{also_keep.isEmpty() ? pinned_backup_ : also_keep};
+    if (made)
+        keep << made->path;
+    backups_.prune(folder, kept_backup_count, keep);
     return std::move(saved).value();
 }
 

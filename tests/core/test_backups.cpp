@@ -3,6 +3,7 @@
 // game folder of any name. Game files and backups are compared byte for byte as they are on disk.
 
 #include "editor_setup.h"
+#include "store/backups.h"
 #include "store/save_notes.h"
 #include "support/failing_file.h"
 
@@ -57,8 +58,8 @@ QByteArray system_with(const QByteArray& line, const QByteArray& with)
 // When a backup was made, from its folder's name, which is in UTC.
 QDateTime made_at(const QString& backup)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
+    static const QRegularExpression name(QStringLiteral(
+        "^(?:\\d{6,}-)?(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
     const QRegularExpressionMatch match = name.match(QFileInfo(backup).fileName());
     if (!match.hasMatch())
         return {};
@@ -150,6 +151,31 @@ QByteArray conf_bytes(const QByteArray& folder, const QByteArray& language, bool
            folder + "\r\n[language]\r\n" + language + "\r\n";
 }
 
+// A clock the test sets, for the backups' store.
+struct FakeClock {
+    QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+};
+
+Clock clock_of(const std::shared_ptr<FakeClock>& clock)
+{
+    return [clock] {
+        return clock->now;
+    };
+}
+
+std::vector<std::pair<GameFile, QByteArray>> backup_files(const QByteArray& actor)
+{
+    return {{GameFile::actor, actor}, {GameFile::system, "system"}};
+}
+
+QByteArrayList actors_listed(const Backups& backups, const QString& game_folder)
+{
+    QByteArrayList actors;
+    for (const Backup& backup : backups.list(game_folder))
+        actors << read_bytes(Backups::file_path(backup, GameFile::actor));
+    return actors;
+}
+
 } // namespace
 
 class TestBackups : public QObject {
@@ -168,6 +194,14 @@ private slots:
     void a_backup_that_cannot_be_written_stops_the_save_data();
     void a_backup_that_cannot_be_written_stops_the_save();
     void a_backup_refused_to_an_unprivileged_user_stops_the_save();
+    void a_failed_save_keeps_its_backup_only_where_a_file_was_replaced_data();
+    void a_failed_save_keeps_its_backup_only_where_a_file_was_replaced();
+
+    void the_last_backup_made_is_the_newest_whatever_the_clock_data();
+    void the_last_backup_made_is_the_newest_whatever_the_clock();
+    void pruning_removes_only_backups_and_links_as_links();
+    void backups_of_earlier_versions_are_listed_before_the_numbered();
+    void a_moved_game_folder_s_backups_are_found_by_its_name();
 
     void the_list_counts_the_values_that_differ_data();
     void the_list_counts_the_values_that_differ();
@@ -549,6 +583,161 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
     QCOMPARE(s.backups().size(), 1);
     QVERIFY2(gives_a_reason(messages[0]), qPrintable(all));
 #endif
+}
+
+// A Save that fails before it replaced either file leaves no backup behind; one that replaced a
+// file keeps the backup it made, since that may be the only copy of what was there.
+void TestBackups::a_failed_save_keeps_its_backup_only_where_a_file_was_replaced_data()
+{
+    QTest::addColumn<int>("failed_commit"); // counted from the Save's first
+    QTest::addColumn<int>("backups_added");
+
+    QTest::newRow("actor.ltx not replaced") << 1 << 0;
+    QTest::newRow("system.ltx not replaced, actor.ltx put back") << 2 << 1;
+}
+
+void TestBackups::a_failed_save_keeps_its_backup_only_where_a_file_was_replaced()
+{
+    QFETCH(int, failed_commit);
+    QFETCH(int, backups_added);
+
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("textbox_36", "80");
+    s.editor->save();
+    QCOMPARE(s.backups().size(), 1);
+
+    auto plan = std::make_shared<FailurePlan>();
+    Restarted editor(s, failing_files(plan));
+    plan->fail_commit(static_cast<int>(plan->commits.size()) + failed_commit);
+    editor.type("textbox_36", "90");
+    editor.editor.save();
+    QCOMPARE(editor.window.messages.size(), 1);
+    QCOMPARE(s.backups().size(), 1 + backups_added);
+}
+
+// ---- backups by number ----
+
+void TestBackups::the_last_backup_made_is_the_newest_whatever_the_clock_data()
+{
+    QTest::addColumn<QDateTime>("later"); // the clock at the last backup
+
+    const QDateTime start(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+    QTest::newRow("stepped back a minute") << start.addSecs(20 - 60);
+    QTest::newRow("stepped back a year") << start.addYears(-1);
+    QTest::newRow("the same millisecond") << start.addSecs(20);
+    QTest::newRow("in the year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+void TestBackups::the_last_backup_made_is_the_newest_whatever_the_clock()
+{
+    QFETCH(QDateTime, later);
+
+    QTemporaryDir data;
+    auto clock = std::make_shared<FakeClock>();
+    const Backups backups(data.path(), make_save_file, clock_of(clock));
+    const QString game = data.path() + "/game";
+    const QDateTime start = clock->now;
+    for (int i = 0; i <= 20; ++i) {
+        clock->now = start.addSecs(i);
+        QVERIFY(backups.make(game, backup_files("actor " + QByteArray::number(i))));
+        backups.prune(game, kept_backup_count);
+    }
+    clock->now = later;
+    const Result<Backup> last = backups.make(game, backup_files("last"));
+    QVERIFY(last);
+    backups.prune(game, kept_backup_count, {last->path});
+
+    // The first, the last one made, and the 19 before it.
+    QByteArrayList expected{"last"};
+    for (int i = 20; i >= 2; --i)
+        expected << "actor " + QByteArray::number(i);
+    expected << "actor 0";
+    QCOMPARE(actors_listed(backups, game), expected);
+    QCOMPARE(backups.list(game).front().made, later);
+
+    // Twenty more, and it is pruned like any other.
+    clock->now = start.addSecs(100);
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(backups.make(game, backup_files("more")));
+        backups.prune(game, kept_backup_count);
+    }
+    expected = QByteArrayList(20, "more") << "actor 0";
+    QCOMPARE(actors_listed(backups, game), expected);
+}
+
+void TestBackups::pruning_removes_only_backups_and_links_as_links()
+{
+    QTemporaryDir data;
+    const Backups backups(data.path());
+    const QString game = data.path() + "/game";
+    QVERIFY(backups.make(game, backup_files("first")));
+    const QDir folder(backups.folder_of(game));
+
+    // Somewhere else, reached by a link that is named as a backup is.
+    write_bytes(data.path() + "/elsewhere/keep.txt", "the user's");
+    QVERIFY(QFile::link(data.path() + "/elsewhere",
+                        folder.filePath("000002-2026-01-01T00-00-00-000Z")));
+    QVERIFY(
+        QFile::link(data.path() + "/nowhere", folder.filePath("000003-2026-01-01T00-00-00-000Z")));
+    // What the user put there.
+    write_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/actor.ltx"), "old");
+    write_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/mine.txt"), "the user's");
+    write_bytes(folder.filePath("my notes/notes.txt"), "the user's");
+    write_bytes(folder.filePath("000005-2026-01-01T00-00-00-000Z"), "a file");
+
+    for (int i = 0; i < 21; ++i) {
+        QVERIFY(backups.make(game, backup_files("more")));
+        backups.prune(game, kept_backup_count);
+    }
+    QCOMPARE(actors_listed(backups, game), QByteArrayList(20, "more") << "first");
+    QCOMPARE(read_bytes(data.path() + "/elsewhere/keep.txt"), QByteArray("the user's"));
+    for (const char* link : {"000002-2026-01-01T00-00-00-000Z", "000003-2026-01-01T00-00-00-000Z"})
+        QVERIFY2(!QFileInfo(folder.filePath(link)).isSymLink(), link);
+    QCOMPARE(read_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/actor.ltx")),
+             QByteArray("old"));
+    QCOMPARE(read_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/mine.txt")),
+             QByteArray("the user's"));
+    QCOMPARE(read_bytes(folder.filePath("my notes/notes.txt")), QByteArray("the user's"));
+    QCOMPARE(read_bytes(folder.filePath("000005-2026-01-01T00-00-00-000Z")), QByteArray("a file"));
+}
+
+void TestBackups::backups_of_earlier_versions_are_listed_before_the_numbered()
+{
+    QTemporaryDir data;
+    auto clock = std::make_shared<FakeClock>();
+    const Backups backups(data.path(), make_save_file, clock_of(clock));
+    const QString game = data.path() + "/game";
+    const QDir folder(backups.folder_of(game));
+    // Named by their time alone, later than the clock says now.
+    for (const char* name :
+         {"2030-01-01T00-00-00-000Z", "2030-01-01T00-00-00-000Z-2", "2029-01-01T00-00-00-000Z"})
+        write_bytes(folder.filePath(QString(name) + "/actor.ltx"), name);
+    write_bytes(folder.filePath("first-backup.txt"), "2029-01-01T00-00-00-000Z");
+
+    QVERIFY(backups.make(game, backup_files("new")));
+    QCOMPARE(actors_listed(backups, game),
+             (QByteArrayList{"new", "2030-01-01T00-00-00-000Z-2", "2030-01-01T00-00-00-000Z",
+                             "2029-01-01T00-00-00-000Z"}));
+    QVERIFY(backups.list(game).back().first);
+    QCOMPARE(backups.list(game)[1].made, QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+void TestBackups::a_moved_game_folder_s_backups_are_found_by_its_name()
+{
+    QTemporaryDir data;
+    const Backups backups(data.path());
+    const QString before = data.path() + "/before/Game";
+    QVERIFY(backups.make(before, backup_files("before")));
+    QVERIFY(backups.make(data.path() + "/Other", backup_files("other")));
+
+    const QString after = data.path() + "/after/Game";
+    QVERIFY(backups.list(after).empty());
+    const std::vector<Backup> found = backups.list_elsewhere(after);
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(read_bytes(Backups::file_path(found[0], GameFile::actor)), QByteArray("before"));
+    QCOMPARE(found[0].game_folder, before);
+    QVERIFY(backups.list_elsewhere(before).empty());
 }
 
 // ---- the list of backups and a restore ----
