@@ -10,6 +10,49 @@
 
 namespace ferrowin {
 
+namespace {
+
+// A backup's files as read, or why it cannot be restored: one that cannot be read, that holds
+// neither game file, or whose actor.ltx has no immunity section at all.
+struct ReadBackup {
+    std::optional<LineArray> held[2]; // by edited_files; none where the backup lacks the file
+    std::optional<Failure> refused;
+};
+
+ReadBackup read_backup(const Backup& backup)
+{
+    ReadBackup read;
+    for (size_t i = 0; i < 2; ++i) {
+        const QString path = Backups::file_path(backup, edited_files[i]);
+        if (!path_exists(path))
+            continue;
+        Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
+        Result<LineArray> lines =
+            bytes ? LineArray::from_bytes(bytes.value(), {}) : Result<LineArray>(bytes.error());
+        if (!lines) {
+            read.refused = lines.error();
+            return read;
+        }
+        read.held[i] = std::move(lines).value();
+    }
+    if (!read.held[0] && !read.held[1]) {
+        read.refused = Failure{.code = FailureCode::no_longer_exists,
+                               .path = QDir::toNativeSeparators(backup.path)};
+        return read;
+    }
+    if (read.held[0]) {
+        const FileValues values = read_file_values(*read.held[0]);
+        if (std::none_of(values.sections.begin(), values.sections.end(),
+                         [](const SectionPlace& place) { return place.found(); }))
+            read.refused = Failure{
+                .code = FailureCode::backup_without_immunities,
+                .path = QDir::toNativeSeparators(Backups::file_path(backup, GameFile::actor))};
+    }
+    return read;
+}
+
+} // namespace
+
 QString Editor::first_backup_folder(const QString& game_folder) const
 {
     const std::optional<Backup> first = backups_.first(game_folder);
@@ -72,34 +115,22 @@ void Editor::restore_backup()
                                            store_.read_game_file(folder, GameFile::system)};
     std::vector<BackupEntry> entries;
     for (const Backup& backup : listed_backups_) {
-        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}};
-        // A backup that a restore made into a folder lacking a game file holds only the other
-        // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
-        std::optional<LineArray> held[2];
-        const LineArray* then_files[2] = {nullptr, nullptr};
-        for (size_t i = 0; i < 2; ++i) {
-            const QString path = Backups::file_path(backup, edited_files[i]);
-            if (!path_exists(path)) {
-                if (now_files[i])
-                    then_files[i] = &now_files[i].value();
-                continue;
-            }
-            Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
-            Result<LineArray> lines =
-                bytes ? LineArray::from_bytes(bytes.value(), {}) : Result<LineArray>(bytes.error());
-            if (!lines) {
-                entry.differing = BackupEntry::unreadable;
-                break;
-            }
-            held[i] = std::move(lines).value();
-            then_files[i] = &*held[i];
-        }
-        // A backup holds at least one of the files; one without either has lost them.
-        if (!held[0] && !held[1])
+        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}, {}};
+        ReadBackup read = read_backup(backup);
+        if (read.refused) {
             entry.differing = BackupEntry::unreadable;
-        if (entry.differing == BackupEntry::unreadable) {
+            entry.refused = describe(*read.refused);
             entries.push_back(entry);
             continue;
+        }
+        // A backup that a restore made into a folder lacking a game file holds only the other
+        // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
+        const LineArray* then_files[2] = {nullptr, nullptr};
+        for (size_t i = 0; i < 2; ++i) {
+            if (read.held[i])
+                then_files[i] = &*read.held[i];
+            else if (now_files[i])
+                then_files[i] = &now_files[i].value();
         }
         if (!now_files[0] || !now_files[1] || !then_files[0] || !then_files[1]) {
             entry.differing = BackupEntry::not_compared;
@@ -137,13 +168,40 @@ void Editor::restore_chosen_backup(int index)
         return;
     }
 
-    // A backup holds at least one of the files; one without either has lost them.
-    if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
-        !path_exists(Backups::file_path(chosen, GameFile::system))) {
-        report(sentences({nothing, text_of("[msg_backup_lost_its_files]")
-                                       .arg(QDir::toNativeSeparators(chosen.path))}),
+    // A damaged backup is never restored; one that lacks values the game files have now only
+    // when the user says so.
+    const ReadBackup read = read_backup(chosen);
+    if (read.refused) {
+        report(sentences({nothing, read.refused->code == FailureCode::no_longer_exists
+                                       ? text_of("[msg_backup_lost_its_files]")
+                                             .arg(QDir::toNativeSeparators(chosen.path))
+                                       : describe(*read.refused)}),
                MessageIcon::critical);
         return;
+    }
+    {
+        const Result<LineArray> now_files[] = {store_.read_game_file(folder, GameFile::actor),
+                                               store_.read_game_file(folder, GameFile::system)};
+        const LineArray* then_files[2] = {nullptr, nullptr};
+        for (size_t i = 0; i < 2; ++i)
+            then_files[i] = read.held[i]   ? &*read.held[i]
+                            : now_files[i] ? &now_files[i].value()
+                                           : nullptr;
+        if (now_files[0] && then_files[0]) {
+            const FileValues now = read_file_values(now_files[0].value(),
+                                                    now_files[1] ? &now_files[1].value() : nullptr);
+            const FileValues then = read_file_values(*then_files[0], then_files[1]);
+            QStringList lacking;
+            for (FieldId field : all_fields) {
+                if (now.at(field) && !then.at(field))
+                    lacking << field_name(field);
+            }
+            if (!lacking.isEmpty() &&
+                !window_.ask(
+                    text_of("[question_restore_lacking]").arg(lacking.join(QStringLiteral(", "))),
+                    text_of("[restore_button]"), text_of("[button_cancel]")))
+                return;
+        }
     }
 
     // The backup's files, and the game files as they are now (a missing one is recreated). A

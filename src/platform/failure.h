@@ -36,9 +36,10 @@ enum class FailureCode {
     game_files_not_loaded,    // no path; args: the files restored before; cause
 
     // Backups.
-    no_backup_folder,   // no path: there is no folder for the user's data
-    no_backup_written,  // path: the game folder's backup folder; cause
-    backup_not_renamed, // path: the backup as it is being written; args: its name when done
+    no_backup_folder,          // no path: there is no folder for the user's data
+    no_backup_written,         // path: the game folder's backup folder; cause
+    backup_not_renamed,        // path: the backup as it is being written; args: its name when done
+    backup_without_immunities, // path: the backup's actor.ltx, which has no immunity section
 
     // Settings and languages.
     settings_unreadable,  // cause

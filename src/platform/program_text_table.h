@@ -312,6 +312,12 @@ inline constexpr ProgramText program_texts[] = {
     {"[reason_settings_not_writable]", "\"%1\" kann nicht geschrieben werden"},
     {"[reason_settings_nowhere]",
      "weder \"%1\" noch eine Datei im Ordner \"%2\" kann geschrieben werden"},
+    {"[msg_backup_without_immunities]",
+     "\"%1\" hat keinen der vier Abschnitte der Immunitäten: Diese Sicherung ist beschädigt."},
+    {"[restore_damaged]", "beschädigt, kann nicht zurückgeholt werden"},
+    {"[question_restore_lacking]",
+     "Der Sicherung fehlen Werte, die die Spieldateien jetzt haben: %1. Nach dem Zurückholen "
+     "fehlen sie auch in den Spieldateien. Trotzdem zurückholen?"},
     {"[msg_settings_not_stored]", "Die Einstellungen können nicht gespeichert werden: %1. Das "
                                   "Programm arbeitet mit den Einstellungen dieser Sitzung weiter."},
     {"[msg_settings_not_written]", "Die Einstellungsdatei wurde nicht geschrieben. %1"},

@@ -23,7 +23,8 @@ QString entry_text(const BackupEntry& backup)
     // The same form as the messages use, whatever the language and the system's locale.
     const QString when = backup.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString differing =
-        backup.differing == BackupEntry::unreadable     ? text_of("[restore_unreadable]")
+        !backup.refused.isEmpty()                       ? text_of("[restore_damaged]")
+        : backup.differing == BackupEntry::unreadable   ? text_of("[restore_unreadable]")
         : backup.differing == BackupEntry::not_compared ? text_of("[restore_not_compared]")
         : backup.differing == 0                         ? text_of("[restore_same_values]")
         : backup.differing == 1                         ? text_of("[restore_one_differs]")
@@ -139,8 +140,10 @@ void RestoreDialog::show_changes()
         return;
     }
     const BackupEntry& backup = backups_[static_cast<std::size_t>(row)];
-    changes_->setText(backup.changes.empty() ? entry_text(backup)
-                                             : changes_text(backup, shown_changes));
+    // A damaged one says why its restore is refused.
+    changes_->setText(!backup.refused.isEmpty() ? sentences({entry_text(backup), backup.refused})
+                      : backup.changes.empty()  ? entry_text(backup)
+                                                : changes_text(backup, shown_changes));
 }
 
 } // namespace ferrowin

@@ -215,6 +215,10 @@ private slots:
     void a_backup_without_one_file_restores_the_other();
     void a_backup_that_lost_both_files_is_refused();
     void a_restore_is_all_or_nothing();
+    void a_damaged_backup_is_marked_and_refused_data();
+    void a_damaged_backup_is_marked_and_refused();
+    void a_backup_lacking_values_is_restored_only_when_asked_data();
+    void a_backup_lacking_values_is_restored_only_when_asked();
     void a_restore_keeps_owner_and_mode();
 
     void the_first_backup_stands_in_for_missing_default_copies_data();
@@ -1082,6 +1086,89 @@ void TestBackups::a_restore_is_all_or_nothing()
              qPrintable(editor.window.status()));
     QCOMPARE(QDir(s.game.path() + "/gamedata/config").entryList(QDir::Files | QDir::Hidden),
              QStringList{"system.ltx"});
+}
+
+void TestBackups::a_damaged_backup_is_marked_and_refused_data()
+{
+    QTest::addColumn<QByteArray>("actor"); // the backup's actor.ltx
+    QTest::addColumn<bool>("as_folder");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray whole = join_lines(actor_lines());
+    const QString no_section = "keinen der vier Abschnitte";
+    QTest::newRow("empty") << QByteArray() << false << no_section;
+    QTest::newRow("cut short") << whole.left(20) << false << no_section;
+    QTest::newRow("random bytes") << QByteArray("\x93\x1f\xe2\x07\x88~\x01pq\xfe\xc3", 11) << false
+                                  << QString();
+    QTest::newRow("a folder") << QByteArray() << true << QString();
+}
+
+void TestBackups::a_damaged_backup_is_marked_and_refused()
+{
+    QFETCH(QByteArray, actor);
+    QFETCH(bool, as_folder);
+    QFETCH(QString, reason);
+
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    s.type("novice_0", "0.2");
+    s.editor->save();
+    const QString newest = s.backups().value(1);
+    QVERIFY(QFile::remove(newest + "/actor.ltx"));
+    if (as_folder)
+        QVERIFY(QDir(newest).mkdir("actor.ltx"));
+    else
+        write_bytes(newest + "/actor.ltx", actor);
+    const Files before = files_of(s);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(2));
+    QCOMPARE(s.window.backups[0].differing, BackupEntry::unreadable);
+    QVERIFY(!s.window.backups[0].refused.isEmpty());
+    QVERIFY(s.window.backups[1].refused.isEmpty());
+    s.editor->restore_chosen_backup(0);
+    QCOMPARE(s.window.messages.size(), 1);
+    const QString message = s.window.messages[0];
+    QVERIFY2(message.contains(native(newest)) && message.contains(reason), qPrintable(message));
+    VERIFY_UNTOUCHED(s, before);
+}
+
+void TestBackups::a_backup_lacking_values_is_restored_only_when_asked_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("restored") << true;
+}
+
+void TestBackups::a_backup_lacking_values_is_restored_only_when_asked()
+{
+    QFETCH(bool, answer);
+
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    const QString backup = s.backups().value(0);
+    const QByteArray lacking = actor_with({{novice_burn_line, {}}, {jump_speed_line, {}}});
+    write_bytes(backup + "/actor.ltx", lacking);
+    const Files before = files_of(s);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(1));
+    QVERIFY(s.window.backups[0].refused.isEmpty());
+    s.window.answers = {answer};
+    s.editor->restore_chosen_backup(0);
+    QCOMPARE(s.window.questions.size(), 1);
+    const QString question = s.window.questions[0];
+    QVERIFY2(question.contains("Novice – Feuer"), qPrintable(question));
+    if (answer) {
+        QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+        QCOMPARE(s.actor(), lacking);
+    } else {
+        VERIFY_UNTOUCHED(s, before);
+    }
 }
 
 void TestBackups::a_restore_keeps_owner_and_mode()

@@ -120,6 +120,10 @@ void TestFailures::describes_every_failure_data()
     QTest::newRow("backup not renamed")
         << failure(C::backup_not_renamed, folder, {}, {other})
         << "The backup folder \"" + folder + "\" cannot be renamed to \"" + other + "\"." << false;
+    QTest::newRow("backup without immunities")
+        << failure(C::backup_without_immunities, path)
+        << "\"" + path + "\" has none of the four immunity sections: this backup is damaged."
+        << false;
     QTest::newRow("settings unreadable")
         << caused_by(failure(C::settings_unreadable), unreadable)
         << "The settings file could not be read, so the program starts without its settings. " +
