@@ -315,6 +315,8 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_backup_without_immunities]",
      "\"%1\" hat keinen der vier Abschnitte der Immunitäten: Diese Sicherung ist beschädigt."},
     {"[restore_damaged]", "beschädigt, kann nicht zurückgeholt werden"},
+    {"[msg_settings_left_alone]",
+     "Das Programm arbeitet mit seinen eingebauten Einstellungen und ändert die Datei nicht."},
     {"[question_restore_lacking]",
      "Der Sicherung fehlen Werte, die die Spieldateien jetzt haben: %1. Nach dem Zurückholen "
      "fehlen sie auch in den Spieldateien. Trotzdem zurückholen?"},

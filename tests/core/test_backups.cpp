@@ -228,6 +228,10 @@ private slots:
     void a_game_folder_is_remembered_across_a_restart_data();
     void a_game_folder_is_remembered_across_a_restart();
     void conf_goes_back_to_the_code_page_when_the_folder_fits();
+    void a_refused_conf_is_never_written_data();
+    void a_refused_conf_is_never_written();
+    void a_conf_naming_no_game_folder_opens_the_folder_dialog_data();
+    void a_conf_naming_no_game_folder_opens_the_folder_dialog();
     void a_conf_of_an_earlier_version_is_read_as_before_data();
     void a_conf_of_an_earlier_version_is_read_as_before();
 };
@@ -1386,6 +1390,61 @@ void TestBackups::conf_goes_back_to_the_code_page_when_the_folder_fits()
     Restarted again(s);
     QCOMPARE(again.editor.game_folder(), s.game.path());
     QCOMPARE(read_bytes(s.conf_path()), conf_bytes(s.game.path().toUtf8(), " 0 ", false));
+}
+
+void TestBackups::a_refused_conf_is_never_written_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // after the five lines naming the game folder
+
+    QTest::newRow("over 1 MiB") << QByteArray(1024 * 1024, ';');
+    QTest::newRow("too many lines") << QByteArray(32'768 * 2, '\n');
+}
+
+void TestBackups::a_refused_conf_is_never_written()
+{
+    QFETCH(QByteArray, tail);
+
+    EditorSetup s;
+    s.write_conf(s.game.path(), "1");
+    const QByteArray conf = read_bytes(s.conf_path()) + tail;
+    write_bytes(s.conf_path(), conf);
+    s.start();
+    QCOMPARE(s.window.messages.size(), 1);
+    // In the language the test before left applied.
+    QVERIFY2(s.window.messages[0].contains("eingebauten Einstellungen") ||
+                 s.window.messages[0].contains("built-in settings"),
+             qPrintable(s.window.messages[0]));
+    QVERIFY(s.window.dialog_open);
+    QCOMPARE(s.editor->select_game_folder(s.game.path()), Editor::FolderChoice::accepted);
+    s.editor->apply_language(1);
+    QCOMPARE(read_bytes(s.conf_path()), conf);
+}
+
+void TestBackups::a_conf_naming_no_game_folder_opens_the_folder_dialog_data()
+{
+    QTest::addColumn<QString>("below"); // the folder conf names, below an empty folder
+
+    QTest::newRow("the empty folder") << QString();
+    QTest::newRow("through \"..\"") << "/bin/..";
+    QTest::newRow("its gamedata") << "/gamedata";
+}
+
+void TestBackups::a_conf_naming_no_game_folder_opens_the_folder_dialog()
+{
+    QFETCH(QString, below);
+
+    QTemporaryDir empty;
+    QVERIFY(QDir(empty.path()).mkpath("bin") && QDir(empty.path()).mkpath("gamedata"));
+    EditorSetup s;
+    s.write_conf(empty.path() + below);
+    s.start();
+    QVERIFY(s.window.dialog_open);
+    QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"bin", "gamedata"}));
+    QVERIFY(QDir(empty.path() + "/bin")
+                .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QVERIFY(QDir(empty.path() + "/gamedata")
+                .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void TestBackups::a_conf_of_an_earlier_version_is_read_as_before_data()
