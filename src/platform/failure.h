@@ -34,6 +34,7 @@ enum class FailureCode {
     game_folder_missing,      // args: the first folder below the game folder, the game folder
     unreadable_after_restore, // cause: why the file, just restored, cannot be read
     game_files_not_loaded,    // no path; args: the files restored before; cause
+    utf16_file,               // the file is in UTF-16, which the game does not read
 
     // Backups.
     no_backup_folder,          // no path: there is no folder for the user's data

@@ -315,6 +315,8 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_backup_without_immunities]",
      "\"%1\" hat keinen der vier Abschnitte der Immunitäten: Diese Sicherung ist beschädigt."},
     {"[restore_damaged]", "beschädigt, kann nicht zurückgeholt werden"},
+    {"[msg_utf16_file]", "\"%1\" ist in UTF-16 gespeichert; der Editor liest nur Dateien in "
+                         "Windows-1252 oder UTF-8."},
     {"[msg_settings_left_alone]",
      "Das Programm arbeitet mit seinen eingebauten Einstellungen und ändert die Datei nicht."},
     {"[question_restore_lacking]",
