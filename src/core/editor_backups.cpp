@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ferrowin {
 
@@ -106,6 +107,11 @@ void Editor::restore_backup()
     }
     listed_folder_ = folder;
     listed_backups_ = backups_.list(folder);
+    // Then those kept for a folder of the same name elsewhere: this one, most likely, before it
+    // was moved.
+    const std::size_t own_count = listed_backups_.size();
+    for (Backup& backup : backups_.list_elsewhere(folder))
+        listed_backups_.push_back(std::move(backup));
     if (listed_backups_.empty()) {
         report(text_of("[msg_no_backups_yet]").arg(folder), MessageIcon::information);
         return;
@@ -114,8 +120,13 @@ void Editor::restore_backup()
     const Result<LineArray> now_files[] = {store_.read_game_file(folder, GameFile::actor),
                                            store_.read_game_file(folder, GameFile::system)};
     std::vector<BackupEntry> entries;
-    for (const Backup& backup : listed_backups_) {
-        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}, {}};
+    for (std::size_t index = 0; index < listed_backups_.size(); ++index) {
+        const Backup& backup = listed_backups_[index];
+        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}, {}, {}};
+        if (index >= own_count)
+            entry.elsewhere = backup.game_folder.isEmpty()
+                                  ? QDir::toNativeSeparators(QFileInfo(backup.path).path())
+                                  : backup.game_folder;
         ReadBackup read = read_backup(backup);
         if (read.refused) {
             entry.differing = BackupEntry::unreadable;

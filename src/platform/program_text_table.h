@@ -317,6 +317,7 @@ inline constexpr ProgramText program_texts[] = {
     {"[restore_damaged]", "beschädigt, kann nicht zurückgeholt werden"},
     {"[msg_utf16_file]", "\"%1\" ist in UTF-16 gespeichert; der Editor liest nur Dateien in "
                          "Windows-1252 oder UTF-8."},
+    {"[restore_other_places]", "Andere Orte mit dem Namen dieses Ordners:"},
     {"[msg_settings_left_alone]",
      "Das Programm arbeitet mit seinen eingebauten Einstellungen und ändert die Datei nicht."},
     {"[question_restore_lacking]",

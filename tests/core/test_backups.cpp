@@ -202,6 +202,7 @@ private slots:
     void pruning_removes_only_backups_and_links_as_links();
     void backups_of_earlier_versions_are_listed_before_the_numbered();
     void a_moved_game_folder_s_backups_are_found_by_its_name();
+    void a_moved_game_folder_s_backups_are_offered_for_a_restore();
 
     void the_list_counts_the_values_that_differ_data();
     void the_list_counts_the_values_that_differ();
@@ -390,8 +391,12 @@ void TestBackups::a_game_folder_s_backups_are_found_by_its_real_path()
     const QStringList games = backup_game_folders(s.user_data());
     QCOMPARE(games.size(), 2);
     QCOMPARE(backups_in(games[0]).size() + backups_in(games[1]).size(), 3);
+    // Its own first; the others' after them, each naming the folder it was made of.
     again.editor.restore_backup();
-    QCOMPARE(again.window.backups.size(), size_t(1));
+    QCOMPARE(again.window.backups.size(), size_t(3));
+    QCOMPARE(again.window.backups[0].elsewhere, QString());
+    QCOMPARE(again.window.backups[1].elsewhere, s.game.path());
+    QCOMPARE(again.window.backups[2].elsewhere, link);
 }
 
 void TestBackups::twenty_two_saves_keep_the_first_and_the_last_twenty()
@@ -746,6 +751,31 @@ void TestBackups::a_moved_game_folder_s_backups_are_found_by_its_name()
     QCOMPARE(read_bytes(Backups::file_path(found[0], GameFile::actor)), QByteArray("before"));
     QCOMPARE(found[0].game_folder, before);
     QVERIFY(backups.list_elsewhere(before).empty());
+}
+
+void TestBackups::a_moved_game_folder_s_backups_are_offered_for_a_restore()
+{
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    const QByteArray before_save = join_lines(actor_lines());
+
+    // The game folder as it is after a move: the same name, another place.
+    QTemporaryDir parent;
+    const QString moved = parent.path() + "/" + QDir(s.game.path()).dirName();
+    write_bytes(moved + "/bin/XR_3DA.exe", {});
+    write_bytes(moved + "/gamedata/config/creatures/actor.ltx", s.actor());
+    write_bytes(moved + "/gamedata/config/system.ltx", s.system());
+    QCOMPARE(s.editor->select_game_folder(moved), Editor::FolderChoice::accepted);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(1));
+    QCOMPARE(s.window.backups[0].elsewhere, s.game.path());
+    QCOMPARE(s.window.backups[0].differing, 1);
+    s.editor->restore_chosen_backup(0);
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(read_bytes(moved + "/gamedata/config/creatures/actor.ltx"), before_save);
 }
 
 // ---- the list of backups and a restore ----
