@@ -106,6 +106,9 @@ void Editor::remember_folder(const QString& folder)
 
 void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
 {
+    // A conf that was refused stays as it is: it still holds what the user chose.
+    if (conf_refused_)
+        return;
     Outcome written = (conf_.*writer)(game_folder_, language_index_);
     if (!written && !conf_warning_shown_) {
         conf_warning_shown_ = true;
@@ -127,10 +130,12 @@ void Editor::start_up()
         }
     }
     Result<QStringList> read = conf_.read();
-    if (read)
+    if (read) {
         conf_lines = read.value();
-    else
-        report(describe(read.error()));
+    } else {
+        conf_refused_ = true;
+        report(sentences({describe(read.error()), text_of("[msg_settings_left_alone]")}));
+    }
     game_folder_ = read_game_folder(conf_lines, game_folder_);
 
     languages_.discover();
@@ -143,6 +148,9 @@ void Editor::start_up()
         folder_usable = false;
         report(text_of("[msg_game_folder_gone]").arg(game_folder_));
     }
+    // Nor is anything made in a folder that is no game folder: the user chooses one.
+    if (folder_usable && !holds_game_executable(game_folder_))
+        folder_usable = false;
     if (!folder_usable) {
         window_.set_main_visible(false);
         window_.show_game_folder_dialog();

@@ -212,6 +212,7 @@ private:
     int language_index_ = 0;
     QStringList ui_languages_ = QLocale::system().uiLanguages();
     bool conf_warning_shown_ = false;
+    bool conf_refused_ = false;       // conf could not be read: it is never written in this run
     std::function<QString()> status_; // the status text's maker, for a language switch
     QStringList cut_languages_;       // language files whose over-long texts the user was told of
 

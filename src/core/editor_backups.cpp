@@ -11,6 +11,49 @@
 
 namespace ferrowin {
 
+namespace {
+
+// A backup's files as read, or why it cannot be restored: one that cannot be read, that holds
+// neither game file, or whose actor.ltx has no immunity section at all.
+struct ReadBackup {
+    std::optional<LineArray> held[2]; // by edited_files; none where the backup lacks the file
+    std::optional<Failure> refused;
+};
+
+ReadBackup read_backup(const Backup& backup)
+{
+    ReadBackup read;
+    for (size_t i = 0; i < 2; ++i) {
+        const QString path = Backups::file_path(backup, edited_files[i]);
+        if (!path_exists(path))
+            continue;
+        Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
+        Result<LineArray> lines =
+            bytes ? LineArray::from_bytes(bytes.value(), {}) : Result<LineArray>(bytes.error());
+        if (!lines) {
+            read.refused = lines.error();
+            return read;
+        }
+        read.held[i] = std::move(lines).value();
+    }
+    if (!read.held[0] && !read.held[1]) {
+        read.refused = Failure{.code = FailureCode::no_longer_exists,
+                               .path = QDir::toNativeSeparators(backup.path)};
+        return read;
+    }
+    if (read.held[0]) {
+        const FileValues values = read_file_values(*read.held[0]);
+        if (std::none_of(values.sections.begin(), values.sections.end(),
+                         [](const SectionPlace& place) { return place.found(); }))
+            read.refused = Failure{
+                .code = FailureCode::backup_without_immunities,
+                .path = QDir::toNativeSeparators(Backups::file_path(backup, GameFile::actor))};
+    }
+    return read;
+}
+
+} // namespace
+
 QString Editor::first_backup_folder(const QString& game_folder) const
 {
     const std::optional<Backup> first = backups_.first(game_folder);
@@ -26,17 +69,22 @@ Editor::replace_game_files(const QString& folder,
     // What a Save or restore into this folder that was killed halfway left goes first; this
     // one's own note takes the place of that one's.
     clean_up_leftovers(folder);
-    QString made;
+    std::optional<Backup> made;
     if (!current.empty()) {
-        const Result<Backup> backup = backups_.make(folder, current);
+        Result<Backup> backup = backups_.make(folder, current);
         if (!backup) {
             report(sentences({no_backup, describe(backup.error())}), MessageIcon::critical);
             return std::nullopt;
         }
-        made = backup->path;
+        made = std::move(backup).value();
     }
-    Result<SavedFiles, WriteFailure> saved = store_.save_game_files(folder, files, made);
+    Result<SavedFiles, WriteFailure> saved =
+        store_.save_game_files(folder, files, made ? made->path : QString());
     if (!saved) {
+        // A backup of files that are all as they were is no state of its own; where one was
+        // replaced, it may be the only copy of what was there, and the next prune counts it.
+        if (made && saved.error().left_new.empty() && saved.error().put_back.empty())
+            Backups::remove(*made);
         if (changed_on_disk && saved.error().failure.code == FailureCode::changed_during_save &&
             saved.error().left_new.empty()) {
             *changed_on_disk = saved.error();
@@ -45,7 +93,11 @@ Editor::replace_game_files(const QString& folder,
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
-    backups_.prune(folder, kept_backup_count, also_keep.isEmpty() ? pinned_backup_ : also_keep);
+    // Never pruned: the backup just made, and the one a restore brings back.
+    QStringList keep{also_keep.isEmpty() ? pinned_backup_ : also_keep};
+    if (made)
+        keep << made->path;
+    backups_.prune(folder, kept_backup_count, keep);
     return std::move(saved).value();
 }
 
@@ -83,6 +135,11 @@ void Editor::list_backups(const QString& folder, const QString& selected)
 {
     listed_folder_ = folder;
     listed_backups_ = backups_.list(folder);
+    // Then those kept for a folder of the same name elsewhere: this one, most likely, before it
+    // was moved.
+    const std::size_t own_count = listed_backups_.size();
+    for (Backup& backup : backups_.list_elsewhere(folder))
+        listed_backups_.push_back(std::move(backup));
     if (listed_backups_.empty()) {
         report(text_of("[msg_no_backups_yet]").arg(folder), MessageIcon::information);
         return;
@@ -91,36 +148,29 @@ void Editor::list_backups(const QString& folder, const QString& selected)
     const Result<LineArray> now_files[] = {store_.read_game_file(folder, GameFile::actor),
                                            store_.read_game_file(folder, GameFile::system)};
     std::vector<BackupEntry> entries;
-    for (const Backup& backup : listed_backups_) {
-        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}};
+    for (std::size_t index = 0; index < listed_backups_.size(); ++index) {
+        const Backup& backup = listed_backups_[index];
+        BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}, {}, {}};
         entry.selected = !selected.isEmpty() && QDir::cleanPath(backup.path) == selected;
-        // A backup that a restore made into a folder lacking a game file holds only the other
-        // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
-        std::optional<LineArray> held[2];
-        const LineArray* then_files[2] = {nullptr, nullptr};
-        for (size_t i = 0; i < 2; ++i) {
-            const QString path = Backups::file_path(backup, edited_files[i]);
-            if (!path_exists(path)) {
-                if (now_files[i])
-                    then_files[i] = &now_files[i].value();
-                continue;
-            }
-            Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
-            Result<LineArray> lines =
-                bytes ? LineArray::from_bytes(bytes.value(), {}) : Result<LineArray>(bytes.error());
-            if (!lines) {
-                entry.differing = BackupEntry::unreadable;
-                break;
-            }
-            held[i] = std::move(lines).value();
-            then_files[i] = &*held[i];
-        }
-        // A backup holds at least one of the files; one without either has lost them.
-        if (!held[0] && !held[1])
+        if (index >= own_count)
+            entry.elsewhere = backup.game_folder.isEmpty()
+                                  ? QDir::toNativeSeparators(QFileInfo(backup.path).path())
+                                  : backup.game_folder;
+        ReadBackup read = read_backup(backup);
+        if (read.refused) {
             entry.differing = BackupEntry::unreadable;
-        if (entry.differing == BackupEntry::unreadable) {
+            entry.refused = describe(*read.refused);
             entries.push_back(entry);
             continue;
+        }
+        // A backup that a restore made into a folder lacking a game file holds only the other
+        // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
+        const LineArray* then_files[2] = {nullptr, nullptr};
+        for (size_t i = 0; i < 2; ++i) {
+            if (read.held[i])
+                then_files[i] = &*read.held[i];
+            else if (now_files[i])
+                then_files[i] = &now_files[i].value();
         }
         if (!now_files[0] || !now_files[1] || !then_files[0] || !then_files[1]) {
             entry.differing = BackupEntry::not_compared;
@@ -164,13 +214,40 @@ void Editor::restore_chosen_backup(int index)
         return;
     }
 
-    // A backup holds at least one of the files; one without either has lost them.
-    if (!path_exists(Backups::file_path(chosen, GameFile::actor)) &&
-        !path_exists(Backups::file_path(chosen, GameFile::system))) {
-        report(sentences({nothing, text_of("[msg_backup_lost_its_files]")
-                                       .arg(QDir::toNativeSeparators(chosen.path))}),
+    // A damaged backup is never restored; one that lacks values the game files have now only
+    // when the user says so.
+    const ReadBackup read = read_backup(chosen);
+    if (read.refused) {
+        report(sentences({nothing, read.refused->code == FailureCode::no_longer_exists
+                                       ? text_of("[msg_backup_lost_its_files]")
+                                             .arg(QDir::toNativeSeparators(chosen.path))
+                                       : describe(*read.refused)}),
                MessageIcon::critical);
         return;
+    }
+    {
+        const Result<LineArray> now_files[] = {store_.read_game_file(folder, GameFile::actor),
+                                               store_.read_game_file(folder, GameFile::system)};
+        const LineArray* then_files[2] = {nullptr, nullptr};
+        for (size_t i = 0; i < 2; ++i)
+            then_files[i] = read.held[i]   ? &*read.held[i]
+                            : now_files[i] ? &now_files[i].value()
+                                           : nullptr;
+        if (now_files[0] && then_files[0]) {
+            const FileValues now = read_file_values(now_files[0].value(),
+                                                    now_files[1] ? &now_files[1].value() : nullptr);
+            const FileValues then = read_file_values(*then_files[0], then_files[1]);
+            QStringList lacking;
+            for (FieldId field : all_fields) {
+                if (now.at(field) && !then.at(field))
+                    lacking << field_name(field);
+            }
+            if (!lacking.isEmpty() &&
+                !window_.ask(
+                    text_of("[question_restore_lacking]").arg(lacking.join(QStringLiteral(", "))),
+                    text_of("[restore_button]"), text_of("[button_cancel]")))
+                return;
+        }
     }
 
     // The backup's files, and the game files as they are now (a missing one is recreated). A

@@ -25,6 +25,10 @@ struct BackupEntry {
     static constexpr int not_compared = -2; // the game files now cannot be read
     int differing = 0;
     bool first = false; // the game as it was before the editor first changed it
+    QString refused{};  // why a restore of it is refused (it is damaged); empty when it is not
+    // For a backup of another game folder of the same name (this one before it moved): the game
+    // folder it was made of. Those come after this folder's own.
+    QString elsewhere{};
     // Each value that differs: the field's name ("Novice – Fire"), and its value in the game files
     // now and in the backup, as messages show values.
     struct Change {

@@ -74,6 +74,10 @@ QString describe(const Failure& failure)
         return text_of("[msg_no_backup_written]").arg(path, cause);
     case FailureCode::backup_not_renamed:
         return text_of("[msg_backup_not_renamed]").arg(path, first);
+    case FailureCode::utf16_file:
+        return text_of("[msg_utf16_file]").arg(path);
+    case FailureCode::backup_without_immunities:
+        return text_of("[msg_backup_without_immunities]").arg(path);
     case FailureCode::settings_unreadable:
         return text_of("[msg_settings_unreadable]").arg(cause);
     case FailureCode::settings_not_stored:

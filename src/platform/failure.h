@@ -37,11 +37,13 @@ enum class FailureCode {
     folder_busy,              // path: the game folder, which another window is saving into
     changed_during_save,      // another program changed the file while it was being saved;
                               // args: how many times in a row, if more than once
+    utf16_file,               // the file is in UTF-16, which the game does not read
 
     // Backups.
-    no_backup_folder,   // no path: there is no folder for the user's data
-    no_backup_written,  // path: the game folder's backup folder; cause
-    backup_not_renamed, // path: the backup as it is being written; args: its name when done
+    no_backup_folder,          // no path: there is no folder for the user's data
+    no_backup_written,         // path: the game folder's backup folder; cause
+    backup_not_renamed,        // path: the backup as it is being written; args: its name when done
+    backup_without_immunities, // path: the backup's actor.ltx, which has no immunity section
 
     // Settings and languages.
     settings_unreadable,  // cause

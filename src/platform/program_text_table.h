@@ -323,6 +323,17 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_changed_during_save]",
      "Ein anderes Programm hat \"%1\" geändert, während es gespeichert "
      "wurde (%2-mal nacheinander)."},
+    {"[msg_backup_without_immunities]",
+     "\"%1\" hat keinen der vier Abschnitte der Immunitäten: Diese Sicherung ist beschädigt."},
+    {"[restore_damaged]", "beschädigt, kann nicht zurückgeholt werden"},
+    {"[msg_utf16_file]", "\"%1\" ist in UTF-16 gespeichert; der Editor liest nur Dateien in "
+                         "Windows-1252 oder UTF-8."},
+    {"[restore_other_places]", "Andere Orte mit dem Namen dieses Ordners:"},
+    {"[msg_settings_left_alone]",
+     "Das Programm arbeitet mit seinen eingebauten Einstellungen und ändert die Datei nicht."},
+    {"[question_restore_lacking]",
+     "Der Sicherung fehlen Werte, die die Spieldateien jetzt haben: %1. Nach dem Zurückholen "
+     "fehlen sie auch in den Spieldateien. Trotzdem zurückholen?"},
     {"[msg_settings_not_stored]", "Die Einstellungen können nicht gespeichert werden: %1. Das "
                                   "Programm arbeitet mit den Einstellungen dieser Sitzung weiter."},
     {"[msg_settings_not_written]", "Die Einstellungsdatei wurde nicht geschrieben. %1"},

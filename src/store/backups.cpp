@@ -19,22 +19,71 @@ namespace ferrowin {
 
 namespace {
 
-const QString name_format = QStringLiteral("yyyy-MM-ddTHH-mm-ss-zzz");
 const QString first_marker = QStringLiteral("first-backup.txt");
 const QString about_file = QStringLiteral("game-folder.txt");
 
-// "2026-12-13T00-40-05-123Z", or with "-2", "-3" ... after it when that is taken.
+// "000042-2026-12-13T00-40-05-123Z"; those of earlier versions have no number before the time,
+// and may have "-2", "-3" ... after it when two were made in one millisecond. A clock far off
+// gives a year of more than four digits.
 const QRegularExpression
-    backup_name(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
+    backup_name(QStringLiteral("^(?:(\\d{6,18})-)?(\\d{4,})-(\\d\\d)-(\\d\\d)T(\\d\\d)-(\\d\\d)-("
+                               "\\d\\d)-(\\d{3})Z(?:-(\\d+))?$"));
 
-QDateTime made_at(const QString& name)
+struct NameParts {
+    qint64 number = 0;
+    QDateTime made;
+    int same_millisecond = 1;
+};
+
+std::optional<NameParts> name_parts(const QString& name)
 {
     const QRegularExpressionMatch match = backup_name.match(name);
     if (!match.hasMatch())
-        return {};
-    QDateTime made = QDateTime::fromString(match.captured(1), name_format);
-    made.setTimeSpec(Qt::UTC);
-    return made;
+        return std::nullopt;
+    NameParts parts;
+    parts.number = match.captured(1).toLongLong();
+    const auto at = [&](int i) {
+        return match.captured(i).toInt();
+    };
+    parts.made = QDateTime(QDate(at(2), at(3), at(4)), QTime(at(5), at(6), at(7), at(8)), Qt::UTC);
+    if (!match.captured(9).isEmpty())
+        parts.same_millisecond = at(9);
+    return parts;
+}
+
+QString name_of(qint64 number, const QDateTime& made)
+{
+    const QDate date = made.date();
+    const QTime time = made.time();
+    const auto two = [](int n) {
+        return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    };
+    return QStringLiteral("%1-%2-%3-%4T%5-%6-%7-%8Z")
+        .arg(number, 6, 10, QLatin1Char('0'))
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(two(date.month()), two(date.day()), two(time.hour()), two(time.minute()),
+             two(time.second()))
+        .arg(time.msec(), 3, 10, QLatin1Char('0'));
+}
+
+// A folder named as a backup is, that holds anything a backup never does, is the user's.
+bool holds_only_backup_files(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(names.begin(), names.end(), [](const QString& name) {
+        return name == file_name(GameFile::actor) || name == file_name(GameFile::system) ||
+               name == about_file;
+    });
+}
+
+bool is_link(const QFileInfo& info)
+{
+    return info.isSymLink()
+#if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0)
+           || info.isJunction()
+#endif
+        ;
 }
 
 // A renamed folder is only durable once its parent folder is synced.
@@ -54,10 +103,11 @@ void sync_folder(const QString& folder)
 
 } // namespace
 
-Backups::Backups(QString data_folder, ReplacementFactory replacement_factory)
+Backups::Backups(QString data_folder, ReplacementFactory replacement_factory, Clock clock)
     : root_(data_folder.isEmpty() ? QString()
                                   : QDir(data_folder).filePath(QStringLiteral("backups")))
     , replacement_factory_(std::move(replacement_factory))
+    , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
 }
 
@@ -89,22 +139,42 @@ Result<Backup> Backups::make(const QString& game_folder,
     const QString folder = folder_of(game_folder);
     if (Outcome made = make_folders(folder); !made)
         return made.error();
-    const bool first = list(game_folder).empty();
+    const std::vector<Backup> before = list(game_folder);
+    const bool first = before.empty();
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QString name = now.toString(name_format) + QLatin1Char('Z');
-    for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++n)
-        name = now.toString(name_format) + QStringLiteral("Z-%1").arg(n);
-    const QString partial =
-        QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
-    QDir(partial).removeRecursively();
+    // One above the highest number there, whatever the clock says; a name that is taken (by a
+    // folder another window is writing) is passed over.
+    QDateTime now = clock_().toUTC();
+    if (!now.isValid() || now.date().year() < 1)
+        now = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    qint64 number = 1;
+    for (const Backup& backup : before)
+        number = std::max(number, backup.number + 1);
     const auto not_written = [&](const Failure& why) {
         return caused_by(
             {.code = FailureCode::no_backup_written, .path = QDir::toNativeSeparators(folder)},
             why);
     };
-    if (Outcome made = make_folders(partial); !made)
-        return not_written(made.error());
+    QString name;
+    QString partial;
+    for (int tries = 0;; ++tries, ++number) {
+        name = name_of(number, now);
+        partial = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
+        const auto taken = [&] {
+            return QFileInfo::exists(QDir(folder).filePath(name)) ||
+                   QFileInfo(partial).isSymLink() || QFileInfo::exists(partial);
+        };
+        if (tries < 100 && taken())
+            continue;
+        if (QDir().mkdir(partial))
+            break;
+        if (tries < 100 && taken())
+            continue;
+        // Why it cannot be made, in the system's words.
+        if (Outcome made = make_folders(partial); !made)
+            return not_written(made.error());
+        break;
+    }
     auto give_up = [&](Failure failure) {
         QDir(partial).removeRecursively();
         return failure;
@@ -132,35 +202,73 @@ Result<Backup> Backups::make(const QString& game_folder,
                                                replacement_factory_);
         Q_UNUSED(marked); // without the mark the oldest backup counts as the first
     }
-    return Backup{done, made_at(name), first};
+    return Backup{done, now, first, number, game_folder};
 }
 
 std::vector<Backup> Backups::list(const QString& game_folder) const
 {
-    std::vector<Backup> found;
     if (root_.isEmpty())
-        return found;
-    const QDir folder(folder_of(game_folder));
+        return {};
+    return list_in(folder_of(game_folder));
+}
+
+std::vector<Backup> Backups::list_in(const QString& backup_folder) const
+{
+    std::vector<Backup> found;
+    const QDir folder(backup_folder);
     QString first_name;
     if (Result<QByteArray> marker =
             read_whole_file(folder.filePath(first_marker), settings_file_limit))
         first_name = QString::fromUtf8(marker->trimmed());
-    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QDateTime made = made_at(name);
-        if (made.isValid())
-            found.push_back({folder.filePath(name), made, name == first_name});
+    // Links too, even those that lead nowhere: prune() removes them as links.
+    std::vector<std::pair<Backup, int>> numbered;
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const std::optional<NameParts> parts = name_parts(entry.fileName());
+        if (!parts || !(entry.isDir() || is_link(entry)) ||
+            (!is_link(entry) && !holds_only_backup_files(entry.filePath())))
+            continue;
+        Backup backup{
+            entry.filePath(), parts->made, entry.fileName() == first_name, parts->number, {}};
+        if (Result<QByteArray> about =
+                read_whole_file(folder.filePath(entry.fileName() + QLatin1Char('/') + about_file),
+                                settings_file_limit))
+            backup.game_folder = QString::fromUtf8(about.value()).section(QLatin1Char('\n'), 1, 1);
+        numbered.emplace_back(std::move(backup), parts->same_millisecond);
     }
-    // The newest first; of two made in one millisecond the later has the higher number after it.
-    auto number = [](const Backup& backup) {
-        const QString suffix = backup_name.match(QFileInfo(backup.path).fileName()).captured(2);
-        return suffix.isEmpty() ? 1 : suffix.mid(1).toInt();
-    };
-    std::stable_sort(found.begin(), found.end(), [&](const Backup& a, const Backup& b) {
-        return a.made != b.made ? a.made > b.made : number(a) > number(b);
+    // The newest first: by number; those without one by their time, and of two made in one
+    // millisecond the later has the higher number after it.
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) {
+        if (a.first.number != b.first.number)
+            return a.first.number > b.first.number;
+        return a.first.made != b.first.made ? a.first.made > b.first.made : a.second > b.second;
     });
+    for (auto& each : numbered)
+        found.push_back(std::move(each.first));
     if (!found.empty() &&
         std::none_of(found.begin(), found.end(), [](const Backup& b) { return b.first; }))
         found.back().first = true;
+    return found;
+}
+
+std::vector<Backup> Backups::list_elsewhere(const QString& game_folder) const
+{
+    std::vector<Backup> found;
+    if (root_.isEmpty())
+        return found;
+    const QString own = QFileInfo(folder_of(game_folder)).fileName();
+    const QString readable = own.left(own.lastIndexOf(QLatin1Char('-')));
+    const QRegularExpression same_name(QLatin1Char('^') + QRegularExpression::escape(readable) +
+                                       QStringLiteral("-[0-9a-f]{6,40}$"));
+    const QDir root(root_);
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (name == own || !same_name.match(name).hasMatch())
+            continue;
+        for (Backup& backup : list_in(root.filePath(name)))
+            found.push_back(std::move(backup));
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Backup& a, const Backup& b) { return a.made > b.made; });
     return found;
 }
 
@@ -173,13 +281,30 @@ std::optional<Backup> Backups::first(const QString& game_folder) const
     return std::nullopt;
 }
 
-void Backups::prune(const QString& game_folder, int keep, const QString& also_keep) const
+void Backups::prune(const QString& game_folder, int keep, const QStringList& also_keep) const
 {
     const std::vector<Backup> all = list(game_folder);
     for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < all.size(); ++i) {
-        if (!all[i].first && all[i].path != also_keep)
-            QDir(all[i].path).removeRecursively();
+        if (!all[i].first && !also_keep.contains(all[i].path))
+            remove(all[i]);
     }
+}
+
+void Backups::remove(const Backup& backup)
+{
+    const QFileInfo info(backup.path);
+    if (is_link(info)) {
+        QFile::remove(backup.path);
+        return;
+    }
+    if (!info.isDir())
+        return;
+    // Only what a backup holds; whatever else came into it since stays, and so does the folder.
+    const QDir folder(backup.path);
+    for (const QString& name :
+         {file_name(GameFile::actor), file_name(GameFile::system), about_file})
+        QFile::remove(folder.filePath(name));
+    QDir().rmdir(backup.path);
 }
 
 } // namespace ferrowin

@@ -22,6 +22,9 @@ Result<LineArray> read_lines(const QString& path)
     Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
     if (!bytes)
         return bytes.error();
+    // Saved as UTF-16 by some text editor: every other byte a zero, and no section found.
+    if (bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xFE\xFF"))
+        return Failure{.code = FailureCode::utf16_file, .path = path};
     return LineArray::from_bytes(std::move(bytes).value(), path);
 }
 

@@ -6,6 +6,7 @@
 #include "ui/window_fit.h"
 
 #include <QDialogButtonBox>
+#include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,13 +24,16 @@ QString entry_text(const BackupEntry& backup)
     // The same form as the messages use, whatever the language and the system's locale.
     const QString when = backup.made.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString differing =
-        backup.differing == BackupEntry::unreadable     ? text_of("[restore_unreadable]")
+        !backup.refused.isEmpty()                       ? text_of("[restore_damaged]")
+        : backup.differing == BackupEntry::unreadable   ? text_of("[restore_unreadable]")
         : backup.differing == BackupEntry::not_compared ? text_of("[restore_not_compared]")
         : backup.differing == 0                         ? text_of("[restore_same_values]")
         : backup.differing == 1                         ? text_of("[restore_one_differs]")
                                 : text_of("[restore_many_differ]").arg(backup.differing);
     if (backup.first)
         differing += QStringLiteral(" – ") + text_of("[restore_first_backup]");
+    if (!backup.elsewhere.isEmpty())
+        differing += QStringLiteral(" – ") + backup.elsewhere;
     return when + QStringLiteral("  (") + differing + QLatin1Char(')');
 }
 
@@ -65,8 +69,18 @@ RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, Q
     intro_->setWordWrap(true);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("backup_list"));
-    for (std::size_t i = 0; i < backups_.size(); ++i)
+    for (std::size_t i = 0; i < backups_.size(); ++i) {
+        if (!backups_[i].elsewhere.isEmpty() && (i == 0 || backups_[i - 1].elsewhere.isEmpty())) {
+            auto* heading = new QListWidgetItem(list_);
+            heading->setFlags(Qt::NoItemFlags);
+            QFont font = heading->font();
+            font.setBold(true);
+            heading->setFont(font);
+            entry_of_row_.push_back(-1);
+        }
         list_->addItem(QString());
+        entry_of_row_.push_back(static_cast<int>(i));
+    }
     changes_ = new QLabel(this);
     changes_->setObjectName(QStringLiteral("backup_changes"));
     changes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -82,25 +96,30 @@ RestoreDialog::RestoreDialog(Editor& editor, std::vector<BackupEntry> backups, Q
     take_values_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
     take_values_->setObjectName(QStringLiteral("take_values"));
     connect(take_values_, &QPushButton::clicked, this, [this] {
-        const int row = list_->currentRow();
+        const int index = entry_at(list_->currentRow());
         accept();
-        editor_.take_backup_values(row);
+        editor_.take_backup_values(index);
     });
     cancel_ = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
     cancel_->setObjectName(QStringLiteral("cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(restore_, &QPushButton::clicked, this, [this] {
-        const int row = list_->currentRow();
+        const int index = entry_at(list_->currentRow());
         accept();
-        editor_.restore_chosen_backup(row);
+        editor_.restore_chosen_backup(index);
     });
     connect(list_, &QListWidget::itemDoubleClicked, restore_, &QPushButton::click);
     retranslate();
-    // The backup the editor points to (the one made before a killed Save), else the newest.
+    // The backup the editor points to (the one made before a killed Save), else the newest; the
+    // first row is a heading when only other places have backups.
     const auto selected = std::find_if(backups_.begin(), backups_.end(),
                                        [](const BackupEntry& entry) { return entry.selected; });
     list_->setCurrentRow(
-        selected == backups_.end() ? 0 : static_cast<int>(selected - backups_.begin()));
+        selected == backups_.end()
+            ? (entry_at(0) < 0 ? 1 : 0)
+            : static_cast<int>(std::find(entry_of_row_.begin(), entry_of_row_.end(),
+                                         selected - backups_.begin()) -
+                               entry_of_row_.begin()));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro_);
@@ -119,8 +138,14 @@ void RestoreDialog::retranslate()
 {
     setWindowTitle(text_of("[restore_caption]"));
     intro_->setText(text_of("[restore_intro]"));
-    for (std::size_t i = 0; i < backups_.size(); ++i) {
-        QListWidgetItem* item = list_->item(static_cast<int>(i));
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        const int index = entry_at(row);
+        if (index < 0) {
+            item->setText(text_of("[restore_other_places]"));
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(index);
         item->setText(entry_text(backups_[i]));
         item->setToolTip(backups_[i].changes.empty()
                              ? QString()
@@ -137,14 +162,23 @@ void RestoreDialog::retranslate()
 // The highlighted backup's changes; where none are known, what its line says of it.
 void RestoreDialog::show_changes()
 {
-    const int row = list_->currentRow();
-    if (row < 0 || row >= static_cast<int>(backups_.size())) {
+    const int index = entry_at(list_->currentRow());
+    if (index < 0) {
         changes_->clear();
         return;
     }
-    const BackupEntry& backup = backups_[static_cast<std::size_t>(row)];
-    changes_->setText(backup.changes.empty() ? entry_text(backup)
-                                             : changes_text(backup, shown_changes));
+    const BackupEntry& backup = backups_[static_cast<std::size_t>(index)];
+    // A damaged one says why its restore is refused.
+    changes_->setText(!backup.refused.isEmpty() ? sentences({entry_text(backup), backup.refused})
+                      : backup.changes.empty()  ? entry_text(backup)
+                                                : changes_text(backup, shown_changes));
+}
+
+int RestoreDialog::entry_at(int row) const
+{
+    return row >= 0 && row < static_cast<int>(entry_of_row_.size())
+               ? entry_of_row_[static_cast<std::size_t>(row)]
+               : -1;
 }
 
 } // namespace ferrowin

@@ -213,22 +213,24 @@ QStringList backup_game_folders(const QString& user_data_folder)
 
 QStringList backups_in(const QString& game_backups_folder)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3}Z)(?:-(\\d+))?$"));
-    std::vector<std::tuple<QString, int, QString>> found;
+    // "000042-2026-12-13T00-40-05-123Z"; those of earlier versions without the number, and with
+    // "-2" ... after two made in one millisecond.
+    static const QRegularExpression name(QStringLiteral(
+        "^(?:(\\d{6,})-)?(\\d{4,}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3}Z)(?:-(\\d+))?$"));
+    std::vector<std::tuple<qint64, QString, int, QString>> found;
     const QDir folder(game_backups_folder);
     for (const QString& entry :
          folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QRegularExpressionMatch match = name.match(entry);
         if (match.hasMatch())
-            found.emplace_back(match.captured(1),
-                               match.captured(2).isEmpty() ? 1 : match.captured(2).toInt(),
+            found.emplace_back(match.captured(1).toLongLong(), match.captured(2),
+                               match.captured(3).isEmpty() ? 1 : match.captured(3).toInt(),
                                folder.filePath(entry));
     }
     std::sort(found.begin(), found.end());
     QStringList paths;
     for (const auto& each : found)
-        paths << std::get<2>(each);
+        paths << std::get<3>(each);
     return paths;
 }
 

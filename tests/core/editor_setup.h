@@ -41,8 +41,9 @@ FieldId field_named(const QString& name);
 quint64 inode_of(const QString& path);
 
 // The backups below <user data folder>/backups/, looked up on disk: the folders that each hold
-// the backups of one game folder, the backups in one of them (oldest first, by the time in their
-// names and then the "-2", "-3" ... that a taken name gets), and the backups of all of them.
+// the backups of one game folder, the backups in one of them (oldest first, by their number, then
+// the time in their names and then the "-2", "-3" ... that a taken name gets), and the backups of
+// all of them.
 QStringList backup_game_folders(const QString& user_data_folder);
 QStringList backups_in(const QString& game_backups_folder);
 QStringList backup_folders(const QString& user_data_folder);

@@ -3,6 +3,7 @@
 // game folder of any name. Game files and backups are compared byte for byte as they are on disk.
 
 #include "editor_setup.h"
+#include "store/backups.h"
 #include "store/save_notes.h"
 #include "support/failing_file.h"
 
@@ -57,8 +58,8 @@ QByteArray system_with(const QByteArray& line, const QByteArray& with)
 // When a backup was made, from its folder's name, which is in UTC.
 QDateTime made_at(const QString& backup)
 {
-    static const QRegularExpression name(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
+    static const QRegularExpression name(QStringLiteral(
+        "^(?:\\d{6,}-)?(\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\d-\\d{3})Z(-\\d+)?$"));
     const QRegularExpressionMatch match = name.match(QFileInfo(backup).fileName());
     if (!match.hasMatch())
         return {};
@@ -150,6 +151,31 @@ QByteArray conf_bytes(const QByteArray& folder, const QByteArray& language, bool
            folder + "\r\n[language]\r\n" + language + "\r\n";
 }
 
+// A clock the test sets, for the backups' store.
+struct FakeClock {
+    QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+};
+
+Clock clock_of(const std::shared_ptr<FakeClock>& clock)
+{
+    return [clock] {
+        return clock->now;
+    };
+}
+
+std::vector<std::pair<GameFile, QByteArray>> backup_files(const QByteArray& actor)
+{
+    return {{GameFile::actor, actor}, {GameFile::system, "system"}};
+}
+
+QByteArrayList actors_listed(const Backups& backups, const QString& game_folder)
+{
+    QByteArrayList actors;
+    for (const Backup& backup : backups.list(game_folder))
+        actors << read_bytes(Backups::file_path(backup, GameFile::actor));
+    return actors;
+}
+
 } // namespace
 
 class TestBackups : public QObject {
@@ -168,6 +194,15 @@ private slots:
     void a_backup_that_cannot_be_written_stops_the_save_data();
     void a_backup_that_cannot_be_written_stops_the_save();
     void a_backup_refused_to_an_unprivileged_user_stops_the_save();
+    void a_failed_save_keeps_its_backup_only_where_a_file_was_replaced_data();
+    void a_failed_save_keeps_its_backup_only_where_a_file_was_replaced();
+
+    void the_last_backup_made_is_the_newest_whatever_the_clock_data();
+    void the_last_backup_made_is_the_newest_whatever_the_clock();
+    void pruning_removes_only_backups_and_links_as_links();
+    void backups_of_earlier_versions_are_listed_before_the_numbered();
+    void a_moved_game_folder_s_backups_are_found_by_its_name();
+    void a_moved_game_folder_s_backups_are_offered_for_a_restore();
 
     void the_list_counts_the_values_that_differ_data();
     void the_list_counts_the_values_that_differ();
@@ -181,6 +216,10 @@ private slots:
     void a_backup_without_one_file_restores_the_other();
     void a_backup_that_lost_both_files_is_refused();
     void a_restore_is_all_or_nothing();
+    void a_damaged_backup_is_marked_and_refused_data();
+    void a_damaged_backup_is_marked_and_refused();
+    void a_backup_lacking_values_is_restored_only_when_asked_data();
+    void a_backup_lacking_values_is_restored_only_when_asked();
     void a_restore_keeps_owner_and_mode();
 
     void the_first_backup_stands_in_for_missing_default_copies_data();
@@ -190,6 +229,10 @@ private slots:
     void a_game_folder_is_remembered_across_a_restart_data();
     void a_game_folder_is_remembered_across_a_restart();
     void conf_goes_back_to_the_code_page_when_the_folder_fits();
+    void a_refused_conf_is_never_written_data();
+    void a_refused_conf_is_never_written();
+    void a_conf_naming_no_game_folder_opens_the_folder_dialog_data();
+    void a_conf_naming_no_game_folder_opens_the_folder_dialog();
     void a_conf_of_an_earlier_version_is_read_as_before_data();
     void a_conf_of_an_earlier_version_is_read_as_before();
 };
@@ -348,8 +391,12 @@ void TestBackups::a_game_folder_s_backups_are_found_by_its_real_path()
     const QStringList games = backup_game_folders(s.user_data());
     QCOMPARE(games.size(), 2);
     QCOMPARE(backups_in(games[0]).size() + backups_in(games[1]).size(), 3);
+    // Its own first; the others' after them, each naming the folder it was made of.
     again.editor.restore_backup();
-    QCOMPARE(again.window.backups.size(), size_t(1));
+    QCOMPARE(again.window.backups.size(), size_t(3));
+    QCOMPARE(again.window.backups[0].elsewhere, QString());
+    QCOMPARE(again.window.backups[1].elsewhere, s.game.path());
+    QCOMPARE(again.window.backups[2].elsewhere, link);
 }
 
 void TestBackups::twenty_two_saves_keep_the_first_and_the_last_twenty()
@@ -549,6 +596,186 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
     QCOMPARE(s.backups().size(), 1);
     QVERIFY2(gives_a_reason(messages[0]), qPrintable(all));
 #endif
+}
+
+// A Save that fails before it replaced either file leaves no backup behind; one that replaced a
+// file keeps the backup it made, since that may be the only copy of what was there.
+void TestBackups::a_failed_save_keeps_its_backup_only_where_a_file_was_replaced_data()
+{
+    QTest::addColumn<int>("failed_commit"); // counted from the Save's first
+    QTest::addColumn<int>("backups_added");
+
+    QTest::newRow("actor.ltx not replaced") << 1 << 0;
+    QTest::newRow("system.ltx not replaced, actor.ltx put back") << 2 << 1;
+}
+
+void TestBackups::a_failed_save_keeps_its_backup_only_where_a_file_was_replaced()
+{
+    QFETCH(int, failed_commit);
+    QFETCH(int, backups_added);
+
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("textbox_36", "80");
+    s.editor->save();
+    QCOMPARE(s.backups().size(), 1);
+
+    auto plan = std::make_shared<FailurePlan>();
+    Restarted editor(s, failing_files(plan));
+    plan->fail_commit(static_cast<int>(plan->commits.size()) + failed_commit);
+    editor.type("textbox_36", "90");
+    editor.editor.save();
+    QCOMPARE(editor.window.messages.size(), 1);
+    QCOMPARE(s.backups().size(), 1 + backups_added);
+}
+
+// ---- backups by number ----
+
+void TestBackups::the_last_backup_made_is_the_newest_whatever_the_clock_data()
+{
+    QTest::addColumn<QDateTime>("later"); // the clock at the last backup
+
+    const QDateTime start(QDate(2026, 12, 13), QTime(12, 0), Qt::UTC);
+    QTest::newRow("stepped back a minute") << start.addSecs(20 - 60);
+    QTest::newRow("stepped back a year") << start.addYears(-1);
+    QTest::newRow("the same millisecond") << start.addSecs(20);
+    QTest::newRow("in the year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC);
+}
+
+void TestBackups::the_last_backup_made_is_the_newest_whatever_the_clock()
+{
+    QFETCH(QDateTime, later);
+
+    QTemporaryDir data;
+    auto clock = std::make_shared<FakeClock>();
+    const Backups backups(data.path(), make_save_file, clock_of(clock));
+    const QString game = data.path() + "/game";
+    const QDateTime start = clock->now;
+    for (int i = 0; i <= 20; ++i) {
+        clock->now = start.addSecs(i);
+        QVERIFY(backups.make(game, backup_files("actor " + QByteArray::number(i))));
+        backups.prune(game, kept_backup_count);
+    }
+    clock->now = later;
+    const Result<Backup> last = backups.make(game, backup_files("last"));
+    QVERIFY(last);
+    backups.prune(game, kept_backup_count, {last->path});
+
+    // The first, the last one made, and the 19 before it.
+    QByteArrayList expected{"last"};
+    for (int i = 20; i >= 2; --i)
+        expected << "actor " + QByteArray::number(i);
+    expected << "actor 0";
+    QCOMPARE(actors_listed(backups, game), expected);
+    QCOMPARE(backups.list(game).front().made, later);
+
+    // Twenty more, and it is pruned like any other.
+    clock->now = start.addSecs(100);
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(backups.make(game, backup_files("more")));
+        backups.prune(game, kept_backup_count);
+    }
+    expected = QByteArrayList(20, "more") << "actor 0";
+    QCOMPARE(actors_listed(backups, game), expected);
+}
+
+void TestBackups::pruning_removes_only_backups_and_links_as_links()
+{
+    QTemporaryDir data;
+    const Backups backups(data.path());
+    const QString game = data.path() + "/game";
+    QVERIFY(backups.make(game, backup_files("first")));
+    const QDir folder(backups.folder_of(game));
+
+    // Somewhere else, reached by a link that is named as a backup is.
+    write_bytes(data.path() + "/elsewhere/keep.txt", "the user's");
+    QVERIFY(QFile::link(data.path() + "/elsewhere",
+                        folder.filePath("000002-2026-01-01T00-00-00-000Z")));
+    QVERIFY(
+        QFile::link(data.path() + "/nowhere", folder.filePath("000003-2026-01-01T00-00-00-000Z")));
+    // What the user put there.
+    write_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/actor.ltx"), "old");
+    write_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/mine.txt"), "the user's");
+    write_bytes(folder.filePath("my notes/notes.txt"), "the user's");
+    write_bytes(folder.filePath("000005-2026-01-01T00-00-00-000Z"), "a file");
+
+    for (int i = 0; i < 21; ++i) {
+        QVERIFY(backups.make(game, backup_files("more")));
+        backups.prune(game, kept_backup_count);
+    }
+    QCOMPARE(actors_listed(backups, game), QByteArrayList(20, "more") << "first");
+    QCOMPARE(read_bytes(data.path() + "/elsewhere/keep.txt"), QByteArray("the user's"));
+    for (const char* link : {"000002-2026-01-01T00-00-00-000Z", "000003-2026-01-01T00-00-00-000Z"})
+        QVERIFY2(!QFileInfo(folder.filePath(link)).isSymLink(), link);
+    QCOMPARE(read_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/actor.ltx")),
+             QByteArray("old"));
+    QCOMPARE(read_bytes(folder.filePath("000004-2026-01-01T00-00-00-000Z/mine.txt")),
+             QByteArray("the user's"));
+    QCOMPARE(read_bytes(folder.filePath("my notes/notes.txt")), QByteArray("the user's"));
+    QCOMPARE(read_bytes(folder.filePath("000005-2026-01-01T00-00-00-000Z")), QByteArray("a file"));
+}
+
+void TestBackups::backups_of_earlier_versions_are_listed_before_the_numbered()
+{
+    QTemporaryDir data;
+    auto clock = std::make_shared<FakeClock>();
+    const Backups backups(data.path(), make_save_file, clock_of(clock));
+    const QString game = data.path() + "/game";
+    const QDir folder(backups.folder_of(game));
+    // Named by their time alone, later than the clock says now.
+    for (const char* name :
+         {"2030-01-01T00-00-00-000Z", "2030-01-01T00-00-00-000Z-2", "2029-01-01T00-00-00-000Z"})
+        write_bytes(folder.filePath(QString(name) + "/actor.ltx"), name);
+    write_bytes(folder.filePath("first-backup.txt"), "2029-01-01T00-00-00-000Z");
+
+    QVERIFY(backups.make(game, backup_files("new")));
+    QCOMPARE(actors_listed(backups, game),
+             (QByteArrayList{"new", "2030-01-01T00-00-00-000Z-2", "2030-01-01T00-00-00-000Z",
+                             "2029-01-01T00-00-00-000Z"}));
+    QVERIFY(backups.list(game).back().first);
+    QCOMPARE(backups.list(game)[1].made, QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+void TestBackups::a_moved_game_folder_s_backups_are_found_by_its_name()
+{
+    QTemporaryDir data;
+    const Backups backups(data.path());
+    const QString before = data.path() + "/before/Game";
+    QVERIFY(backups.make(before, backup_files("before")));
+    QVERIFY(backups.make(data.path() + "/Other", backup_files("other")));
+
+    const QString after = data.path() + "/after/Game";
+    QVERIFY(backups.list(after).empty());
+    const std::vector<Backup> found = backups.list_elsewhere(after);
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(read_bytes(Backups::file_path(found[0], GameFile::actor)), QByteArray("before"));
+    QCOMPARE(found[0].game_folder, before);
+    QVERIFY(backups.list_elsewhere(before).empty());
+}
+
+void TestBackups::a_moved_game_folder_s_backups_are_offered_for_a_restore()
+{
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    const QByteArray before_save = join_lines(actor_lines());
+
+    // The game folder as it is after a move: the same name, another place.
+    QTemporaryDir parent;
+    const QString moved = parent.path() + "/" + QDir(s.game.path()).dirName();
+    write_bytes(moved + "/bin/XR_3DA.exe", {});
+    write_bytes(moved + "/gamedata/config/creatures/actor.ltx", s.actor());
+    write_bytes(moved + "/gamedata/config/system.ltx", s.system());
+    QCOMPARE(s.editor->select_game_folder(moved), Editor::FolderChoice::accepted);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(1));
+    QCOMPARE(s.window.backups[0].elsewhere, s.game.path());
+    QCOMPARE(s.window.backups[0].differing, 1);
+    s.editor->restore_chosen_backup(0);
+    QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+    QCOMPARE(read_bytes(moved + "/gamedata/config/creatures/actor.ltx"), before_save);
 }
 
 // ---- the list of backups and a restore ----
@@ -895,6 +1122,89 @@ void TestBackups::a_restore_is_all_or_nothing()
              QStringList{"system.ltx"});
 }
 
+void TestBackups::a_damaged_backup_is_marked_and_refused_data()
+{
+    QTest::addColumn<QByteArray>("actor"); // the backup's actor.ltx
+    QTest::addColumn<bool>("as_folder");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray whole = join_lines(actor_lines());
+    const QString no_section = "keinen der vier Abschnitte";
+    QTest::newRow("empty") << QByteArray() << false << no_section;
+    QTest::newRow("cut short") << whole.left(20) << false << no_section;
+    QTest::newRow("random bytes") << QByteArray("\x93\x1f\xe2\x07\x88~\x01pq\xfe\xc3", 11) << false
+                                  << QString();
+    QTest::newRow("a folder") << QByteArray() << true << QString();
+}
+
+void TestBackups::a_damaged_backup_is_marked_and_refused()
+{
+    QFETCH(QByteArray, actor);
+    QFETCH(bool, as_folder);
+    QFETCH(QString, reason);
+
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    s.type("novice_0", "0.2");
+    s.editor->save();
+    const QString newest = s.backups().value(1);
+    QVERIFY(QFile::remove(newest + "/actor.ltx"));
+    if (as_folder)
+        QVERIFY(QDir(newest).mkdir("actor.ltx"));
+    else
+        write_bytes(newest + "/actor.ltx", actor);
+    const Files before = files_of(s);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(2));
+    QCOMPARE(s.window.backups[0].differing, BackupEntry::unreadable);
+    QVERIFY(!s.window.backups[0].refused.isEmpty());
+    QVERIFY(s.window.backups[1].refused.isEmpty());
+    s.editor->restore_chosen_backup(0);
+    QCOMPARE(s.window.messages.size(), 1);
+    const QString message = s.window.messages[0];
+    QVERIFY2(message.contains(native(newest)) && message.contains(reason), qPrintable(message));
+    VERIFY_UNTOUCHED(s, before);
+}
+
+void TestBackups::a_backup_lacking_values_is_restored_only_when_asked_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("restored") << true;
+}
+
+void TestBackups::a_backup_lacking_values_is_restored_only_when_asked()
+{
+    QFETCH(bool, answer);
+
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    s.start();
+    s.type("novice_0", "0.3");
+    s.editor->save();
+    const QString backup = s.backups().value(0);
+    const QByteArray lacking = actor_with({{novice_burn_line, {}}, {jump_speed_line, {}}});
+    write_bytes(backup + "/actor.ltx", lacking);
+    const Files before = files_of(s);
+
+    s.editor->restore_backup();
+    QCOMPARE(s.window.backups.size(), size_t(1));
+    QVERIFY(s.window.backups[0].refused.isEmpty());
+    s.window.answers = {answer};
+    s.editor->restore_chosen_backup(0);
+    QCOMPARE(s.window.questions.size(), 1);
+    const QString question = s.window.questions[0];
+    QVERIFY2(question.contains("Novice – Feuer"), qPrintable(question));
+    if (answer) {
+        QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+        QCOMPARE(s.actor(), lacking);
+    } else {
+        VERIFY_UNTOUCHED(s, before);
+    }
+}
+
 void TestBackups::a_restore_keeps_owner_and_mode()
 {
 #ifndef Q_OS_UNIX
@@ -1110,6 +1420,61 @@ void TestBackups::conf_goes_back_to_the_code_page_when_the_folder_fits()
     Restarted again(s);
     QCOMPARE(again.editor.game_folder(), s.game.path());
     QCOMPARE(read_bytes(s.conf_path()), conf_bytes(s.game.path().toUtf8(), " 0 ", false));
+}
+
+void TestBackups::a_refused_conf_is_never_written_data()
+{
+    QTest::addColumn<QByteArray>("tail"); // after the five lines naming the game folder
+
+    QTest::newRow("over 1 MiB") << QByteArray(1024 * 1024, ';');
+    QTest::newRow("too many lines") << QByteArray(32'768 * 2, '\n');
+}
+
+void TestBackups::a_refused_conf_is_never_written()
+{
+    QFETCH(QByteArray, tail);
+
+    EditorSetup s;
+    s.write_conf(s.game.path(), "1");
+    const QByteArray conf = read_bytes(s.conf_path()) + tail;
+    write_bytes(s.conf_path(), conf);
+    s.start();
+    QCOMPARE(s.window.messages.size(), 1);
+    // In the language the test before left applied.
+    QVERIFY2(s.window.messages[0].contains("eingebauten Einstellungen") ||
+                 s.window.messages[0].contains("built-in settings"),
+             qPrintable(s.window.messages[0]));
+    QVERIFY(s.window.dialog_open);
+    QCOMPARE(s.editor->select_game_folder(s.game.path()), Editor::FolderChoice::accepted);
+    s.editor->apply_language(1);
+    QCOMPARE(read_bytes(s.conf_path()), conf);
+}
+
+void TestBackups::a_conf_naming_no_game_folder_opens_the_folder_dialog_data()
+{
+    QTest::addColumn<QString>("below"); // the folder conf names, below an empty folder
+
+    QTest::newRow("the empty folder") << QString();
+    QTest::newRow("through \"..\"") << "/bin/..";
+    QTest::newRow("its gamedata") << "/gamedata";
+}
+
+void TestBackups::a_conf_naming_no_game_folder_opens_the_folder_dialog()
+{
+    QFETCH(QString, below);
+
+    QTemporaryDir empty;
+    QVERIFY(QDir(empty.path()).mkpath("bin") && QDir(empty.path()).mkpath("gamedata"));
+    EditorSetup s;
+    s.write_conf(empty.path() + below);
+    s.start();
+    QVERIFY(s.window.dialog_open);
+    QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"bin", "gamedata"}));
+    QVERIFY(QDir(empty.path() + "/bin")
+                .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    QVERIFY(QDir(empty.path() + "/gamedata")
+                .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void TestBackups::a_conf_of_an_earlier_version_is_read_as_before_data()

@@ -330,7 +330,8 @@ void TestLanguageStep::failing_language_at_start_up_keeps_conf()
 void TestLanguageStep::overlong_conf_is_refused_at_start_up()
 {
     Setup setup;
-    write_bytes(setup.conf(), many_lines(32768, setup.conf_with(" 1 ")));
+    const QByteArray conf = many_lines(32768, setup.conf_with(" 1 "));
+    write_bytes(setup.conf(), conf);
     FakeWindow window;
     Editor editor(setup.folders(), window);
     editor.start_up();
@@ -342,8 +343,8 @@ void TestLanguageStep::overlong_conf_is_refused_at_start_up()
     QCOMPARE(editor.game_folder(), QString());
     QVERIFY(window.dialog_open);
     QCOMPARE(text_of("[menu_file]"), QStringLiteral("A"));
-    QCOMPARE(read_bytes(setup.conf()),
-             QByteArray("{general options}\r\n[game_folder]\r\n\r\n[language]\r\n 0 \r\n"));
+    // Left as it is: it still holds the user's folder and language.
+    QCOMPARE(read_bytes(setup.conf()), conf);
 }
 
 QTEST_GUILESS_MAIN(TestLanguageStep)

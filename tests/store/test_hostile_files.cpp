@@ -120,6 +120,8 @@ private slots:
     void refuses_what_is_no_regular_file();
     void refuses_one_file_under_two_names_data();
     void refuses_one_file_under_two_names();
+    void refuses_a_game_file_in_utf16_data();
+    void refuses_a_game_file_in_utf16();
     void keeps_owner_group_and_mode();
     void a_file_put_back_keeps_its_owner_and_mode();
     void says_when_the_owner_cannot_be_kept();
@@ -225,6 +227,38 @@ void TestHostileFiles::refuses_one_file_under_two_names()
              qPrintable(describe(separate.error())));
     QVERIFY2(describe(separate.error()).contains("same file"),
              qPrintable(describe(separate.error())));
+}
+
+void TestHostileFiles::refuses_a_game_file_in_utf16_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString text = QStringLiteral("[actor_immunities_gd_novice]\r\nburn_immunity = 0.4\r\n");
+    QByteArray little("\xFF\xFE");
+    QByteArray big("\xFE\xFF");
+    for (const QChar c : text) {
+        little += char(c.unicode() & 0xFF);
+        little += char(c.unicode() >> 8);
+        big += char(c.unicode() >> 8);
+        big += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("little-endian") << little;
+    QTest::newRow("big-endian") << big;
+}
+
+void TestHostileFiles::refuses_a_game_file_in_utf16()
+{
+    QFETCH(QByteArray, bytes);
+
+    Game game;
+    game.write();
+    test::write_bytes(game.actor(), bytes);
+    const GameFileStore store({});
+    const Result<LineArray> read = store.read_game_file(game.folder(), GameFile::actor);
+    QVERIFY(!read);
+    const QString message = describe(read.error());
+    QVERIFY2(message.contains("UTF-16") && message.contains(test::native(game.actor())),
+             qPrintable(message));
 }
 
 void TestHostileFiles::keeps_owner_group_and_mode()

@@ -166,6 +166,7 @@ private slots:
     void restore_through_the_dialog_asks_before_discarding_changes_data();
     void restore_through_the_dialog_asks_before_discarding_changes();
     void the_backup_restored_through_the_dialog_is_not_pruned();
+    void a_moved_game_folder_s_backups_follow_a_heading();
     void the_restore_dialog_names_each_differing_value_data();
     void the_restore_dialog_names_each_differing_value();
 };
@@ -1291,6 +1292,36 @@ void TestMainWindow::the_backup_restored_through_the_dialog_is_not_pruned()
     for (const QString& backup : backups_of(p))
         kept << read_bytes(backup + "/actor.ltx");
     QCOMPARE(kept, expected);
+}
+
+void TestMainWindow::a_moved_game_folder_s_backups_follow_a_heading()
+{
+    Program p;
+    p.window->start();
+    const QByteArray before = read_bytes(p.actor_path());
+    save_with(p, "textbox_37", "101");
+    save_with(p, "textbox_37", "102");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    // The game folder moved: its two backups are another place's now; this one has one of its own.
+    QTemporaryDir parent;
+    const QString moved = parent.path() + "/" + QDir(p.game.path()).dirName();
+    QVERIFY(QDir().rename(p.game.path(), moved));
+    QCOMPARE(p.window->editor().select_game_folder(moved), Editor::FolderChoice::accepted);
+    save_with(p, "textbox_37", "103");
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+
+    QListWidget* list = open_restore_dialog(p);
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(1)->text(), text_of("[restore_other_places]"));
+    QVERIFY(!(list->item(1)->flags() & Qt::ItemIsSelectable));
+    QVERIFY2(list->item(3)->text().contains(QDir::toNativeSeparators(p.game.path())),
+             qPrintable(list->item(3)->text()));
+    // The row below the heading's last: the other place's first backup, made before any Save.
+    restore_row(p, 3);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QCOMPARE(read_bytes(moved + "/gamedata/config/creatures/actor.ltx"), before);
+    QVERIFY(QDir().rename(moved, p.game.path()));
 }
 
 void TestMainWindow::the_restore_dialog_names_each_differing_value_data()
