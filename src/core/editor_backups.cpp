@@ -24,7 +24,7 @@ ReadBackup read_backup(const Backup& backup)
 {
     ReadBackup read;
     for (size_t i = 0; i < 2; ++i) {
-        const QString path = Backups::file_path(backup, edited_files[i]);
+        const QString path = QDir::toNativeSeparators(Backups::file_path(backup, edited_files[i]));
         if (!path_exists(path))
             continue;
         Result<QByteArray> bytes = read_whole_file(path, game_file_limit);

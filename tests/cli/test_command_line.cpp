@@ -109,6 +109,7 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void help_and_version();
     void wrong_command_line_data();
     void wrong_command_line();
@@ -121,6 +122,15 @@ private slots:
     void a_carry_limit_the_files_disagree_on_asks_nothing();
     void speaks_the_window_language();
 };
+
+void TestCommandLine::initTestCase()
+{
+#ifdef Q_OS_WIN
+    // Under Wine the console program's output goes through the console's code page with CR LF,
+    // and its folders are the Windows profile's; these cases are written for the Linux program.
+    QSKIP("the command line's output and folders are checked on Linux");
+#endif
+}
 
 void TestCommandLine::help_and_version()
 {

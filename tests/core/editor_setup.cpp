@@ -251,6 +251,7 @@ EditorSetup::EditorSetup()
     editor = std::make_unique<Editor>(EditorFolders{program.path(), program.path() + "/user-config",
                                                     program.path() + "/user-data"},
                                       window);
+    editor->set_ui_languages(test_ui_languages());
 }
 
 EditorSetup::EditorSetup(const QByteArray& actor, const QByteArray& system)
@@ -264,6 +265,7 @@ EditorSetup::EditorSetup(const QByteArray& actor, const QByteArray& system)
     editor = std::make_unique<Editor>(EditorFolders{program.path(), program.path() + "/user-config",
                                                     program.path() + "/user-data"},
                                       window);
+    editor->set_ui_languages(test_ui_languages());
 }
 
 void EditorSetup::write_conf(const QString& folder, const char* language)

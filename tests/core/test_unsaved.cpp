@@ -235,11 +235,15 @@ void TestUnsaved::the_folder_in_use_chosen_again_keeps_everything()
     const Files before = files_of(s);
     const QByteArray conf_before = read_bytes(s.conf_path());
     const QStringList fields = s.fields();
-    // As the dialog may give it: as it is, with a separator at the end, or through a link.
+    // As the dialog may give it: as it is, with a separator at the end, or through a link (a
+    // link to a folder is a thing of POSIX systems; Windows makes a shortcut file).
     QTemporaryDir links;
+    QStringList ways{s.game.path(), s.game.path() + "/"};
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(s.game.path(), links.path() + "/game"));
-    for (const QString& folder :
-         {s.game.path(), s.game.path() + "/", QDir::toNativeSeparators(links.path() + "/game")}) {
+    ways << QDir::toNativeSeparators(links.path() + "/game");
+#endif
+    for (const QString& folder : std::as_const(ways)) {
         s.editor->choose_game_folder();
         QCOMPARE(s.editor->select_game_folder(folder), Editor::FolderChoice::accepted);
         QVERIFY(!s.window.dialog_open);

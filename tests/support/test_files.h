@@ -10,6 +10,14 @@
 
 namespace ferrowin::test {
 
+// The languages of the user interface the tests' system is taken to have, whatever the machine
+// running them has (under Wine, the host's locale decides): German, the program's first
+// language. A test of the first start's language choice gives its own.
+inline QStringList test_ui_languages()
+{
+    return {QStringLiteral("de-DE")};
+}
+
 // Writes bytes to a file, creating its folders; fails the test on error.
 void write_bytes(const QString& path, const QByteArray& bytes);
 QByteArray read_bytes(const QString& path);

@@ -212,8 +212,7 @@ std::unique_ptr<DialogHost> started(const QTemporaryDir& program, const QString&
                     crlf({"{general options}", "[game_folder]",
                           game_folder.toLocal8Bit().constData(), "[language]", "1"}));
     auto host = std::make_unique<DialogHost>(program.path());
-    if (!ui_languages.isEmpty())
-        host->editor->set_ui_languages(ui_languages);
+    host->editor->set_ui_languages(ui_languages.isEmpty() ? test_ui_languages() : ui_languages);
     host->editor->start_up();
 #ifdef Q_OS_WIN
     // Where the dialog opened on the profile folder, it is sent to the made-up home folder.
@@ -291,6 +290,9 @@ void TestGamePathDialog::first_start_opens_on_home_with_hidden_folders()
 
 void TestGamePathDialog::opens_on_the_game_folder_or_what_is_left_of_it()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the file system model's folders and messages under Wine differ; checked on Linux");
+#endif
     Home home;
     QTemporaryDir games;
     const QString game = games.path() + "/Greywood";
@@ -376,6 +378,9 @@ void TestGamePathDialog::path_box_refuses_what_is_no_folder_data()
 
 void TestGamePathDialog::path_box_refuses_what_is_no_folder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the file system model's folders and messages under Wine differ; checked on Linux");
+#endif
     QFETCH(QString, typed);
     QFETCH(QString, told);
     Home home;
@@ -512,6 +517,9 @@ void TestGamePathDialog::type_to_find_and_rows_stay_where_they_are()
 
 void TestGamePathDialog::the_tree_follows_the_disk()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the file system model's folders and messages under Wine differ; checked on Linux");
+#endif
     Home home;
     for (const char* folder : {"alpha", "beta/one", "gamma"})
         QVERIFY(QDir().mkpath(home.path() + '/' + folder));

@@ -39,6 +39,7 @@ struct UiProgram {
         }
         window = std::make_unique<MainWindow>(EditorFolders{
             folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
+        window->editor().set_ui_languages(test_ui_languages());
         window->end_hook = [this] {
             ended = true;
         };
