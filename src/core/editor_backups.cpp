@@ -153,9 +153,8 @@ void Editor::list_backups(const QString& folder, const QString& selected)
         BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}, {}, {}};
         entry.selected = !selected.isEmpty() && QDir::cleanPath(backup.path) == selected;
         if (index >= own_count)
-            entry.elsewhere = backup.game_folder.isEmpty()
-                                  ? QDir::toNativeSeparators(QFileInfo(backup.path).path())
-                                  : backup.game_folder;
+            entry.elsewhere = QDir::toNativeSeparators(
+                backup.game_folder.isEmpty() ? QFileInfo(backup.path).path() : backup.game_folder);
         ReadBackup read = read_backup(backup);
         if (read.refused) {
             entry.differing = BackupEntry::unreadable;
