@@ -771,7 +771,7 @@ void TestBackups::a_moved_game_folder_s_backups_are_offered_for_a_restore()
 
     s.editor->restore_backup();
     QCOMPARE(s.window.backups.size(), size_t(1));
-    QCOMPARE(s.window.backups[0].elsewhere, s.game.path());
+    QCOMPARE(s.window.backups[0].elsewhere, native(s.game.path()));
     QCOMPARE(s.window.backups[0].differing, 1);
     s.editor->restore_chosen_backup(0);
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
