@@ -6,25 +6,33 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#define NOMINMAX
+#include <windows.h>
 #endif
 
 namespace ferrowin {
 
 namespace {
 
-#ifdef Q_OS_UNIX
-// The file's new bytes go to "<name>.a1B2c3" beside it, which is renamed over it. The temporary
-// file's name is chosen, and told (before_create), before the file exists; it is created only
-// where no file of that name is, so that it is never another's.
+// Marks the temporary files as the program's own, so that leftovers of a killed run can be told
+// from the user's files ("conf.backup") by their names.
+const QLatin1String temporary_marker("ferrowin-");
+
+// The file's new bytes go to "<name>.ferrowin-a1B2c3" beside it, which is renamed over it. The
+// temporary file's name is chosen, and told (before_create), before the file exists; it is created
+// only where no file of that name is, so that it is never another's.
 class SaveFile : public ReplacementFile {
 public:
     ~SaveFile() override { cancel(); }
@@ -33,41 +41,57 @@ public:
     {
         path_ = path;
         // A file the user may not write is refused, as the system would refuse writing it.
+#ifdef Q_OS_UNIX
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
             return failed(system_reason(errno));
+#else
+        if (const QFileInfo info(path); info.exists() && !info.isWritable())
+            return failed(system_reason(EACCES));
+#endif
         static const char letters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QString temporary = path + QLatin1Char('.');
+            QString temporary = path + QLatin1Char('.') + temporary_marker;
             for (int i = 0; i < 6; ++i)
                 temporary += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
             if (before_create)
                 before_create(temporary);
-            fd_ = ::open(QFile::encodeName(temporary).constData(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
+            const std::optional<QString> refused = create(temporary);
+            if (!refused) {
                 temporary_path_ = temporary;
                 return {};
             }
-            if (errno != EEXIST)
-                return failed(system_reason(errno));
+            if (!refused->isEmpty())
+                return failed(*refused);
         }
         return failed(system_reason(EEXIST));
     }
 
     Outcome write(QByteArrayView bytes) override
     {
+#ifdef Q_OS_UNIX
         if (const int error = write_and_sync(fd_, bytes); error != 0)
             return failed(system_reason(error));
+#else
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            DWORD written = 0;
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<qsizetype>(bytes.size() - done, 1 << 30));
+            if (!::WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr))
+                return failed(last_error());
+            done += written;
+        }
+        if (!::FlushFileBuffers(handle_))
+            return failed(last_error());
+#endif
         return {};
     }
 
     Outcome commit() override
     {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
+        close();
+#ifdef Q_OS_UNIX
         if (::rename(QFile::encodeName(temporary_path_).constData(),
                      QFile::encodeName(path_).constData()) != 0)
             return failed(system_reason(errno));
@@ -79,24 +103,88 @@ public:
             ::fsync(folder);
             ::close(folder);
         }
+#else
+        if (!::MoveFileExW(wide(temporary_path_), wide(path_),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return failed(last_error());
+        temporary_path_.clear();
+#endif
         return {};
     }
 
     void cancel() override
     {
+        close();
+        if (!temporary_path_.isEmpty()) {
+            QFile::remove(temporary_path_);
+            temporary_path_.clear();
+        }
+    }
+#ifdef Q_OS_UNIX
+    int handle() const override
+    {
+        return fd_;
+    }
+#else
+    int handle() const override
+    {
+        return -1;
+    }
+#endif
+    QString temporary_path() const override
+    {
+        return temporary_path_;
+    }
+
+private:
+    // Creates `temporary` where no file of that name is. Nothing: made; an empty text: there is
+    // one, try another name; otherwise the system's reason.
+    std::optional<QString> create(const QString& temporary)
+    {
+#ifdef Q_OS_UNIX
+        fd_ = ::open(QFile::encodeName(temporary).constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            return std::nullopt;
+        return errno == EEXIST ? QString() : system_reason(errno);
+#else
+        handle_ = ::CreateFileW(wide(temporary), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ != INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                   ? QString()
+                   : describe_error(qt_error_string(static_cast<int>(error)));
+#endif
+    }
+
+    void close()
+    {
+#ifdef Q_OS_UNIX
         if (fd_ >= 0) {
             ::close(fd_);
             fd_ = -1;
         }
-        if (!temporary_path_.isEmpty()) {
-            ::unlink(QFile::encodeName(temporary_path_).constData());
-            temporary_path_.clear();
+#else
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
         }
+#endif
     }
-    int handle() const override { return fd_; }
-    QString temporary_path() const override { return temporary_path_; }
 
-private:
+#ifndef Q_OS_UNIX
+    static const wchar_t* wide(const QString& path)
+    {
+        return reinterpret_cast<const wchar_t*>(path.utf16());
+    }
+    static QString last_error()
+    {
+        return describe_error(qt_error_string(static_cast<int>(::GetLastError())));
+    }
+#endif
+
     Failure failed(const QString& reason) const
     {
         return {.code = FailureCode::cannot_write, .path = path_, .reason = reason};
@@ -104,88 +192,12 @@ private:
 
     QString path_;
     QString temporary_path_;
+#ifdef Q_OS_UNIX
     int fd_ = -1;
+#else
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#endif
 };
-#else
-class SaveFile : public ReplacementFile {
-public:
-    Outcome open(const QString& path) override
-    {
-        path_ = path;
-        file_.setFileName(path);
-        // QSaveFile names its temporary file "<name>.XXXXXX" where the file system cannot make
-        // unnamed ones, and does not say which it made: the one that was not there before is it.
-        const QFileInfo info(path);
-        const QDir folder = info.absoluteDir();
-        const QStringList pattern{info.fileName() + QStringLiteral(".??????")};
-        const QStringList before = folder.entryList(pattern, QDir::Files | QDir::Hidden);
-        // Unbuffered, so that every byte goes through write() below and a failure keeps errno.
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return failed(open_failure(path));
-        for (const QString& name : folder.entryList(pattern, QDir::Files | QDir::Hidden)) {
-            if (!before.contains(name))
-                temporary_path_ = folder.filePath(name);
-        }
-        return {};
-    }
-
-    Outcome write(QByteArrayView bytes) override
-    {
-#ifdef Q_OS_UNIX
-        if (const int error = write_and_sync(file_.handle(), bytes); error != 0)
-            return failed(system_reason(error));
-#else
-        if (!write_all(file_, bytes))
-            return failed(file_.errorString());
-#endif
-        return {};
-    }
-
-    Outcome commit() override
-    {
-        if (!file_.commit())
-            return failed(file_.errorString());
-        return {};
-    }
-
-    void cancel() override
-    {
-        file_.cancelWriting();
-    }
-    int handle() const override
-    {
-        return file_.handle();
-    }
-    QString temporary_path() const override
-    {
-        return temporary_path_;
-    }
-
-private:
-    Failure failed(const QString& reason) const
-    {
-        return {.code = FailureCode::cannot_write, .path = path_, .reason = describe_error(reason)};
-    }
-
-    // QSaveFile refuses a file the user may not write with a text of its own that repeats the
-    // path ("Existing file … is not writable"); the system's reason says it in the user's words.
-    QString open_failure(const QString& path) const
-    {
-#ifdef Q_OS_UNIX
-        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
-            return system_reason(errno);
-#else
-        if (const QFileInfo info(path); info.exists() && !info.isWritable())
-            return system_reason(EACCES);
-#endif
-        return file_.errorString();
-    }
-
-    QSaveFile file_;
-    QString path_;
-    QString temporary_path_;
-};
-#endif
 
 #ifdef Q_OS_UNIX
 struct Owner {
@@ -204,6 +216,16 @@ std::optional<Owner> owner_of(const QString& path)
 #endif
 
 } // namespace
+
+bool is_temporary_file_of(const QString& name, const QString& candidate)
+{
+    const QString start = name + QLatin1Char('.') + temporary_marker;
+    if (candidate.size() != start.size() + 6 || !candidate.startsWith(start))
+        return false;
+    return std::all_of(candidate.cbegin() + start.size(), candidate.cend(), [](QChar c) {
+        return c.unicode() < 128 && std::isalnum(static_cast<unsigned char>(c.unicode()));
+    });
+}
 
 std::unique_ptr<ReplacementFile> make_save_file()
 {

@@ -16,9 +16,9 @@ namespace ferrowin {
 
 // A file being replaced in one step: the new bytes go to a temporary file beside it, which is
 // then renamed over it, so the file is always either wholly the old one or wholly the new one.
-// The program's own is QSaveFile; tests put in one that fails where they want it to. A step that
-// fails says so with cannot_write, the file's path and the system's reason ("No space left on
-// device").
+// The program's own is make_save_file(); tests put in one that fails where they want it to. A
+// step that fails says so with cannot_write, the file's path and the system's reason ("No space
+// left on device").
 class ReplacementFile {
 public:
     virtual ~ReplacementFile() = default;
@@ -44,10 +44,14 @@ public:
 
 using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
 
-// The program's own: a named temporary file created exclusively, written and synced through its
-// descriptor so that a failure keeps the system's reason, and renamed over the file (QSaveFile
-// where there is no POSIX rename).
+// The program's own: a named temporary file, its name told before it is created exclusively,
+// written and synced through the system's own calls so that a failure keeps the system's reason,
+// and renamed over the file (on Windows with MoveFileEx, replacing and written through).
 std::unique_ptr<ReplacementFile> make_save_file();
+
+// Whether the file name `candidate` is one that make_save_file() gives the temporary files of a
+// file named `name`: "<name>.ferrowin-" and six letters or digits.
+bool is_temporary_file_of(const QString& name, const QString& candidate);
 
 // Why the files of one write were not all replaced, and what became of each of them.
 struct WriteFailure {

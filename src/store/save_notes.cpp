@@ -139,7 +139,11 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
     // The note's own temporary files, of a run killed while writing it.
     const QFileInfo note(note_path(game_folder));
     for (const QFileInfo& entry : note.absoluteDir().entryInfoList(
-             {note.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+             {note.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        // Also as an earlier version named them: "<note>.a1B2c3".
+        if (!is_temporary_file_of(note.fileName(), entry.fileName()) &&
+            entry.fileName().size() != note.fileName().size() + 7)
+            continue;
         if (QFile::remove(entry.absoluteFilePath()))
             removed << QDir::toNativeSeparators(entry.absoluteFilePath());
     }
@@ -161,12 +165,14 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
         const bool beside_game_file =
             std::any_of(game_files.begin(), game_files.end(), [&](const QString& game_file) {
                 const QFileInfo info(game_file);
+                // Or as an earlier version named them: "<name>.a1B2c3".
                 return QDir::cleanPath(info.absolutePath()) ==
                            QDir::cleanPath(entry.absolutePath()) &&
-                       QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                              .arg(QRegularExpression::escape(info.fileName())))
-                           .match(entry.fileName())
-                           .hasMatch();
+                       (is_temporary_file_of(info.fileName(), entry.fileName()) ||
+                        QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                               .arg(QRegularExpression::escape(info.fileName())))
+                            .match(entry.fileName())
+                            .hasMatch());
             });
         if (!beside_game_file || entry.isSymLink() || !entry.isFile())
             continue;

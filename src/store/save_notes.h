@@ -13,13 +13,14 @@ namespace ferrowin {
 
 // Notes in the program's data folder that a Save into a game folder has started.
 //
-// A Save writes each file to a temporary file beside it ("actor.ltx.a1B2c3") and renames that over
-// the file. A Save killed halfway leaves its temporary files behind, and may leave one game file
-// new and the other old. The note says when the Save started, the backup made right before it,
-// each file it replaces (what it held and what it is to hold, as hashes), and each temporary file,
-// named before that file is created, so that the next start can say what the killed Save left,
-// and the next Save or restore into the same folder removes exactly those files: a user's own
-// "actor.ltx.backup" stays. A note without names (of an earlier version) removes nothing.
+// A Save writes each file to a temporary file beside it ("actor.ltx.ferrowin-a1B2c3") and renames
+// that over the file. A Save killed halfway leaves its temporary files behind, and may leave one
+// game file new and the other old. The note says when the Save started, the backup made right
+// before it, each file it replaces (what it held and what it is to hold, as hashes), and each
+// temporary file, named before that file is created, so that the next start can say what the killed
+// Save left, and the next Save or restore into the same folder removes exactly those files: a
+// user's own "actor.ltx.backup" stays. A note without names (of an earlier version) removes
+// nothing.
 class SaveNotes {
 public:
     // `folder`: where the notes are kept; empty: no notes are kept.

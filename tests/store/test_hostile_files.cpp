@@ -556,7 +556,7 @@ void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
         const QFileInfo file(game_files[i]);
         QCOMPARE(QFileInfo(temporary).absolutePath(), file.absolutePath());
         QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(file.fileName()) +
-                                    "\\.[A-Za-z0-9]{6}$")
+                                    "\\.ferrowin-[A-Za-z0-9]{6}$")
                      .match(QFileInfo(temporary).fileName())
                      .hasMatch(),
                  qPrintable(temporary));
