@@ -54,14 +54,17 @@ function(ferrowin_layer layer)
 endfunction()
 
 # Fails the configure when a target of the project does not link ferrowin_build_options: it would
-# build without the warnings, and a sanitized or fuzz build would miss faults inside it.
+# build without the warnings, and a sanitized or fuzz build would miss faults inside it. A target
+# with the property FERROWIN_NOT_SANITIZED (a library preloaded into other programs, which must
+# not bring a sanitizer's runtime along) is the one exception; it sets its warnings itself.
 function(ferrowin_check_build_options dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
       get_target_property(libraries ${target} LINK_LIBRARIES)
-      if(NOT "ferrowin_build_options" IN_LIST libraries)
+      get_target_property(not_sanitized ${target} FERROWIN_NOT_SANITIZED)
+      if(NOT not_sanitized AND NOT "ferrowin_build_options" IN_LIST libraries)
         message(FATAL_ERROR "The target ${target} (${dir}) does not link ferrowin_build_options")
       endif()
     endif()

@@ -4,6 +4,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/staged_write.h"
 #include "platform/steam_libraries.h"
 
 #include <QDir>
@@ -100,8 +101,47 @@ void Editor::remember_folder(const QString& folder)
 {
     // The list is a convenience: a file that cannot be written loses nothing of the user's, and
     // is not worth a message after every load.
-    recent_.add(folder);
+    {
+        const TakenLock lock = lock_settings(GameFileStore::lock_wait_ms);
+        recent_.add(folder);
+    }
     window_.set_recent_folders(recent_.folders());
+}
+
+TakenLock Editor::lock_settings(int wait_ms) const
+{
+    if (folders_.user_config_folder.isEmpty())
+        return {};
+    return take_lock(QDir(folders_.user_config_folder).filePath(QStringLiteral("settings.lock")),
+                     wait_ms);
+}
+
+// What a killed write of the settings files left: their temporary files.
+QStringList Editor::settings_leftovers() const
+{
+    QStringList found = conf_.leftover_files();
+    if (!recent_.path().isEmpty()) {
+        const QFileInfo recent(recent_.path());
+        for (const QFileInfo& entry :
+             recent.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (is_temporary_file_of(recent.fileName(), entry.fileName()))
+                found << entry.absoluteFilePath();
+        }
+    }
+    return found;
+}
+
+void Editor::clean_up_settings_leftovers()
+{
+    // Nothing is made (not even the lock) where no write was killed.
+    if (settings_leftovers().isEmpty())
+        return;
+    // Another window that writes its settings right now holds the lock: those files are its own.
+    const TakenLock lock = lock_settings(0);
+    if (!lock.lock)
+        return;
+    for (const QString& path : settings_leftovers())
+        QFile::remove(path);
 }
 
 void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
@@ -109,6 +149,8 @@ void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
     // A conf that was refused stays as it is: it still holds what the user chose.
     if (conf_refused_)
         return;
+    // Held so that a window starting meanwhile does not take the temporary file for a leftover.
+    const TakenLock lock = lock_settings(GameFileStore::lock_wait_ms);
     Outcome written = (conf_.*writer)(game_folder_, language_index_);
     if (!written && !conf_warning_shown_) {
         conf_warning_shown_ = true;
@@ -120,6 +162,7 @@ void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
 
 void Editor::start_up()
 {
+    clean_up_settings_leftovers();
     QStringList conf_lines;
     const bool first_start = !conf_.exists();
     if (first_start) {

@@ -2,6 +2,7 @@
 
 #include "core/editor_window.h"
 #include "core/field_model.h"
+#include "platform/file_io.h"
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
 #include "settings/recent_folders.h"
@@ -195,6 +196,12 @@ private:
     // Sets the status text, and keeps how it was made so that a language switch words it anew.
     void show_status(std::function<QString()> text);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
+    // Held while the settings files (conf, the recent folders) are written, and while what a
+    // killed write of them left is removed; in the user's configuration folder.
+    TakenLock lock_settings(int wait_ms) const;
+    // Removes what a killed write of the settings files left: their temporary files.
+    QStringList settings_leftovers() const;
+    void clean_up_settings_leftovers();
     bool in_startup_mode() const { return !window_.is_main_visible(); }
 
     EditorFolders folders_;

@@ -4,6 +4,7 @@
 #include "platform/program_texts.h"
 #include "platform/text_lines.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -306,6 +307,26 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+TakenLock take_lock(const QString& path, int wait_ms)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path);
+    // Never taken over for its age: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(wait_ms))
+        return {std::move(lock)};
+    if (lock->error() != QLockFile::LockFailedError)
+        return {};
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock->getLockInfo(&pid, &host, &application) &&
+        QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime()) > 1000 &&
+        lock->removeStaleLockFile() && lock->tryLock(0))
+        return {std::move(lock)};
+    return {nullptr, lock->error() == QLockFile::LockFailedError};
 }
 
 bool path_exists(const QString& path)

@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
+#include <QLockFile>
 #include <QString>
+
 #include <QStringList>
+#include <memory>
 
 #include <optional>
 
@@ -62,6 +65,17 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines);
 
 // Whether a system path names something that exists: a file, a folder or a link.
 bool path_exists(const QString& path);
+
+// The lock file `path`, taken within `wait_ms`: `lock` holds it. Only the lock of a process that
+// is gone is taken over, one held by a live process never, however long it is held; so is a lock
+// file that names no process once it is a second old (what a run killed between making it and
+// writing its process into it leaves; a live one writes it at once). `busy`: another holds it.
+// Neither: no lock file can be made there (a read-only folder).
+struct TakenLock {
+    std::unique_ptr<QLockFile> lock;
+    bool busy = false;
+};
+TakenLock take_lock(const QString& path, int wait_ms);
 
 // Whether two paths name the same file: a link or a second name of the other.
 bool same_file(const QString& a, const QString& b);

@@ -67,11 +67,15 @@ int read_language_index(const QStringList& lines)
     return static_cast<int>(rounded);
 }
 
+namespace {
+const QLatin1String write_test_prefix(".ferrowin-write-test-");
+}
+
 bool folder_is_writable(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".ferrowin-write-test-XXXXXX")));
+    QTemporaryFile probe(QDir(folder).filePath(write_test_prefix + QStringLiteral("XXXXXX")));
     return probe.open();
 }
 
@@ -104,6 +108,25 @@ QString ConfFile::write_path() const
     if (!QDir().mkpath(user_folder_) || !folder_is_writable(user_folder_))
         return {};
     return user_conf_;
+}
+
+QStringList ConfFile::leftover_files() const
+{
+    QStringList found;
+    for (const QString& conf : {program_conf_, user_conf_}) {
+        if (conf.isEmpty())
+            continue;
+        const QFileInfo info(conf);
+        for (const QFileInfo& entry :
+             info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString name = entry.fileName();
+            if (is_temporary_file_of(info.fileName(), name) ||
+                (name.startsWith(write_test_prefix) && name.size() == write_test_prefix.size() + 6))
+                found << entry.absoluteFilePath();
+        }
+    }
+    found.removeDuplicates();
+    return found;
 }
 
 bool ConfFile::exists() const

@@ -54,6 +54,11 @@ public:
     QString read_path() const;
     QString write_path() const;
 
+    // What a write of conf left where the program was killed during it: its temporary file
+    // beside the conf, and the probe file of a test whether a folder may be written. Only the
+    // program's own names; removed at start-up while no other window writes settings.
+    QStringList leftover_files() const;
+
 private:
     Outcome write_lines(const QStringList& lines);
 

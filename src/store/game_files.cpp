@@ -197,20 +197,16 @@ Result<GameFileStore::FolderLock> GameFileStore::lock_folder(const QString& game
         canonical = QDir::cleanPath(QFileInfo(native).absoluteFilePath());
     const QByteArray key =
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    const QString folder = QDir(data_folder_).filePath(QStringLiteral("locks"));
-    QDir().mkpath(folder);
-    auto lock = std::make_unique<QLockFile>(
-        QDir(folder).filePath(QString::fromLatin1(key) + QStringLiteral(".lock")));
-    // Never taken over for its age: only a lock whose process is gone is stale.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(wait_ms))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError)
+    TakenLock taken = take_lock(QDir(data_folder_)
+                                    .filePath(QStringLiteral("locks/") + QString::fromLatin1(key) +
+                                              QStringLiteral(".lock")),
+                                wait_ms);
+    if (taken.busy)
         return Failure{.code = FailureCode::folder_busy,
                        .path = QDir::toNativeSeparators(QDir::cleanPath(native))};
-    // No lock file can be written there (a read-only data folder): a Save would fail on its
-    // backup anyway, which says why; a restore goes on unlocked as before.
-    return FolderLock();
+    // Where no lock file can be written (a read-only data folder) the lock is empty: a Save
+    // would fail on its backup anyway, which says why; a restore goes on unlocked as before.
+    return std::move(taken.lock);
 }
 
 QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder,

@@ -15,6 +15,10 @@
 // counted together, from 1): the process ends there with exit code 3, as if killed.
 //
 //   editor_as_user --killed-at <n> <program folder> name=text...
+//
+// Or, instead of a Save, a restore of the newest backup, reported as a Save is:
+//
+//   editor_as_user --restore <program folder>
 
 #include "editor_setup.h"
 #include "support/failing_file.h"
@@ -82,6 +86,9 @@ int main(int argc, char** argv)
         killed_at = args[1].toInt();
         rest = args.mid(2);
     }
+    const bool restore = rest.size() > 1 && rest[0] == QLatin1String("--restore");
+    if (restore)
+        rest = rest.mid(1);
     const QString program = rest[0];
     FakeWindow window;
     Editor editor({program, program + "/user-config", program + "/user-data"}, window,
@@ -98,7 +105,12 @@ int main(int argc, char** argv)
         names << name;
     }
     saving = true;
-    editor.save();
+    if (restore) {
+        editor.restore_backup();
+        editor.restore_chosen_backup(0);
+    } else {
+        editor.save();
+    }
     for (const QString& message : window.messages)
         print("message: " + message);
     print("status: " + window.status());
