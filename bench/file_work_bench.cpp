@@ -7,11 +7,14 @@
 // saved as the editor saves them, with the note that a Save has started; baseline: both files
 // read and written back with the same atomic method, and a note-sized file written the same way,
 // so that it makes as many synced writes as the Save.
+// Steam's library lists: the search for installations that the first start makes, on lists of
+// the largest size it reads; printed against the goal that the first window shows within a second.
 
 #include "generated_game_files.h"
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/steam_libraries.h"
 #include "store/backups.h"
 #include "store/game_files.h"
 #include "values/field_values.h"
@@ -19,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -216,6 +220,42 @@ void save_baseline_copy(benchmark::State& state)
     }
 }
 
+// The search for installations in Steam's library lists that the first start's folder dialog
+// makes, on the worst lists it may meet: libraryfolders.vdf of 1 MiB in both of Steam's places,
+// each listing more than 10,000 libraries, the first 1,000 of which exist (with a few folders in
+// their steamapps/common, none the game). The dialog waits for this before it is shown.
+void first_start_steam_lists(benchmark::State& state)
+{
+    static QTemporaryDir home;
+    static const bool made = [] {
+        const QString steam = home.path() + QStringLiteral("/.local/share/Steam");
+        QByteArray vdf = "\"libraryfolders\"\n{\n";
+        for (int i = 0; vdf.size() < (1 << 20) - 200; ++i) {
+            const QString library = home.path() + QStringLiteral("/libraries/%1").arg(i);
+            if (i < 1000) {
+                for (const char* game : {"/steamapps/common/Other", "/steamapps/common/Tools"})
+                    QDir().mkpath(library + QLatin1String(game));
+            }
+            vdf += "\t\"" + QByteArray::number(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" +
+                   library.toUtf8() + "\"\n\t}\n";
+        }
+        vdf += "}\n";
+        for (const char* place : {"/steamapps/", "/config/"}) {
+            QDir().mkpath(steam + QLatin1String(place));
+            QFile file(steam + QLatin1String(place) + QStringLiteral("libraryfolders.vdf"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(vdf) != vdf.size())
+                return false;
+        }
+        return true;
+    }();
+    if (!made) {
+        fail(state, QStringLiteral("cannot write the Steam library lists"));
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find_game_installations(home.path()));
+}
+
 // Keeps the console output and remembers each benchmark's median real time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -269,6 +309,7 @@ BENCHMARK(startup_baseline_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_round_trip_with_backup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_baseline_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(first_start_steam_lists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -289,6 +330,10 @@ int main(int argc, char** argv)
     print_ratio(reporter, "save round trip", "save_round_trip", "save_baseline_copy", 2.0);
     print_ratio(reporter, "save with its backup", "save_round_trip_with_backup", "save_round_trip",
                 2.0);
+    const double steam_ms = reporter.time_of("first_start_steam_lists");
+    std::printf("STEAM-LISTS %.3f ms  (the worst Steam library lists at the first start; goal: "
+                "the window within a second: %s)\n",
+                steam_ms, steam_ms > 0 && steam_ms < 1000 ? "met" : "NOT met");
     // For the share of the whole process's start-up that scripts/bench.sh works out.
     std::printf("FILE-WORK %.3f ms  (start-up file work; reading alone %.3f ms)\n",
                 reporter.time_of("startup_file_work"), reporter.time_of("startup_baseline_read"));

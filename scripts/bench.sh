@@ -6,6 +6,7 @@
 #   3. save round trip on 32,767-line game files    against reading them and writing them
 #      atomically with as many synced writes as the Save makes (≤ 2×)
 #   4. the start-up file work on those files as a share of the whole-process start-up (≤ 2 %)
+#   5. the search of the first start in Steam's library lists of 1 MiB (the window within 1 s)
 #   scripts/bench.sh [start-up runs, default 15]
 # FERROWIN_BENCH_BUILD names another build folder than build-bench.
 set -euo pipefail
@@ -23,7 +24,7 @@ log="$build/bench-file-work.txt"
 echo "== file work (Google Benchmark, median of 5 repetitions, interleaved)"
 "$build/bench/file_work_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_color=false >"$log"
-grep -E '_median|^RATIO|^FILE-WORK' "$log"
+grep -E '_median|^RATIO|^FILE-WORK|^STEAM-LISTS' "$log"
 # The baseline is only fair while it syncs as often as the Save does; strace counts both.
 if command -v strace >/dev/null; then
     for name in save_round_trip save_baseline_copy; do
