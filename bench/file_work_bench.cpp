@@ -5,8 +5,8 @@
 // process's start-up. Plain reading of both files is measured beside it for comparison.
 // Save round trip: the same loading, then every field written back into the lines and both files
 // saved as the editor saves them, with the note that a Save has started; baseline: both files
-// read and written back with the same atomic method, and a note-sized file written the same way,
-// so that it makes as many synced writes as the Save.
+// read and written back with the same atomic method, and a note-sized file written the same way
+// as often as the Save writes its note, so that it makes as many synced writes as the Save.
 // Steam's library lists: the search for installations that the first start makes, on lists of
 // the largest size it reads; printed against the goal that the first window shows within a second.
 
@@ -195,25 +195,30 @@ void save_round_trip_with_backup(benchmark::State& state)
 }
 
 // Both files read and written back atomically, each synced to the disk, after a small file
-// written the same way and taken away at the end, as a Save's note is: as many synced writes as
-// the Save makes.
+// written the same way and taken away at the end, as a Save's note is; the note is written again
+// before each file with that file's temporary name added, as the Save names each temporary file
+// in its note before it makes it. As many synced writes as the Save makes.
 void save_baseline_copy(benchmark::State& state)
 {
     Setup& s = setup();
     const QString note_path = s.folder.path() + QStringLiteral("/baseline-note.txt");
     const QByteArray note =
         s.game_folder.toUtf8() + "\n2026-12-13T12:00:00.000Z\ntemporary files:\n";
+    const QByteArray actor_noted = note + s.actor_path.toUtf8() + ".ferrowin-a1B2c3\n";
+    const QByteArray both_noted = actor_noted + s.system_path.toUtf8() + ".ferrowin-d4E5f6\n";
     for (auto _ : state) {
         const std::optional<std::pair<QByteArray, QByteArray>> files = read_both(state);
         if (!files)
             break;
-        Outcome note_written = write_file_atomically(note_path, note);
-        Outcome actor_written = write_file_atomically(s.actor_path, files->first);
-        Outcome system_written = write_file_atomically(s.system_path, files->second);
+        const std::array<Outcome, 5> written{write_file_atomically(note_path, note),
+                                             write_file_atomically(note_path, actor_noted),
+                                             write_file_atomically(s.actor_path, files->first),
+                                             write_file_atomically(note_path, both_noted),
+                                             write_file_atomically(s.system_path, files->second)};
         QFile::remove(note_path);
-        for (const Outcome* written : {&note_written, &actor_written, &system_written}) {
-            if (!*written) {
-                fail(state, describe(written->error()));
+        for (const Outcome& outcome : written) {
+            if (!outcome) {
+                fail(state, describe(outcome.error()));
                 return;
             }
         }
