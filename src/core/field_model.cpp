@@ -3,6 +3,8 @@
 #include "platform/number_text.h"
 #include "values/display_modes.h"
 
+#include <algorithm>
+
 namespace ferrowin {
 
 namespace {
@@ -63,12 +65,15 @@ bool FieldModel::is_changed(FieldId field) const
     return field == carry_limit_field && loaded_->max_weight && loaded_->max_weight->text != now;
 }
 
+int FieldModel::count_fields(bool (FieldModel::*which)(FieldId) const) const
+{
+    return static_cast<int>(std::count_if(all_fields.begin(), all_fields.end(),
+                                          [&](FieldId field) { return (this->*which)(field); }));
+}
+
 int FieldModel::changed_count() const
 {
-    int count = 0;
-    for (FieldId field : all_fields)
-        count += is_changed(field) ? 1 : 0;
-    return count;
+    return count_fields(&FieldModel::is_changed);
 }
 
 bool FieldModel::is_unsaved(FieldId field) const
@@ -78,10 +83,7 @@ bool FieldModel::is_unsaved(FieldId field) const
 
 int FieldModel::unsaved_count() const
 {
-    int count = 0;
-    for (FieldId field : all_fields)
-        count += is_unsaved(field) ? 1 : 0;
-    return count;
+    return count_fields(&FieldModel::is_unsaved);
 }
 
 bool FieldModel::files_disagree(FieldId field) const

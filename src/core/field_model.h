@@ -78,6 +78,8 @@ public:
     static int differing_count(const FileValues& one, const FileValues& other);
 
 private:
+    // How many fields `which` holds for.
+    int count_fields(bool (FieldModel::*which)(FieldId) const) const;
     struct Field {
         QString text;
         bool number = false;
