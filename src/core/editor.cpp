@@ -4,7 +4,6 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/staged_write.h"
 #include "platform/steam_libraries.h"
 
 #include <QDir>
@@ -119,16 +118,7 @@ TakenLock Editor::lock_settings(int wait_ms) const
 // What a killed write of the settings files left: their temporary files.
 QStringList Editor::settings_leftovers() const
 {
-    QStringList found = conf_.leftover_files();
-    if (!recent_.path().isEmpty()) {
-        const QFileInfo recent(recent_.path());
-        for (const QFileInfo& entry :
-             recent.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (is_temporary_file_of(recent.fileName(), entry.fileName()))
-                found << entry.absoluteFilePath();
-        }
-    }
-    return found;
+    return conf_.leftover_files() + recent_.leftover_files();
 }
 
 void Editor::clean_up_settings_leftovers()
@@ -225,13 +215,7 @@ void Editor::report_interrupted_save(const QString& folder)
         const std::optional<SaveNotes::Unfinished> unfinished = store_.unfinished_save(folder);
         // Nothing is made (not even the lock) where no run was killed.
         const bool leftovers =
-            unfinished ||
-            !QDir(folders_.user_data_folder + QStringLiteral("/unfinished-saves"))
-                 .entryList(QDir::Files | QDir::Hidden)
-                 .isEmpty() ||
-            !QDir(backups_.folder_of(folder))
-                 .entryList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden)
-                 .isEmpty();
+            unfinished || store_.notes_left() || !backups_.unfinished(folder).isEmpty();
         if (!leftovers || folders_.user_data_folder.isEmpty())
             return;
         // A window that saves into the folder right now holds its lock: that note is its own.

@@ -105,12 +105,10 @@ void Editor::clean_up_leftovers(const QString& folder)
 {
     bool nameless = false;
     QStringList leftovers = store_.clean_up_interrupted_save(folder, &nameless);
-    // Backups that were being written when the run was killed ("….partial").
-    const QDir backups(backups_.folder_of(folder));
-    for (const QFileInfo& entry :
-         backups.entryInfoList({QStringLiteral(".*.partial")}, QDir::Dirs | QDir::Hidden)) {
-        if (!entry.isSymLink() && QDir(entry.absoluteFilePath()).removeRecursively())
-            leftovers << QDir::toNativeSeparators(entry.absoluteFilePath());
+    // Backups that were being written when the run was killed.
+    for (const QString& partial : backups_.unfinished(folder)) {
+        if (QDir(partial).removeRecursively())
+            leftovers << QDir::toNativeSeparators(partial);
     }
     if (nameless)
         report(text_of("[msg_nameless_note_removed]"), MessageIcon::information);

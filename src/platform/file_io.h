@@ -7,11 +7,9 @@
 #include <QFileDevice>
 #include <QLockFile>
 #include <QString>
-
 #include <QStringList>
-#include <memory>
 
-#include <optional>
+#include <memory>
 
 namespace ferrowin {
 

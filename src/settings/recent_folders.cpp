@@ -59,6 +59,19 @@ bool RecentFolders::add(const QString& folder)
         .ok();
 }
 
+QStringList RecentFolders::leftover_files() const
+{
+    QStringList found;
+    if (path_.isEmpty())
+        return found;
+    const QFileInfo list(path_);
+    for (const QFileInfo& entry : list.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (is_temporary_file_of(list.fileName(), entry.fileName()))
+            found << entry.absoluteFilePath();
+    }
+    return found;
+}
+
 bool names_same_folder(const QString& one, const QString& other)
 {
     const QString first = QFileInfo(native_path(one)).canonicalFilePath();

@@ -25,6 +25,9 @@ public:
 
     QString path() const { return path_; }
 
+    // What a write of the list left where the program was killed during it: its temporary file.
+    QStringList leftover_files() const;
+
 private:
     QString path_;
     QStringList folders_;

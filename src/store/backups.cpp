@@ -20,6 +20,8 @@ namespace ferrowin {
 namespace {
 
 const QString first_marker = QStringLiteral("first-backup.txt");
+// A backup is written into ".<name>.partial" and renamed to its name when complete.
+const QString partial_suffix = QStringLiteral(".partial");
 const QString about_file = QStringLiteral("game-folder.txt");
 
 // "000042-2026-12-13T00-40-05-123Z"; those of earlier versions have no number before the time,
@@ -159,7 +161,7 @@ Result<Backup> Backups::make(const QString& game_folder,
     QString partial;
     for (int tries = 0;; ++tries, ++number) {
         name = name_of(number, now);
-        partial = QDir(folder).filePath(QLatin1Char('.') + name + QStringLiteral(".partial"));
+        partial = QDir(folder).filePath(QLatin1Char('.') + name + partial_suffix);
         const auto taken = [&] {
             return QFileInfo::exists(QDir(folder).filePath(name)) ||
                    QFileInfo(partial).isSymLink() || QFileInfo::exists(partial);
@@ -269,6 +271,20 @@ std::vector<Backup> Backups::list_elsewhere(const QString& game_folder) const
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Backup& a, const Backup& b) { return a.made > b.made; });
+    return found;
+}
+
+QStringList Backups::unfinished(const QString& game_folder) const
+{
+    QStringList found;
+    if (root_.isEmpty())
+        return found;
+    const QDir folder(folder_of(game_folder));
+    for (const QFileInfo& entry :
+         folder.entryInfoList({QStringLiteral(".*") + partial_suffix}, QDir::Dirs | QDir::Hidden)) {
+        if (!entry.isSymLink())
+            found << entry.absoluteFilePath();
+    }
     return found;
 }
 

@@ -58,6 +58,10 @@ public:
     // folder before it moved, most likely), the newest first.
     std::vector<Backup> list_elsewhere(const QString& game_folder) const;
 
+    // The backups of a game folder that were being written when a run was killed
+    // (".<name>.partial"): only a run that holds the folder's lock removes them.
+    QStringList unfinished(const QString& game_folder) const;
+
     // The first backup of a game folder, if it has one.
     std::optional<Backup> first(const QString& game_folder) const;
 

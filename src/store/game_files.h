@@ -138,6 +138,9 @@ public:
     QStringList clean_up_interrupted_save(const QString& game_folder,
                                           bool* nameless = nullptr) const;
 
+    // Whether a note of a Save is there, into any folder: a run may have been killed.
+    bool notes_left() const { return notes_.any_left(); }
+
     // A Save into the folder that never ended (killed halfway), as its note tells of it.
     std::optional<SaveNotes::Unfinished> unfinished_save(const QString& game_folder) const
     {

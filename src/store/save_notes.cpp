@@ -27,6 +27,17 @@ const QByteArray temporaries_header = QByteArrayLiteral("temporary files:");
 const QByteArray backup_prefix = QByteArrayLiteral("backup: ");
 const QByteArray file_prefix = QByteArrayLiteral("file: ");
 
+// A temporary file of the file `name`, named as the program names them, or as an earlier version
+// did ("<name>.a1B2c3").
+bool named_as_temporary_of(const QString& name, const QString& candidate)
+{
+    return is_temporary_file_of(name, candidate) ||
+           QRegularExpression(
+               QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(name)))
+               .match(candidate)
+               .hasMatch();
+}
+
 } // namespace
 
 SaveNotes::SaveNotes(QString folder)
@@ -39,8 +50,13 @@ QString SaveNotes::note_path(const QString& game_folder) const
     const QByteArray key =
         QCryptographicHash::hash(QDir::cleanPath(game_folder).toUtf8(), QCryptographicHash::Sha1)
             .toHex();
-    return QDir(folder_).filePath(
-        QStringLiteral("unfinished-saves/%1.txt").arg(QString::fromLatin1(key.left(16))));
+    return QDir(notes_folder())
+        .filePath(QString::fromLatin1(key.left(16)) + QStringLiteral(".txt"));
+}
+
+QString SaveNotes::notes_folder() const
+{
+    return QDir(folder_).filePath(QStringLiteral("unfinished-saves"));
 }
 
 QByteArray SaveNotes::hash_of(QByteArrayView bytes)
@@ -80,6 +96,12 @@ bool SaveNotes::add_temporary(const QString& game_folder, const QString& path) c
     if (!text || !text->contains('\n' + temporaries_header + '\n'))
         return false;
     return write_file_atomically(note, text.value() + QDir::cleanPath(path).toUtf8() + '\n').ok();
+}
+
+bool SaveNotes::any_left() const
+{
+    return !folder_.isEmpty() &&
+           !QDir(notes_folder()).entryList(QDir::Files | QDir::Hidden).isEmpty();
 }
 
 void SaveNotes::finish(const QString& game_folder) const
@@ -140,9 +162,7 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
     const QFileInfo note(note_path(game_folder));
     for (const QFileInfo& entry : note.absoluteDir().entryInfoList(
              {note.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
-        // Also as an earlier version named them: "<note>.a1B2c3".
-        if (!is_temporary_file_of(note.fileName(), entry.fileName()) &&
-            entry.fileName().size() != note.fileName().size() + 7)
+        if (!named_as_temporary_of(note.fileName(), entry.fileName()))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             removed << QDir::toNativeSeparators(entry.absoluteFilePath());
@@ -165,14 +185,9 @@ QStringList SaveNotes::clean_up(const QString& game_folder, const QStringList& g
         const bool beside_game_file =
             std::any_of(game_files.begin(), game_files.end(), [&](const QString& game_file) {
                 const QFileInfo info(game_file);
-                // Or as an earlier version named them: "<name>.a1B2c3".
                 return QDir::cleanPath(info.absolutePath()) ==
                            QDir::cleanPath(entry.absolutePath()) &&
-                       (is_temporary_file_of(info.fileName(), entry.fileName()) ||
-                        QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                               .arg(QRegularExpression::escape(info.fileName())))
-                            .match(entry.fileName())
-                            .hasMatch());
+                       named_as_temporary_of(info.fileName(), entry.fileName());
             });
         if (!beside_game_file || entry.isSymLink() || !entry.isFile())
             continue;

@@ -59,6 +59,9 @@ public:
     };
     std::optional<Unfinished> unfinished(const QString& game_folder) const;
 
+    // Whether any note is there, of any game folder, or a note's own temporary file.
+    bool any_left() const;
+
     // Removes what an unfinished Save left beside the given files (system paths), the temporary
     // files of its note, and the note. Gives the paths it removed; `nameless` tells of a note that
     // named no files, which removes none. Only while holding the game folder's lock.
@@ -67,6 +70,7 @@ public:
 
 private:
     QString note_path(const QString& game_folder) const;
+    QString notes_folder() const;
     QString folder_;
 };
 

@@ -271,9 +271,7 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
             !path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded
                                                                : loaded + QLatin1Char('/')))
             return;
-        const QRect shown = folders_->visualRect(current);
-        if (shown.isEmpty() || shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
-            folders_->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        bring_into_view(current);
     });
     connect(select_, &QPushButton::clicked, this, &GamePathDialog::select_clicked);
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_.cancel_game_folder(); });
@@ -459,6 +457,12 @@ void GamePathDialog::show_in_tree(const QString& absolute)
     folders_->setCurrentIndex(index);
     showing_ = false;
     keep_in_view_ = true;
+    bring_into_view(index);
+}
+
+// A folder out of view comes into the middle of the tree; one in view stays where it is.
+void GamePathDialog::bring_into_view(const QModelIndex& index)
+{
     const QRect shown = folders_->visualRect(index);
     if (shown.isEmpty() || shown.top() < 0 || shown.bottom() > folders_->viewport()->height())
         folders_->scrollTo(index, QAbstractItemView::PositionAtCenter);

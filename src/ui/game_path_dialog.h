@@ -65,6 +65,7 @@ private:
     void folder_highlighted(const QModelIndex& index);
     void take_folder(const QString& absolute);
     void show_in_tree(const QString& absolute);
+    void bring_into_view(const QModelIndex& index);
     void sync_installations();
     QString drive_of(const QString& folder) const;
 
