@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <array>
+
 namespace ferrowin {
 
 namespace {
@@ -50,6 +52,18 @@ ReadBackup read_backup(const Backup& backup)
                 .path = QDir::toNativeSeparators(Backups::file_path(backup, GameFile::actor))};
     }
     return read;
+}
+
+// The game files as a restore of the backup would leave them: the backup's, and where it lacks
+// one (a backup that a restore made into a folder lacking a game file holds only the other), that
+// game file as it is now; nothing where neither is there.
+std::array<const LineArray*, 2> after_restore(const ReadBackup& read,
+                                              const Result<LineArray> (&now)[2])
+{
+    std::array<const LineArray*, 2> then{nullptr, nullptr};
+    for (size_t i = 0; i < 2; ++i)
+        then[i] = read.held[i] ? &*read.held[i] : now[i] ? &now[i].value() : nullptr;
+    return then;
 }
 
 } // namespace
@@ -160,15 +174,7 @@ void Editor::list_backups(const QString& folder, const QString& selected)
             entries.push_back(entry);
             continue;
         }
-        // A backup that a restore made into a folder lacking a game file holds only the other
-        // one; restoring it leaves the game file it lacks as it is, so that one counts as now.
-        const LineArray* then_files[2] = {nullptr, nullptr};
-        for (size_t i = 0; i < 2; ++i) {
-            if (read.held[i])
-                then_files[i] = &*read.held[i];
-            else if (now_files[i])
-                then_files[i] = &now_files[i].value();
-        }
+        const std::array<const LineArray*, 2> then_files = after_restore(read, now_files);
         if (!now_files[0] || !now_files[1] || !then_files[0] || !then_files[1]) {
             entry.differing = BackupEntry::not_compared;
             entries.push_back(entry);
@@ -225,11 +231,7 @@ void Editor::restore_chosen_backup(int index)
     {
         const Result<LineArray> now_files[] = {store_.read_game_file(folder, GameFile::actor),
                                                store_.read_game_file(folder, GameFile::system)};
-        const LineArray* then_files[2] = {nullptr, nullptr};
-        for (size_t i = 0; i < 2; ++i)
-            then_files[i] = read.held[i]   ? &*read.held[i]
-                            : now_files[i] ? &now_files[i].value()
-                                           : nullptr;
+        const std::array<const LineArray*, 2> then_files = after_restore(read, now_files);
         if (now_files[0] && then_files[0]) {
             const FileValues now = read_file_values(now_files[0].value(),
                                                     now_files[1] ? &now_files[1].value() : nullptr);
