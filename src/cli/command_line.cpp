@@ -184,7 +184,8 @@ int run_command_line(const QStringList& arguments, const EditorFolders& folders,
         return exit_failed;
 
     if (request.export_file) {
-        if (!editor.export_values(absolute(*request.export_file)))
+        // A file that is there is replaced, as cp does: a script asked for it by name.
+        if (!editor.export_values(absolute(*request.export_file), Editor::ExistingFile::replace))
             return exit_failed;
         out << window.status() << Qt::endl;
         return exit_done;

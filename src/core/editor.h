@@ -71,8 +71,15 @@ public:
     // window shows them, as multipliers, into a values file; import and "Take values only" put
     // the values of a file or a backup into the fields as changed values, which only a Save
     // writes. Each says whether it was done.
+    //
+    // An export never writes to a game file of the game folder in use, into a folder of default
+    // copies or to a file or folder the program keeps for itself (under any name), nor to
+    // anything but a regular file: each is refused with a message. A regular file that is there
+    // already is replaced after the window's question, or at once where `existing` says so (the
+    // command line, as cp does).
+    enum class ExistingFile { ask, replace };
     QString suggested_export_name() const; // "<game folder name>-values.ltx"
-    bool export_values(const QString& path);
+    bool export_values(const QString& path, ExistingFile existing = ExistingFile::ask);
     bool import_values(const QString& path);
     bool take_backup_values(int index); // the restore dialog's second button
     // Start-up without a window, for the command line: loads the game files of `folder`, refused
@@ -161,6 +168,8 @@ private:
     // The default copy's values, read when first asked for after a load.
     const FileValues* default_values() const;
     void refresh_frame_tooltips();
+    // Why an export must not write to `path`: the message that says so, or nothing where it may.
+    std::optional<QString> export_refusal(const QString& path) const;
     // Puts the values `read` of a file into the fields, after asking when values are changed;
     // `from` names the file for the user.
     bool take_values(const FileValues& read, const QString& from);

@@ -8,8 +8,10 @@
 #include "platform/number_text.h"
 #include "platform/paths.h"
 #include "platform/program_texts.h"
+#include "platform/write_target.h"
 #include "values/value_exchange.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace ferrowin {
@@ -42,7 +44,7 @@ QString Editor::suggested_export_name() const
     return name.isEmpty() ? QStringLiteral("values.ltx") : name + QStringLiteral("-values.ltx");
 }
 
-bool Editor::export_values(const QString& path)
+bool Editor::export_values(const QString& path, ExistingFile existing)
 {
     const QString not_exported = text_of("[msg_values_not_exported]");
     if (!fields_.loaded()) {
@@ -71,6 +73,20 @@ bool Editor::export_values(const QString& path)
         report(not_exported.arg(text_of("[msg_nothing_to_export]")));
         return false;
     }
+    if (const std::optional<QString> refused = export_refusal(path)) {
+        report(not_exported.arg(*refused));
+        return false;
+    }
+    if (existing == ExistingFile::ask && path_exists(path)) {
+        if (!window_.ask(text_of("[question_replace_file]").arg(path), text_of("[button_replace]"),
+                         text_of("[button_cancel]")))
+            return false;
+        // What is there may have changed while the question was open.
+        if (const std::optional<QString> refused = export_refusal(path)) {
+            report(not_exported.arg(*refused));
+            return false;
+        }
+    }
     const QByteArray bytes =
         values_file(values, folder_own_name(loaded_folder_), QDate::currentDate());
     if (Outcome written = write_file_atomically(path, bytes); !written) {
@@ -84,6 +100,42 @@ bool Editor::export_values(const QString& path)
         report(text_of("[msg_export_left_out]").arg(left_out.join(QStringLiteral(", "))),
                MessageIcon::information);
     return true;
+}
+
+std::optional<QString> Editor::export_refusal(const QString& path) const
+{
+    const Result<WriteTarget> target = look_at_write_target(path);
+    if (!target)
+        return describe(target.error());
+    // Each place with why it is refused.
+    QList<GuardedPlace> places;
+    QStringList reasons;
+    const auto guard = [&](const QString& place, bool folder, TextKey reason) {
+        if (place.isEmpty())
+            return;
+        places << GuardedPlace{place, folder};
+        reasons << text_of(reason).arg(QDir::toNativeSeparators(QDir::cleanPath(place)));
+    };
+    for (const QString& folder : {game_folder_, loaded_folder_}) {
+        for (GameFile file : edited_files) {
+            if (!folder.isEmpty())
+                guard(game_file_path(folder, file), false, "[reason_export_game_file]");
+        }
+    }
+    for (const QString& folder : store_.default_folders())
+        guard(native_path(folder), true, "[reason_export_default_files]");
+    for (const QString& conf : conf_.paths())
+        guard(conf, false, "[reason_export_own_file]");
+    // The user's folders of the program hold nothing but its own: backups, notes of Saves, locks,
+    // the list of recent folders.
+    for (const QString& own :
+         {languages_.folder(), folders_.user_data_folder, folders_.user_config_folder})
+        guard(own, true, "[reason_export_own_folder]");
+    const std::optional<qsizetype> guarded = guarded_place_of(target->file, places);
+    if (!guarded)
+        return std::nullopt;
+    return describe(
+        Failure{.code = FailureCode::write_refused, .path = path, .reason = reasons[*guarded]});
 }
 
 bool Editor::import_values(const QString& path)

@@ -34,6 +34,8 @@ QString describe(const Failure& failure)
         return text_of("[msg_too_many_lines]").arg(path, first, second);
     case FailureCode::cannot_write:
         return text_of("[msg_cannot_write]").arg(path, reason);
+    case FailureCode::write_refused:
+        return text_of("[msg_write_refused]").arg(path, reason);
     case FailureCode::cannot_make_folder:
         return text_of("[msg_cannot_make_folder]").arg(path, reason);
     case FailureCode::not_windows_1252:
@@ -100,6 +102,7 @@ QString describe_reason(const Failure& failure)
     case FailureCode::cannot_read:
     case FailureCode::not_regular_file:
     case FailureCode::cannot_write:
+    case FailureCode::write_refused:
         return failure.reason;
     default:
         return describe(failure);

@@ -20,6 +20,7 @@ enum class FailureCode {
     too_large,        // args: its size in bytes, the largest size a file of its kind has
     too_many_lines,   // args: its number of lines, the most that can be read
     cannot_write,
+    write_refused, // never written, whatever the rights: reason says what is there instead
     cannot_make_folder,
     not_windows_1252, // no path; args: the line the code page cannot hold
 

@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "platform/program_texts.h"
 #include "platform/text_lines.h"
+#include "platform/write_target.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,9 +15,6 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <pwd.h>
@@ -94,6 +92,17 @@ QString system_reason(int error_number)
     return describe_error(QString::fromLocal8Bit(std::strerror(error_number)));
 }
 
+#ifdef Q_OS_UNIX
+QString not_regular_reason(unsigned mode)
+{
+    return S_ISDIR(mode)                    ? text_of("[reason_is_folder]")
+           : S_ISFIFO(mode)                 ? text_of("[reason_is_pipe]")
+           : S_ISCHR(mode) || S_ISBLK(mode) ? text_of("[reason_is_device]")
+           : S_ISSOCK(mode)                 ? text_of("[reason_is_socket]")
+                                            : text_of("[reason_not_regular]");
+}
+#endif
+
 QString current_user_name()
 {
 #ifdef Q_OS_UNIX
@@ -118,14 +127,10 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return cannot_read(path, system_reason(errno));
-    if (!S_ISREG(info.st_mode)) {
-        const QString what = S_ISDIR(info.st_mode)    ? text_of("[reason_is_folder]")
-                             : S_ISFIFO(info.st_mode) ? text_of("[reason_is_pipe]")
-                             : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
-                                 ? text_of("[reason_is_device]")
-                                 : text_of("[reason_not_regular]");
-        return Failure{.code = FailureCode::not_regular_file, .path = path, .reason = what};
-    }
+    if (!S_ISREG(info.st_mode))
+        return Failure{.code = FailureCode::not_regular_file,
+                       .path = path,
+                       .reason = not_regular_reason(info.st_mode)};
     if (info.st_size > limit)
         return too_large(path, info.st_size, limit);
     // Back to blocking reads for an ordinary file.
@@ -337,38 +342,8 @@ bool path_exists(const QString& path)
 
 bool same_file(const QString& a, const QString& b)
 {
-#ifdef Q_OS_UNIX
-    struct stat first {};
-    struct stat second {};
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0 ||
-        ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#elif defined(Q_OS_WIN)
-    // Two names of one file (hard links) share no path: the volume and the file's index on it
-    // tell. Opening follows links, as stat() does.
-    const auto identify = [](const QString& path, BY_HANDLE_FILE_INFORMATION& info) {
-        const HANDLE file =
-            ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        const bool known = ::GetFileInformationByHandle(file, &info);
-        ::CloseHandle(file);
-        return known;
-    };
-    BY_HANDLE_FILE_INFORMATION first{};
-    BY_HANDLE_FILE_INFORMATION second{};
-    return identify(a, first) && identify(b, second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-#else
-    const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() &&
-           first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
-#endif
+    const std::optional<FileIdentity> first = identity_of(a);
+    return first && first == identity_of(b);
 }
 
 } // namespace ferrowin

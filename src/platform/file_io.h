@@ -82,6 +82,12 @@ bool same_file(const QString& a, const QString& b);
 // meaningless "Unknown error".
 QString describe_error(const QString& qt_error);
 
+#ifdef Q_OS_UNIX
+// What a file of the mode `mode` (st_mode) that is no regular file is instead, for the user:
+// "it is a folder, not a file".
+QString not_regular_reason(unsigned mode);
+#endif
+
 // The name of the user the program runs as.
 QString current_user_name();
 

@@ -99,6 +99,12 @@ QString ConfFile::read_path() const
     return program_conf_;
 }
 
+QStringList ConfFile::paths() const
+{
+    return user_conf_.isEmpty() ? QStringList{program_conf_}
+                                : QStringList{program_conf_, user_conf_};
+}
+
 QString ConfFile::write_path() const
 {
     if (program_holds_conf_)

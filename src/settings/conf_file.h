@@ -53,6 +53,9 @@ public:
     // The path `conf` is read from and the one it is written to (empty when no folder can take it).
     QString read_path() const;
     QString write_path() const;
+    // Both places `conf` may be in: the program folder's and the user's (where there is a user's
+    // configuration folder).
+    QStringList paths() const;
 
     // What a write of conf left where the program was killed during it: its temporary file
     // beside the conf, and the probe file of a test whether a folder may be written. Only the

@@ -100,9 +100,14 @@ LanguageFiles::LanguageFiles(QString program_folder)
 {
 }
 
+QString LanguageFiles::folder() const
+{
+    return native_path(program_folder_ + languages_dir());
+}
+
 void LanguageFiles::discover()
 {
-    const QDir folder(native_path(program_folder_ + languages_dir()));
+    const QDir folder(this->folder());
     QStringList names = folder.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
     std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;

@@ -55,6 +55,8 @@ public:
     const QStringList& language_files() const { return language_files_; }
     int language_count() const { return static_cast<int>(language_files_.size()); }
     QString languages_dir() const { return QStringLiteral("\\languages\\"); }
+    // The folder of the language files, as a system path.
+    QString folder() const;
 
     // The texts of language file `index`, or why not (no_language_file, language_not_applied).
     Result<std::vector<LanguageText>> read_language(int index) const;

@@ -114,6 +114,9 @@ public:
     // `fallback_folder`; empty when there is neither.
     QString restore_source(GameFile file, const QString& fallback_folder = {}) const;
 
+    // The folders of default copies, in the order they are searched.
+    const QStringList& default_folders() const { return default_folders_; }
+
     // Whether there is a default copy of the file beside the program or in the user's data folder.
     bool has_default_copy(GameFile file) const;
 

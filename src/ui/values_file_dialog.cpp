@@ -42,8 +42,11 @@ QString ValuesFileDialog::choose(QWidget* parent, Kind kind, const QString& sugg
     }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (kind == Kind::export_values)
+        // The editor asks before a file is replaced, in the program's own words, after it has
+        // made sure that the file is one an export may replace at all.
         return QFileDialog::getSaveFileName(parent, text_of("[export_values_caption]"),
-                                            QDir(documents).filePath(suggested_name), filters());
+                                            QDir(documents).filePath(suggested_name), filters(),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     return QFileDialog::getOpenFileName(parent, text_of("[import_values_caption]"), documents,
                                         filters());
 }
@@ -52,6 +55,11 @@ void ValuesFileDialog::answer_next(const QString& path)
 {
     answers().given = true;
     answers().next << path;
+}
+
+void ValuesFileDialog::show_dialogs()
+{
+    answers() = {};
 }
 
 QString ValuesFileDialog::take_suggested()

@@ -22,6 +22,8 @@ public:
     // cancels); the suggested name of each dialog is kept.
     static void answer_next(const QString& path);
     static QString take_suggested();
+    // The dialogs are shown again, for a test of the dialogs themselves.
+    static void show_dialogs();
 };
 
 // Asks for a file and has the editor export the values into it or import them from it.

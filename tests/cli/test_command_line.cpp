@@ -2,6 +2,8 @@
 // prints and which files it writes, for each kind of request and each kind of bad input.
 
 #include "editor_setup.h"
+#include "platform/program_texts.h"
+#include "support/export_targets.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -114,6 +116,8 @@ private slots:
     void wrong_command_line_data();
     void wrong_command_line();
     void export_writes_the_values_file();
+    void export_writes_only_where_it_may_data();
+    void export_writes_only_where_it_may();
     void import_prints_what_would_change();
     void import_with_save_writes_only_those_values();
     void import_of_the_same_values_changes_nothing();
@@ -183,6 +187,49 @@ void TestCommandLine::export_writes_the_values_file()
         QVERIFY(bytes.contains("\r\n[actor_condition]\r\nradiation_v = -0.004\r\n"));
     }
     QCOMPARE(tree_of(installed.game.path()), before);
+    QVERIFY(installed.backups().isEmpty());
+}
+
+void TestCommandLine::export_writes_only_where_it_may_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : export_target_kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestCommandLine::export_writes_only_where_it_may()
+{
+    QFETCH(QString, kind);
+    Installed installed("1"); // in English, as this test's texts are
+    const QString user_folder = "/Ferrowin/Ferrowin";
+    const ExportTarget target = make_export_target(
+        kind, {installed.game.path(), installed.program.path(),
+               installed.home.path() + "/data" + user_folder,
+               installed.home.path() + "/config" + user_folder, installed.file("elsewhere")});
+    const QByteArray actor = read_bytes(installed.actor_path());
+    QStringList before;
+    for (const QString& path : target.watched)
+        before << disk_state(path);
+
+    const Run run = installed.run({"--export", target.path});
+    if (target.reason.isEmpty()) {
+        // A file that is there is replaced without a question, as cp does.
+        VERIFY_RUN(run.exit == 0 && run.err.isEmpty() && run.out.size() == 1, run);
+        QVERIFY(read_bytes(target.path).contains("\r\n[actor]\r\nmax_item_mass = 55\r\n"));
+    } else {
+        // One line that names the path as given, made absolute, and why.
+        const QString path = native(QFileInfo(target.path).absoluteFilePath());
+        VERIFY_RUN(run.exit == 1 && run.out.isEmpty(), run);
+        QCOMPARE(run.err, QStringList{text_of("[msg_values_not_exported]")
+                                          .arg(describe(Failure{.code = FailureCode::write_refused,
+                                                                .path = path,
+                                                                .reason = target.reason}))});
+        QStringList after;
+        for (const QString& watched : target.watched)
+            after << disk_state(watched);
+        QCOMPARE(after, before);
+    }
+    QCOMPARE(read_bytes(installed.actor_path()), actor);
     QVERIFY(installed.backups().isEmpty());
 }
 

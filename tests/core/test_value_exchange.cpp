@@ -3,6 +3,8 @@
 // files before a Save.
 
 #include "editor_setup.h"
+#include "platform/program_texts.h"
+#include "support/export_targets.h"
 
 #include <QDate>
 #include <QDir>
@@ -45,6 +47,10 @@ private slots:
     void export_read_back_gives_the_same_values();
     void export_is_in_the_game_files_form();
     void export_leaves_out_what_has_no_value();
+    void export_writes_only_where_it_may_data();
+    void export_writes_only_where_it_may();
+    void export_looks_again_after_its_question_data();
+    void export_looks_again_after_its_question();
     void import_from_each_kind_of_file_data();
     void import_from_each_kind_of_file();
     void import_asks_first_when_values_are_changed();
@@ -141,7 +147,9 @@ void TestValueExchange::export_is_in_the_game_files_form()
     u.start();
     QCOMPARE(u.editor->select_game_folder(game), Editor::FolderChoice::accepted);
     QVERIFY2(u.window.messages.isEmpty(), qPrintable(u.window.messages.join(QLatin1Char(10))));
+    u.window.answers << true; // the file of the first export is there: replace it
     QVERIFY(u.editor->export_values(path));
+    QCOMPARE(u.window.questions, QStringList{text_of("[question_replace_file]").arg(path)});
     QVERIFY(read_bytes(path).startsWith("\xEF\xBB\xBF; Ferrowin values: " +
                                         QStringLiteral("Игра").toUtf8()));
 }
@@ -164,6 +172,94 @@ void TestValueExchange::export_leaves_out_what_has_no_value()
     const QString told = s.window.messages[0];
     for (const char* named : {"Moral", "Novice – Feuer (leer)", "\"abc\""})
         QVERIFY2(told.contains(QString::fromUtf8(named)), qPrintable(told));
+}
+
+void TestValueExchange::export_writes_only_where_it_may_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : export_target_kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TestValueExchange::export_writes_only_where_it_may()
+{
+    QFETCH(QString, kind);
+    EditorSetup s(made_up_actor(), made_up_system());
+    s.start();
+    QTemporaryDir elsewhere;
+    const ExportTarget target =
+        make_export_target(kind, {s.game.path(), s.program.path(), s.user_data(),
+                                  s.program.path() + "/user-config", elsewhere.path()});
+    QStringList before;
+    for (const QString& path : target.watched)
+        before << disk_state(path);
+    s.window.answers << true; // where the editor asks before replacing a file: replace it
+
+    const bool exported = s.editor->export_values(target.path);
+    if (target.reason.isEmpty()) {
+        QVERIFY2(exported, qPrintable(s.window.messages.join('\n')));
+        QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+        QCOMPARE(s.window.questions,
+                 target.exists ? QStringList{text_of("[question_replace_file]").arg(target.path)}
+                               : QStringList{});
+        QVERIFY(read_bytes(target.path).contains("\r\n[actor]\r\nmax_item_mass = 55\r\n"));
+    } else {
+        QVERIFY(!exported);
+        // The message names the path and why; nothing is asked and nothing written.
+        QCOMPARE(s.window.messages,
+                 QStringList{text_of("[msg_values_not_exported]")
+                                 .arg(describe(Failure{.code = FailureCode::write_refused,
+                                                       .path = target.path,
+                                                       .reason = target.reason}))});
+        QCOMPARE(s.window.questions, QStringList{});
+        QStringList after;
+        for (const QString& path : target.watched)
+            after << disk_state(path);
+        QCOMPARE(after, before);
+    }
+    QCOMPARE(s.actor(), made_up_actor());
+    QCOMPARE(s.system(), made_up_system());
+}
+
+void TestValueExchange::export_looks_again_after_its_question_data()
+{
+    // What the user's file became while the question was open.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("another name of the game file") << "a hard link to a game file";
+#ifdef Q_OS_UNIX
+    QTest::newRow("a named pipe") << "a named pipe";
+    QTest::newRow("a link to a game file") << "a link to a game file";
+#endif
+}
+
+void TestValueExchange::export_looks_again_after_its_question()
+{
+    QFETCH(QString, kind);
+    EditorSetup s(made_up_actor(), made_up_system());
+    s.start();
+    QTemporaryDir elsewhere;
+    const ExportPlaces places{s.game.path(), s.program.path(), s.user_data(),
+                              s.program.path() + "/user-config", elsewhere.path()};
+    // A file of the user's at the path the hostile one takes.
+    const ExportTarget target = make_export_target(kind, places);
+    QTemporaryDir aside;
+    const QString moved = aside.path() + "/moved";
+    QVERIFY(QFile::rename(target.path, moved));
+    write_bytes(target.path, "; an older values file\r\n");
+    s.window.while_asking = [&] {
+        QVERIFY(QFile::remove(target.path));
+        QVERIFY(QFile::rename(moved, target.path));
+    };
+    s.window.answers << true;
+    QVERIFY(!s.editor->export_values(target.path));
+    QCOMPARE(s.window.questions, QStringList{text_of("[question_replace_file]").arg(target.path)});
+    QCOMPARE(s.window.messages,
+             QStringList{text_of("[msg_values_not_exported]")
+                             .arg(describe(Failure{.code = FailureCode::write_refused,
+                                                   .path = target.path,
+                                                   .reason = target.reason}))});
+    QCOMPARE(s.actor(), made_up_actor());
+    QCOMPARE(s.system(), made_up_system());
 }
 
 void TestValueExchange::import_from_each_kind_of_file_data()

@@ -1,15 +1,24 @@
 // The window's ways of moving values: File > Export values and File > Import values through their
 // file dialogs, and the restore dialog's "Take values only".
 
+#include "platform/program_texts.h"
+#include "support/export_targets.h"
 #include "ui/message_seam.h"
 #include "ui/ui_program.h"
 #include "ui/values_file_dialog.h"
 
+#include <QCompleter>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTimer>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -22,7 +31,31 @@ private slots:
     void file_menu_entries_have_access_keys_in_both_languages();
     void export_and_import_through_the_menu();
     void take_values_only_from_the_restore_dialog();
+    void export_writes_only_where_it_may_data();
+    void export_writes_only_where_it_may();
+    void the_file_dialog_leaves_the_question_to_the_editor();
 };
+
+namespace {
+
+// File > Export values as the user opens it: Alt and the menu's key, then the entry's key.
+void export_by_keys(const UiProgram& p)
+{
+    auto* file = p.control<QMenu>("file_data");
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keySequence(focus ? focus : p.window.get(), QKeySequence::mnemonic(file->title()));
+    QTRY_COMPARE(QApplication::activePopupWidget(), file);
+    QTest::keyClick(file,
+                    QKeySequence::mnemonic(p.control<QAction>("export_values")->text())[0].key());
+}
+
+ExportPlaces places_of(const UiProgram& p, const QTemporaryDir& elsewhere)
+{
+    return {p.game.path(), p.folder.path(), p.folder.path() + "/user-data",
+            p.folder.path() + "/user-config", elsewhere.path()};
+}
+
+} // namespace
 
 void TestValuesWindow::file_menu_entries_have_access_keys_in_both_languages()
 {
@@ -104,6 +137,118 @@ void TestValuesWindow::take_values_only_from_the_restore_dialog()
     QCOMPARE(p.text("novice_0"), QStringLiteral("0.4"));
     QVERIFY(p.field("novice_0")->property("changed").toBool());
     QCOMPARE(read_bytes(p.actor_path()), saved);
+}
+
+void TestValuesWindow::export_writes_only_where_it_may_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("replace"); // the answer to the question before a file is replaced
+    QTest::newRow("the game file") << "the game file" << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link to a game file") << "a link to a game file" << true;
+    QTest::newRow("a named pipe") << "a named pipe" << true;
+#endif
+    QTest::newRow("a file that is there, replaced") << "a file that is there" << true;
+    QTest::newRow("a file that is there, kept") << "a file that is there" << false;
+}
+
+void TestValuesWindow::export_writes_only_where_it_may()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, replace);
+    UiProgram p;
+    p.start();
+    QTemporaryDir elsewhere;
+    const ExportTarget target = make_export_target(kind, places_of(p, elsewhere));
+    const QByteArray actor = read_bytes(p.actor_path());
+    const QString before = disk_state(target.path);
+    MessageSeam::take_recorded();
+    if (target.reason.isEmpty())
+        MessageSeam::answer_next(replace);
+    ValuesFileDialog::answer_next(target.path);
+    export_by_keys(p);
+
+    const QList<MessageSeam::Shown> shown = MessageSeam::take_recorded();
+    QCOMPARE(shown.size(), 1);
+    if (!target.reason.isEmpty()) {
+        QCOMPARE(shown[0].text, text_of("[msg_values_not_exported]")
+                                    .arg(describe(Failure{.code = FailureCode::write_refused,
+                                                          .path = target.path,
+                                                          .reason = target.reason})));
+        QVERIFY(shown[0].buttons.size() <= 1); // told, not asked
+    } else {
+        // The program's own question, in its own words and buttons.
+        QCOMPARE(shown[0].text, text_of("[question_replace_file]").arg(target.path));
+        QCOMPARE(shown[0].buttons.size(), 2);
+        QCOMPARE(QString(shown[0].buttons[0]).remove(QLatin1Char('&')),
+                 text_of("[button_replace]"));
+    }
+    const bool written = target.reason.isEmpty() && replace;
+    QCOMPARE(disk_state(target.path) != before, written);
+    if (written)
+        QVERIFY(read_bytes(target.path).contains("\r\n[actor]\r\n"));
+    QCOMPARE(read_bytes(p.actor_path()), actor);
+}
+
+void TestValuesWindow::the_file_dialog_leaves_the_question_to_the_editor()
+{
+    UiProgram p;
+    p.start();
+    // The user's documents folder, where the dialog opens, holds a file of the name typed.
+    QTemporaryDir home;
+    const QByteArray home_before = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto home_again = qScopeGuard([&] { qputenv("HOME", home_before); });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = native(documents + "/old.ltx");
+    write_bytes(path, "; an older values file\r\n");
+    ValuesFileDialog::show_dialogs();
+    MessageSeam::take_recorded();
+    MessageSeam::answer_next(false); // the editor's question: Cancel
+
+    // The dialog as the user meets it: the file's name typed over the suggested one, and Enter. A
+    // question of the dialog's own would come up within that Enter: it is noted, and answered No.
+    QStringList dialog_questions;
+    bool typed = false;
+    bool over = false;
+    std::function<void()> act = [&] {
+        if (over)
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            dialog_questions << box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || typed) {
+            QTimer::singleShot(10, p.window.get(), act);
+            return;
+        }
+        typed = true;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QFileInfo(path).fileName());
+        if (QWidget* popup = name->completer() ? name->completer()->popup() : nullptr;
+            popup && popup->isVisible())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QTimer::singleShot(0, p.window.get(), act);
+        const QPointer<QFileDialog> still(dialog);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (still && still->isVisible())
+            still->reject();
+    };
+    QTimer::singleShot(0, p.window.get(), act);
+    export_by_keys(p);
+    over = true;
+
+    QVERIFY2(typed, "no file dialog was shown");
+    QCOMPARE(dialog_questions, QStringList{});
+    const QList<MessageSeam::Shown> shown = MessageSeam::take_recorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, text_of("[question_replace_file]").arg(path));
+    QCOMPARE(read_bytes(path), QByteArray("; an older values file\r\n"));
 }
 
 QTEST_MAIN(TestValuesWindow)
