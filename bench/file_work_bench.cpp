@@ -8,7 +8,8 @@
 // read and written back with the same atomic method, and a note-sized file written the same way
 // as often as the Save writes its note, so that it makes as many synced writes as the Save.
 // Steam's library lists: the search for installations that the first start makes, on lists of
-// the largest size it reads; printed against the goal that the first window shows within a second.
+// the largest size it reads, and on lists of libraries that do not exist below a crowded folder;
+// printed against the goal that the first window shows within a second.
 
 #include "generated_game_files.h"
 
@@ -261,6 +262,45 @@ void first_start_steam_lists(benchmark::State& state)
         benchmark::DoNotOptimize(find_game_installations(home.path()));
 }
 
+// The first start's search on lists that name 1,000 libraries that do not exist, all below one
+// folder of 20,000 entries (a crowded share or download folder), in both of Steam's places, and
+// the Steam folder itself with a few games, none of them this one. A path that does not exist is
+// left after one look-up: the crowded folder is never listed.
+void first_start_missing_libraries(benchmark::State& state)
+{
+    static QTemporaryDir home;
+    static const bool made = [] {
+        const QString crowded = home.path() + QStringLiteral("/crowded");
+        QDir().mkpath(crowded);
+        for (int i = 0; i < 20000; ++i) {
+            QFile entry(crowded + QStringLiteral("/entry-%1").arg(i));
+            if (!entry.open(QIODevice::WriteOnly))
+                return false;
+        }
+        const QString steam = home.path() + QStringLiteral("/.local/share/Steam");
+        for (const char* game : {"/steamapps/common/Other", "/steamapps/common/Tools"})
+            QDir().mkpath(steam + QLatin1String(game));
+        QByteArray vdf = "\"libraryfolders\"\n{\n";
+        for (int i = 0; i < 1000; ++i)
+            vdf += "\t\"" + QByteArray::number(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" +
+                   (crowded + QStringLiteral("/Library-%1").arg(i)).toUtf8() + "\"\n\t}\n";
+        vdf += "}\n";
+        for (const char* place : {"/steamapps/", "/config/"}) {
+            QDir().mkpath(steam + QLatin1String(place));
+            QFile file(steam + QLatin1String(place) + QStringLiteral("libraryfolders.vdf"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(vdf) != vdf.size())
+                return false;
+        }
+        return true;
+    }();
+    if (!made) {
+        fail(state, QStringLiteral("cannot write the crowded folder and the Steam library lists"));
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find_game_installations(home.path()));
+}
+
 // Keeps the console output and remembers each benchmark's median real time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -315,6 +355,7 @@ BENCHMARK(save_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_round_trip_with_backup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(save_baseline_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(first_start_steam_lists)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(first_start_missing_libraries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -335,10 +376,15 @@ int main(int argc, char** argv)
     print_ratio(reporter, "save round trip", "save_round_trip", "save_baseline_copy", 2.0);
     print_ratio(reporter, "save with its backup", "save_round_trip_with_backup", "save_round_trip",
                 2.0);
-    const double steam_ms = reporter.time_of("first_start_steam_lists");
-    std::printf("STEAM-LISTS %.3f ms  (the worst Steam library lists at the first start; goal: "
-                "the window within a second: %s)\n",
-                steam_ms, steam_ms > 0 && steam_ms < 1000 ? "met" : "NOT met");
+    for (const auto& [name, what] :
+         {std::pair{"first_start_steam_lists", "the largest Steam library lists"},
+          std::pair{"first_start_missing_libraries",
+                    "1,000 missing libraries below a folder of 20,000 entries"}}) {
+        const double steam_ms = reporter.time_of(name);
+        std::printf("STEAM-LISTS %.3f ms  (%s at the first start; goal: the window within a "
+                    "second: %s)\n",
+                    steam_ms, what, steam_ms > 0 && steam_ms < 1000 ? "met" : "NOT met");
+    }
     // For the share of the whole process's start-up that scripts/bench.sh works out.
     std::printf("FILE-WORK %.3f ms  (start-up file work; reading alone %.3f ms)\n",
                 reporter.time_of("startup_file_work"), reporter.time_of("startup_baseline_read"));

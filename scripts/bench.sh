@@ -6,7 +6,8 @@
 #   3. save round trip on 32,767-line game files    against reading them and writing them
 #      atomically with as many synced writes as the Save makes (≤ 2×)
 #   4. the start-up file work on those files as a share of the whole-process start-up (≤ 2 %)
-#   5. the search of the first start in Steam's library lists of 1 MiB (the window within 1 s)
+#   5. the search of the first start in Steam's library lists of 1 MiB, and in lists of 1,000
+#      libraries that do not exist below a folder of 20,000 entries (the window within 1 s)
 #   scripts/bench.sh [start-up runs, default 15]
 # FERROWIN_BENCH_BUILD names another build folder than build-bench.
 set -euo pipefail

@@ -3,11 +3,34 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif
 
 namespace ferrowin {
+
+namespace {
+
+DiskLookupObserver& disk_lookup_observer()
+{
+    static DiskLookupObserver observer;
+    return observer;
+}
+
+void tell(DiskLookup kind, const QString& path)
+{
+    if (const DiskLookupObserver& observer = disk_lookup_observer())
+        observer(kind, path);
+}
+
+} // namespace
+
+DiskLookupObserver observe_disk_lookups(DiskLookupObserver observer)
+{
+    return std::exchange(disk_lookup_observer(), std::move(observer));
+}
 
 #ifdef Q_OS_WIN
 
@@ -18,6 +41,7 @@ namespace {
 // the entry's own name is the one shown.
 QString name_on_disk(const QString& path)
 {
+    tell(DiskLookup::look_up, path);
     WIN32_FIND_DATAW found;
     const HANDLE search =
         ::FindFirstFileExW(reinterpret_cast<const wchar_t*>(path.utf16()), FindExInfoBasic, &found,
@@ -82,13 +106,29 @@ QString native_path(const QString& path)
     return result;
 }
 
+QString native_path_below(const QString& folder, const QString& below)
+{
+    const QString written = QDir::toNativeSeparators(folder);
+    if (written.isEmpty())
+        return {};
+    tell(DiskLookup::look_up, written);
+    if (::GetFileAttributesW(reinterpret_cast<const wchar_t*>(written.utf16())) ==
+        INVALID_FILE_ATTRIBUTES)
+        return {};
+    // Windows finds each segment whatever its case, in one look-up; the segments take the
+    // spelling they have on disk, as with native_path().
+    return native_path(below.isEmpty() ? written : written + QLatin1Char('\\') + below);
+}
+
 #else
 
 namespace {
 
 bool exists_as_written(const QString& path)
 {
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    tell(DiskLookup::look_up, path);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 // The entry of `folder` whose name equals `name` without regard to case; the first one in name
@@ -96,6 +136,7 @@ bool exists_as_written(const QString& path)
 QString find_entry_ignoring_case(const QString& folder, const QString& name)
 {
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    tell(DiskLookup::listing, dir.path());
     const QStringList entries = dir.entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
@@ -105,17 +146,10 @@ QString find_entry_ignoring_case(const QString& folder, const QString& name)
     return {};
 }
 
-} // namespace
-
-QString native_path(const QString& path)
+// `result` followed by `segments`, each one that does not exist as written matched without regard
+// to case; from the first that matches nothing on, as written.
+QString append_segments(QString result, const QStringList& segments)
 {
-    QString slashed = path;
-    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const bool absolute = slashed.startsWith(QLatin1Char('/'));
-    const bool trailing = slashed.size() > 1 && slashed.endsWith(QLatin1Char('/'));
-    const QStringList segments = slashed.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-
-    QString result = absolute ? QStringLiteral("/") : QString();
     bool resolving = true;
     for (const QString& segment : segments) {
         const QString folder = result;
@@ -132,9 +166,36 @@ QString native_path(const QString& path)
         }
         result += chosen;
     }
+    return result;
+}
+
+QString with_slashes(const QString& path)
+{
+    QString slashed = path;
+    return slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+QString native_path(const QString& path)
+{
+    const QString slashed = with_slashes(path);
+    const bool absolute = slashed.startsWith(QLatin1Char('/'));
+    const bool trailing = slashed.size() > 1 && slashed.endsWith(QLatin1Char('/'));
+    QString result = append_segments(absolute ? QStringLiteral("/") : QString(),
+                                     slashed.split(QLatin1Char('/'), Qt::SkipEmptyParts));
     if (trailing && !result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('/');
     return result;
+}
+
+QString native_path_below(const QString& folder, const QString& below)
+{
+    const QString written = with_slashes(folder);
+    if (written.isEmpty() || !exists_as_written(written))
+        return {};
+    return append_segments(written,
+                           with_slashes(below).split(QLatin1Char('/'), Qt::SkipEmptyParts));
 }
 
 #endif

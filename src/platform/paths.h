@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ferrowin {
 
 // Paths are built the way the game's tools write them, by plain concatenation with backslashes:
@@ -14,5 +16,21 @@ namespace ferrowin {
 // same way on every system. A segment that matches nothing stays as written, and so does every
 // segment after it.
 QString native_path(const QString& path);
+
+// `folder` as written, followed by `below`, segments of the program's own ("steamapps\common",
+// "bin\XR_3DA.exe"), in the system's form. Only the segments of `below` are matched without
+// regard to case, as native_path() matches them: a path that the user or another program wrote
+// (a library of a Steam list) names its folder exactly or not at all, and a folder that does not
+// exist is left after that one look-up, without listing the folder above it. Empty when `folder`
+// does not exist.
+QString native_path_below(const QString& folder, const QString& below);
+
+// What the functions above look at on the disk: a look-up of one path, or a listing of a folder's
+// entries to find a segment whose case differs. Told to an observer, for tests that show that a
+// search stays bounded; nothing is told without one.
+enum class DiskLookup { look_up, listing };
+using DiskLookupObserver = std::function<void(DiskLookup, const QString& path)>;
+// Sets the observer (an empty one: none) and gives the one set before.
+DiskLookupObserver observe_disk_lookups(DiskLookupObserver observer);
 
 } // namespace ferrowin

@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <QSettings>
@@ -189,11 +191,24 @@ QString clean_folder(const QString& path)
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
 }
 
-// One name for a folder however it is reached, so that links and second names count once.
-QString identity(const QString& folder)
+// One name for an existing folder however it is reached, so that links and second names count
+// once; nothing where `folder` does not exist as written, which takes one look-up.
+std::optional<QString> identity(const QString& folder)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString native = native_path_below(folder, {});
+    if (native.isEmpty())
+        return std::nullopt;
+    const QString canonical = QFileInfo(native).canonicalFilePath();
     return canonical.isEmpty() ? clean_folder(folder) : canonical;
+}
+
+// The game's executable below its folder, as the game's tools write it.
+const QLatin1String game_executable("bin\\XR_3DA.exe");
+
+bool is_shown_file(const QString& path)
+{
+    const QFileInfo file(path);
+    return !path.isEmpty() && file.isFile() && !file.isHidden();
 }
 
 } // namespace
@@ -243,20 +258,27 @@ QStringList steam_libraries(const QStringList& steam_folders)
 {
     QStringList libraries;
     QSet<QString> seen;
-    const auto add = [&](const QString& library) {
-        if (libraries.size() >= library_limit)
-            return;
+    // Each library path is looked up once, however many lists name it: one that does not exist is
+    // left at that.
+    QHash<QString, std::optional<QString>> identities;
+    const auto identity_of_library = [&](const QString& library) {
         const QString folder = clean_folder(library);
-        if (!seen.contains(identity(folder))) {
-            seen.insert(identity(folder));
-            libraries << folder;
-        }
+        const auto known = identities.constFind(folder);
+        return known != identities.cend() ? *known : *identities.insert(folder, identity(folder));
+    };
+    const auto add = [&](const QString& library) {
+        const std::optional<QString> known = identity_of_library(library);
+        if (libraries.size() >= library_limit || !known || seen.contains(*known))
+            return;
+        seen.insert(*known);
+        libraries << clean_folder(library);
     };
     for (const QString& steam : steam_folders) {
-        for (const char* file :
-             {"\\steamapps\\libraryfolders.vdf", "\\config\\libraryfolders.vdf"}) {
-            Result<QByteArray> bytes =
-                read_whole_file(native_path(steam + QLatin1String(file)), vdf_limit);
+        for (const char* file : {"steamapps\\libraryfolders.vdf", "config\\libraryfolders.vdf"}) {
+            const QString list = native_path_below(steam, QLatin1String(file));
+            if (list.isEmpty())
+                continue;
+            Result<QByteArray> bytes = read_whole_file(list, vdf_limit);
             if (!bytes)
                 continue;
             const VdfLibraries read = read_vdf(bytes.value());
@@ -265,9 +287,9 @@ QStringList steam_libraries(const QStringList& steam_folders)
             // Older files leave out the Steam folder itself; it is always a library, and the
             // first. Where the file names it, its name there is taken: the folder was reached
             // through a link more often than not.
-            const QString steam_identity = identity(steam);
+            const std::optional<QString> steam_identity = identity_of_library(steam);
             if (std::none_of(read.paths.begin(), read.paths.end(), [&](const QString& library) {
-                    return identity(clean_folder(library)) == steam_identity;
+                    return identity_of_library(library) == steam_identity;
                 }))
                 add(steam);
             for (const QString& library : read.paths)
@@ -279,19 +301,18 @@ QStringList steam_libraries(const QStringList& steam_folders)
 
 bool holds_game_executable(const QString& folder)
 {
-    const QFileInfo executable(native_path(folder + QStringLiteral("\\bin\\XR_3DA.exe")));
-    return executable.isFile() && !executable.isHidden();
+    return is_shown_file(native_path(folder + QLatin1Char('\\') + game_executable));
 }
 
 QString shown_game_executable()
 {
-    return QDir::toNativeSeparators(QStringLiteral("bin/XR_3DA.exe"));
+    return QDir::toNativeSeparators(
+        QString(game_executable).replace(QLatin1Char('\\'), QLatin1Char('/')));
 }
 
 QString with_shown_executable(QString text)
 {
-    return text.replace(QLatin1String("bin\\XR_3DA.exe"), shown_game_executable(),
-                        Qt::CaseInsensitive);
+    return text.replace(game_executable, shown_game_executable(), Qt::CaseInsensitive);
 }
 
 QString game_folder_above(const QString& folder)
@@ -309,14 +330,22 @@ QStringList game_installations(const QStringList& libraries)
     QStringList found;
     QSet<QString> seen;
     for (const QString& library : libraries) {
-        const QDir common(native_path(library + QStringLiteral("\\steamapps\\common")));
+        // The library's path is taken as written; only the program's own segments below it are
+        // matched without regard to case.
+        const QString common_path = native_path_below(library, QStringLiteral("steamapps\\common"));
+        if (common_path.isEmpty())
+            continue;
+        const QDir common(common_path);
         const QStringList games = common.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                                                    QDir::Name | QDir::IgnoreCase);
         for (const QString& game : games) {
             const QString folder = common.filePath(game);
-            if (!holds_game_executable(folder) || seen.contains(identity(folder)))
+            if (!is_shown_file(native_path_below(folder, game_executable)))
                 continue;
-            seen.insert(identity(folder));
+            const std::optional<QString> known = identity(folder);
+            if (!known || seen.contains(*known))
+                continue;
+            seen.insert(*known);
             found << QDir::toNativeSeparators(folder);
         }
     }

@@ -24,7 +24,9 @@ QStringList steam_folders(const QString& home);
 
 // The libraries of these Steam folders: each folder whose libraryfolders.vdf (in steamapps or
 // config) can be read and holds the libraries' block is itself one, followed by the libraries
-// that file lists. A missing, unreadable or garbled file adds nothing. Each library once, and at
+// that file lists and that exist, each path exactly as the file writes it: a path that does not
+// exist is left after one look-up (never searched for in another case, which would list the
+// folder above it). A missing, unreadable or garbled file adds nothing. Each library once, and at
 // most 1,000 libraries in all.
 QStringList steam_libraries(const QStringList& steam_folders);
 
@@ -45,7 +47,8 @@ QString game_folder_above(const QString& folder);
 
 // The folders in the libraries' steamapps/common that hold the game's executable, with native
 // separators, each installation once however many ways lead to it (~/.steam/steam is usually a
-// link to ~/.local/share/Steam).
+// link to ~/.local/share/Steam). The libraries' paths are taken as written; "steamapps",
+// "common" and the executable's path are found whatever their case.
 QStringList game_installations(const QStringList& libraries);
 
 // All of the above for the user whose home folder is `home`.

@@ -1,11 +1,13 @@
 // Finding the game in the user's Steam libraries: Steam's list of libraries read from text that
 // may be old, new, damaged or no list at all, and the installations below a made-up home folder.
 
+#include "platform/paths.h"
 #include "platform/steam_libraries.h"
 #include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,14 @@ private slots:
     void finds_steam_where_linux_keeps_it();
     void a_library_list_that_cannot_be_used_finds_nothing_data();
     void a_library_list_that_cannot_be_used_finds_nothing();
+    void library_paths_are_taken_as_written_data();
+    void library_paths_are_taken_as_written();
+
+private:
+    // A folder of 20,000 entries, made once: the libraries of a list may lie below such a folder
+    // (a network share, a download folder).
+    QTemporaryDir crowded_;
+    bool crowded_made_ = false;
 };
 
 void TestSteamLibraries::reads_library_paths_data()
@@ -127,8 +137,10 @@ void TestSteamLibraries::reads_at_most_a_thousand_libraries()
     QTemporaryDir home;
     const QString steam = home.path() + "/.local/share/Steam";
     QStringList listed;
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < 1500; ++i) {
         listed << home.path() + "/library" + QString::number(i);
+        QVERIFY(QDir().mkpath(listed.last()));
+    }
     write_bytes(steam + "/steamapps/libraryfolders.vdf", new_vdf(listed));
     QCOMPARE(library_paths_in_vdf(new_vdf(listed)), listed.first(1000));
     const QStringList libraries = steam_libraries({steam});
@@ -245,6 +257,83 @@ void TestSteamLibraries::a_library_list_that_cannot_be_used_finds_nothing()
 #endif
     }
     QCOMPARE(find_game_installations(home.path()), QStringList{});
+}
+
+void TestSteamLibraries::library_paths_are_taken_as_written_data()
+{
+    QTest::addColumn<QString>("listed");  // the library as the list writes it, below the crowded
+                                          // folder; %1 numbers the libraries
+    QTest::addColumn<int>("count");       // how many the list names
+    QTest::addColumn<QString>("on_disk"); // the library's folder there; empty: none
+    QTest::addColumn<QString>("game");    // the game's executable, below the library
+    QTest::addColumn<bool>("found");
+
+    const QString game = "steamapps/common/Ashen Field/bin/XR_3DA.exe";
+    QTest::newRow("1,000 libraries that do not exist")
+        << "gone-%1" << 1000 << QString() << QString() << false;
+    QTest::newRow("a library in another case than on disk")
+        << "Library-%1" << 1 << "library-0" << game << false;
+    QTest::newRow("the program's own segments in another case")
+        << "library-%1" << 1 << "library-0"
+        << "SteamApps/Common/Ashen Field/BIN/xr_3da.EXE" << true;
+    QTest::newRow("a library as written") << "library-%1" << 1 << "library-0" << game << true;
+}
+
+void TestSteamLibraries::library_paths_are_taken_as_written()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Steam's folders below the home folder are those of Linux");
+#endif
+    QFETCH(QString, listed);
+    QFETCH(int, count);
+    QFETCH(QString, on_disk);
+    QFETCH(QString, game);
+    QFETCH(bool, found);
+    const QString crowded = QDir::cleanPath(crowded_.path());
+    if (!crowded_made_) {
+        for (int i = 0; i < 20000; ++i) {
+            QFile entry(crowded + QStringLiteral("/entry-%1").arg(i));
+            QVERIFY(entry.open(QIODevice::WriteOnly));
+        }
+        crowded_made_ = true;
+    }
+    // Each row's libraries in a folder of their own below the crowded one, made anew.
+    QTemporaryDir rows(crowded + "/row-XXXXXX");
+    const QString below = QDir::cleanPath(rows.path());
+    QTemporaryDir home;
+    const QString steam = home.path() + "/.local/share/Steam";
+    QStringList libraries;
+    for (int i = 0; i < count; ++i)
+        libraries << below + '/' + listed.arg(i);
+    write_bytes(steam + "/steamapps/libraryfolders.vdf", new_vdf(libraries));
+    if (!on_disk.isEmpty())
+        make_game(below + '/' + on_disk, game);
+
+    QList<QPair<DiskLookup, QString>> seen;
+    const DiskLookupObserver before =
+        observe_disk_lookups([&seen](DiskLookup kind, const QString& path) {
+            seen.append({kind, path});
+        });
+    const QStringList installations = find_game_installations(home.path());
+    observe_disk_lookups(before);
+
+    QCOMPARE(installations.size(), found ? 1 : 0);
+    // The crowded folder and the row's folder are never listed to match a library's case; a
+    // library that does not exist as written is looked up once, and nothing below it.
+    QMap<QString, int> looked_up;
+    for (const auto& [kind, path] : seen) {
+        QVERIFY2(kind != DiskLookup::listing || (path != crowded && path != below),
+                 qPrintable(path));
+        if (path.startsWith(below + '/'))
+            ++looked_up[path];
+    }
+    for (const QString& library : libraries) {
+        if (QFileInfo::exists(library))
+            continue;
+        QCOMPARE(looked_up.value(library), 1);
+        for (auto it = looked_up.cbegin(); it != looked_up.cend(); ++it)
+            QVERIFY2(!it.key().startsWith(library + '/'), qPrintable(it.key()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSteamLibraries)
