@@ -192,9 +192,7 @@ void TestCommandLine::export_writes_the_values_file()
 
 void TestCommandLine::export_writes_only_where_it_may_data()
 {
-    QTest::addColumn<QString>("kind");
-    for (const QString& kind : export_target_kinds())
-        QTest::newRow(qPrintable(kind)) << kind;
+    add_export_target_rows();
 }
 
 void TestCommandLine::export_writes_only_where_it_may()
@@ -207,9 +205,7 @@ void TestCommandLine::export_writes_only_where_it_may()
                installed.home.path() + "/data" + user_folder,
                installed.home.path() + "/config" + user_folder, installed.file("elsewhere")});
     const QByteArray actor = read_bytes(installed.actor_path());
-    QStringList before;
-    for (const QString& path : target.watched)
-        before << disk_state(path);
+    const QStringList before = disk_states(target.watched);
 
     const Run run = installed.run({"--export", target.path});
     if (target.reason.isEmpty()) {
@@ -220,14 +216,8 @@ void TestCommandLine::export_writes_only_where_it_may()
         // One line that names the path as given, made absolute, and why.
         const QString path = native(QFileInfo(target.path).absoluteFilePath());
         VERIFY_RUN(run.exit == 1 && run.out.isEmpty(), run);
-        QCOMPARE(run.err, QStringList{text_of("[msg_values_not_exported]")
-                                          .arg(describe(Failure{.code = FailureCode::write_refused,
-                                                                .path = path,
-                                                                .reason = target.reason}))});
-        QStringList after;
-        for (const QString& watched : target.watched)
-            after << disk_state(watched);
-        QCOMPARE(after, before);
+        QCOMPARE(run.err, QStringList{export_refused_message(path, target.reason)});
+        QCOMPARE(disk_states(target.watched), before);
     }
     QCOMPARE(read_bytes(installed.actor_path()), actor);
     QVERIFY(installed.backups().isEmpty());

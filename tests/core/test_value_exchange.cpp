@@ -176,9 +176,7 @@ void TestValueExchange::export_leaves_out_what_has_no_value()
 
 void TestValueExchange::export_writes_only_where_it_may_data()
 {
-    QTest::addColumn<QString>("kind");
-    for (const QString& kind : export_target_kinds())
-        QTest::newRow(qPrintable(kind)) << kind;
+    add_export_target_rows();
 }
 
 void TestValueExchange::export_writes_only_where_it_may()
@@ -190,9 +188,7 @@ void TestValueExchange::export_writes_only_where_it_may()
     const ExportTarget target =
         make_export_target(kind, {s.game.path(), s.program.path(), s.user_data(),
                                   s.program.path() + "/user-config", elsewhere.path()});
-    QStringList before;
-    for (const QString& path : target.watched)
-        before << disk_state(path);
+    const QStringList before = disk_states(target.watched);
     s.window.answers << true; // where the editor asks before replacing a file: replace it
 
     const bool exported = s.editor->export_values(target.path);
@@ -207,15 +203,9 @@ void TestValueExchange::export_writes_only_where_it_may()
         QVERIFY(!exported);
         // The message names the path and why; nothing is asked and nothing written.
         QCOMPARE(s.window.messages,
-                 QStringList{text_of("[msg_values_not_exported]")
-                                 .arg(describe(Failure{.code = FailureCode::write_refused,
-                                                       .path = target.path,
-                                                       .reason = target.reason}))});
+                 QStringList{export_refused_message(target.path, target.reason)});
         QCOMPARE(s.window.questions, QStringList{});
-        QStringList after;
-        for (const QString& path : target.watched)
-            after << disk_state(path);
-        QCOMPARE(after, before);
+        QCOMPARE(disk_states(target.watched), before);
     }
     QCOMPARE(s.actor(), made_up_actor());
     QCOMPARE(s.system(), made_up_system());
@@ -253,11 +243,7 @@ void TestValueExchange::export_looks_again_after_its_question()
     s.window.answers << true;
     QVERIFY(!s.editor->export_values(target.path));
     QCOMPARE(s.window.questions, QStringList{text_of("[question_replace_file]").arg(target.path)});
-    QCOMPARE(s.window.messages,
-             QStringList{text_of("[msg_values_not_exported]")
-                             .arg(describe(Failure{.code = FailureCode::write_refused,
-                                                   .path = target.path,
-                                                   .reason = target.reason}))});
+    QCOMPARE(s.window.messages, QStringList{export_refused_message(target.path, target.reason)});
     QCOMPARE(s.actor(), made_up_actor());
     QCOMPARE(s.system(), made_up_system());
 }

@@ -1,5 +1,6 @@
 #include "support/export_targets.h"
 
+#include "platform/failure.h"
 #include "platform/program_texts.h"
 #include "support/test_files.h"
 
@@ -124,6 +125,13 @@ QStringList export_target_kinds()
     kinds << "a link to a file";
 #endif
     return kinds;
+}
+
+void add_export_target_rows()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : export_target_kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
 }
 
 ExportTarget make_export_target(const QString& kind, const ExportPlaces& places)
@@ -293,6 +301,20 @@ QString disk_state(const QString& path)
         return QStringLiteral("folder");
     return QStringLiteral("file of ") + bytes_of(path);
 #endif
+}
+
+QStringList disk_states(const QStringList& paths)
+{
+    QStringList states;
+    for (const QString& path : paths)
+        states << disk_state(path);
+    return states;
+}
+
+QString export_refused_message(const QString& path, const QString& reason)
+{
+    return text_of("[msg_values_not_exported]")
+        .arg(describe(Failure{.code = FailureCode::write_refused, .path = path, .reason = reason}));
 }
 
 } // namespace ferrowin::test

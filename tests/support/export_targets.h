@@ -27,8 +27,10 @@ struct ExportTarget {
     QStringList watched; // paths that must stay as they are when the export is refused
 };
 
-// The kinds of path this system can make, refused ones first (each names its kind in a test's row).
+// The kinds of path this system can make, refused ones first: a test's rows, in a column "kind",
+// each named by its kind.
 QStringList export_target_kinds();
+void add_export_target_rows();
 
 // Makes the kind of path in `places`.
 ExportTarget make_export_target(const QString& kind, const ExportPlaces& places);
@@ -37,5 +39,9 @@ ExportTarget make_export_target(const QString& kind, const ExportPlaces& places)
 // its kind, its file's number on the disk and, for a regular file, its bytes; for a link, where
 // it leads and the same of that. Equal before and after: nothing was replaced there.
 QString disk_state(const QString& path);
+QStringList disk_states(const QStringList& paths);
+
+// What the program says when it refuses an export to `path` (as it was given it) for `reason`.
+QString export_refused_message(const QString& path, const QString& reason);
 
 } // namespace ferrowin::test

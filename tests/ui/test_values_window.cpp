@@ -171,10 +171,7 @@ void TestValuesWindow::export_writes_only_where_it_may()
     const QList<MessageSeam::Shown> shown = MessageSeam::take_recorded();
     QCOMPARE(shown.size(), 1);
     if (!target.reason.isEmpty()) {
-        QCOMPARE(shown[0].text, text_of("[msg_values_not_exported]")
-                                    .arg(describe(Failure{.code = FailureCode::write_refused,
-                                                          .path = target.path,
-                                                          .reason = target.reason})));
+        QCOMPARE(shown[0].text, export_refused_message(target.path, target.reason));
         QVERIFY(shown[0].buttons.size() <= 1); // told, not asked
     } else {
         // The program's own question, in its own words and buttons.
