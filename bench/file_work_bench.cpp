@@ -226,6 +226,45 @@ void save_baseline_copy(benchmark::State& state)
     }
 }
 
+// One library of Steam's list of libraries, in the newer layout.
+QByteArray library_entry(int number, const QString& library)
+{
+    return "\t\"" + QByteArray::number(number) + "\"\n\t{\n\t\t\"path\"\t\t\"" + library.toUtf8() +
+           "\"\n\t}\n";
+}
+
+// Steam's list of these libraries, in both of the places Steam keeps it below `home`.
+bool write_library_lists(const QString& home, const QByteArray& entries)
+{
+    const QString steam = home + QStringLiteral("/.local/share/Steam");
+    const QByteArray vdf = "\"libraryfolders\"\n{\n" + entries + "}\n";
+    for (const char* place : {"/steamapps/", "/config/"}) {
+        QDir().mkpath(steam + QLatin1String(place));
+        QFile file(steam + QLatin1String(place) + QStringLiteral("libraryfolders.vdf"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(vdf) != vdf.size())
+            return false;
+    }
+    return true;
+}
+
+// A library with a few folders in its steamapps/common, none of them the game.
+void make_library(const QString& library)
+{
+    for (const char* game : {"/steamapps/common/Other", "/steamapps/common/Tools"})
+        QDir().mkpath(library + QLatin1String(game));
+}
+
+// The search for installations below `home`, whose Steam folders `made` says were made.
+void search_installations(benchmark::State& state, const QString& home, bool made)
+{
+    if (!made) {
+        fail(state, QStringLiteral("cannot write the Steam library lists"));
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find_game_installations(home));
+}
+
 // The search for installations in Steam's library lists that the first start's folder dialog
 // makes, on the worst lists it may meet: libraryfolders.vdf of 1 MiB in both of Steam's places,
 // each listing more than 10,000 libraries, the first 1,000 of which exist (with a few folders in
@@ -234,38 +273,22 @@ void first_start_steam_lists(benchmark::State& state)
 {
     static QTemporaryDir home;
     static const bool made = [] {
-        const QString steam = home.path() + QStringLiteral("/.local/share/Steam");
-        QByteArray vdf = "\"libraryfolders\"\n{\n";
-        for (int i = 0; vdf.size() < (1 << 20) - 200; ++i) {
+        QByteArray entries;
+        for (int i = 0; entries.size() < (1 << 20) - 200; ++i) {
             const QString library = home.path() + QStringLiteral("/libraries/%1").arg(i);
-            if (i < 1000) {
-                for (const char* game : {"/steamapps/common/Other", "/steamapps/common/Tools"})
-                    QDir().mkpath(library + QLatin1String(game));
-            }
-            vdf += "\t\"" + QByteArray::number(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" +
-                   library.toUtf8() + "\"\n\t}\n";
+            if (i < 1000)
+                make_library(library);
+            entries += library_entry(i, library);
         }
-        vdf += "}\n";
-        for (const char* place : {"/steamapps/", "/config/"}) {
-            QDir().mkpath(steam + QLatin1String(place));
-            QFile file(steam + QLatin1String(place) + QStringLiteral("libraryfolders.vdf"));
-            if (!file.open(QIODevice::WriteOnly) || file.write(vdf) != vdf.size())
-                return false;
-        }
-        return true;
+        return write_library_lists(home.path(), entries);
     }();
-    if (!made) {
-        fail(state, QStringLiteral("cannot write the Steam library lists"));
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(find_game_installations(home.path()));
+    search_installations(state, home.path(), made);
 }
 
-// The first start's search on lists that name 1,000 libraries that do not exist, all below one
-// folder of 20,000 entries (a crowded share or download folder), in both of Steam's places, and
-// the Steam folder itself with a few games, none of them this one. A path that does not exist is
-// left after one look-up: the crowded folder is never listed.
+// The same search on lists that name 1,000 libraries that do not exist, all below one folder of
+// 20,000 entries (a crowded share or download folder), in both of Steam's places, and the Steam
+// folder itself with a few games, none of them this one. A path that does not exist is left after
+// one look-up: the crowded folder is never listed.
 void first_start_missing_libraries(benchmark::State& state)
 {
     static QTemporaryDir home;
@@ -277,28 +300,13 @@ void first_start_missing_libraries(benchmark::State& state)
             if (!entry.open(QIODevice::WriteOnly))
                 return false;
         }
-        const QString steam = home.path() + QStringLiteral("/.local/share/Steam");
-        for (const char* game : {"/steamapps/common/Other", "/steamapps/common/Tools"})
-            QDir().mkpath(steam + QLatin1String(game));
-        QByteArray vdf = "\"libraryfolders\"\n{\n";
+        make_library(home.path() + QStringLiteral("/.local/share/Steam"));
+        QByteArray entries;
         for (int i = 0; i < 1000; ++i)
-            vdf += "\t\"" + QByteArray::number(i) + "\"\n\t{\n\t\t\"path\"\t\t\"" +
-                   (crowded + QStringLiteral("/Library-%1").arg(i)).toUtf8() + "\"\n\t}\n";
-        vdf += "}\n";
-        for (const char* place : {"/steamapps/", "/config/"}) {
-            QDir().mkpath(steam + QLatin1String(place));
-            QFile file(steam + QLatin1String(place) + QStringLiteral("libraryfolders.vdf"));
-            if (!file.open(QIODevice::WriteOnly) || file.write(vdf) != vdf.size())
-                return false;
-        }
-        return true;
+            entries += library_entry(i, crowded + QStringLiteral("/Library-%1").arg(i));
+        return write_library_lists(home.path(), entries);
     }();
-    if (!made) {
-        fail(state, QStringLiteral("cannot write the crowded folder and the Steam library lists"));
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(find_game_installations(home.path()));
+    search_installations(state, home.path(), made);
 }
 
 // Keeps the console output and remembers each benchmark's median real time for the ratios.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,8 @@ private slots:
     void the_folders_above_take_their_spelling_too();
     void a_segment_spelled_exactly_wins_over_a_case_variant();
     void a_folder_that_appears_later_is_found();
+    void below_a_folder_as_written_data();
+    void below_a_folder_as_written();
 
 private:
     QTemporaryDir root_;
@@ -111,6 +114,53 @@ void TestPaths::a_folder_that_appears_later_is_found()
     QVERIFY(QDir(dir.path()).mkpath("GAMEDATA/Config"));
     QCOMPARE(native_path(dir.path() + "\\gamedata\\config\\"),
              test::native(dir.path() + "/GAMEDATA/Config/"));
+}
+
+void TestPaths::below_a_folder_as_written_data()
+{
+    QTest::addColumn<QString>("folder"); // below the temporary folder, as another program wrote it
+    QTest::addColumn<QString>("below");  // the program's own segments
+    QTest::addColumn<QString>("expected"); // in "/" form; empty: nothing
+    QTest::newRow("the folder as on disk, the own segments in another case")
+        << "/GameData"
+        << "config\\system.ltx"
+        << "/GameData/Config/System.LTX";
+    QTest::newRow("no own segments") << "/GameData" << QString() << "/GameData";
+    QTest::newRow("an own segment missing, the rest as written") << "/GameData"
+                                                                 << "config\\NoSuch\\x.ltx"
+                                                                 << "/GameData/Config/NoSuch/x.ltx";
+    QTest::newRow("a folder that does not exist") << "/nothing"
+                                                  << "config" << QString();
+#ifdef Q_OS_WIN
+    // Windows finds the folder whatever its case, in one look-up.
+    QTest::newRow("the folder in another case") << "/gamedata"
+                                                << "config"
+                                                << "/GameData/Config";
+#else
+    QTest::newRow("the folder in another case") << "/gamedata"
+                                                << "config" << QString();
+#endif
+}
+
+void TestPaths::below_a_folder_as_written()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, below);
+    QFETCH(QString, expected);
+    QStringList listed;
+    QStringList looked_up;
+    const DiskLookupObserver before =
+        observe_disk_lookups([&](DiskLookup kind, const QString& path) {
+            (kind == DiskLookup::listing ? listed : looked_up) << QDir::cleanPath(path);
+        });
+    const QString found = native_path_below(root_.path() + folder, below);
+    observe_disk_lookups(before);
+    QCOMPARE(found, expected.isEmpty() ? QString() : test::native(root_.path() + expected));
+    // Only folders below the one given are listed; one that does not exist is looked up once.
+    for (const QString& path : listed)
+        QVERIFY2(path.startsWith(root_.path() + "/GameData"), qPrintable(path));
+    if (expected.isEmpty())
+        QCOMPARE(looked_up, QStringList{QDir::cleanPath(root_.path() + folder)});
 }
 
 QTEST_GUILESS_MAIN(TestPaths)
