@@ -189,6 +189,9 @@ void TestValuesWindow::export_writes_only_where_it_may()
 
 void TestValuesWindow::the_file_dialog_leaves_the_question_to_the_editor()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the documents folder where the dialog opens is the profile's, not one of the test's");
+#endif
     UiProgram p;
     p.start();
     // The user's documents folder, where the dialog opens, holds a file of the name typed.
