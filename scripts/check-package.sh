@@ -4,7 +4,7 @@
 #   - the desktop entry, the AppStream metainfo and the manual page pass their validators, and the
 #     manual page names every option that `ferrowin --help` prints;
 #   - the package's version, the metainfo's newest release, the changelog's newest entry and
-#     `ferrowin --version` are the project's version; its dependencies are met on this system;
+#     `ferrowin --version` are the project's version; apt can install its dependencies;
 #   - unpacked into a temporary root (dpkg-deb -x, owned by root as an installation is), the
 #     program runs there as an unprivileged user, as a player runs it: it exports and imports the
 #     demo folder's values, starts its window on the offscreen platform with its languages found,
@@ -60,8 +60,9 @@ echo "==== the package's fields and dependencies"
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] ||
     fail "the package's version is $(dpkg-deb -f "$package" Version), the project's $version"
 dpkg-deb -f "$package" Depends
-apt-get install --simulate -qq "$package" >/dev/null ||
-    fail "the package's dependencies are not met: apt-get install --simulate $package"
+# As a user, apt only simulates, and takes no lock that an installation elsewhere may hold.
+as_user apt-get install --simulate -qq "$package" >/dev/null ||
+    fail "apt cannot install the package's dependencies: apt-get install --simulate $package"
 
 install="$work/root"
 dpkg-deb -x "$package" "$install"

@@ -14,7 +14,8 @@ build="${FERROWIN_PACKAGE_BUILD:-$root/build-package}"
 # without debugging information: the package holds stripped programs.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 export DEB_CXXFLAGS_MAINT_STRIP="-g"
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+# Asked in the source folder, whose path they map to "." in the file names compiled in.
+cxxflags="$(cd "$root" && dpkg-buildflags --get CPPFLAGS) $(cd "$root" && dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 # Debian's default library folder under /usr is lib/x86_64-linux-gnu; the program folder is not a
