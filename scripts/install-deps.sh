@@ -5,6 +5,9 @@
 #   scripts/install-deps.sh --bench    also Google Benchmark
 #   scripts/install-deps.sh --fuzz     also clang with libFuzzer and its sanitizer runtimes
 #   scripts/install-deps.sh --format   also clang-format
+#   scripts/install-deps.sh --package  also what builds the Debian package and checks it (CPack's
+#                                      dpkg-shlibdeps, the PNG icons, lintian, the desktop entry's,
+#                                      metainfo's and manual page's validators)
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core locales)
@@ -14,6 +17,7 @@ for option in "$@"; do
         --bench) packages+=(libbenchmark-dev) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         --format) packages+=(clang-format) ;;
+        --package) packages+=(dpkg-dev librsvg2-bin lintian desktop-file-utils appstream man-db groff-base) ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done
