@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh --bench    also Google Benchmark
 #   scripts/install-deps.sh --fuzz     also clang with libFuzzer and its sanitizer runtimes
 #   scripts/install-deps.sh --format   also clang-format
+#   scripts/install-deps.sh --spelling also hunspell with its American English dictionary
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core locales)
@@ -14,6 +15,7 @@ for option in "$@"; do
         --bench) packages+=(libbenchmark-dev) ;;
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         --format) packages+=(clang-format) ;;
+        --spelling) packages+=(hunspell hunspell-en-us) ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

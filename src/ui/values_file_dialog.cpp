@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -31,6 +32,14 @@ QString filters()
     return text_of("[values_file_filter]") + QStringLiteral(";;") + text_of("[all_files_filter]");
 }
 
+// The user's documents folder, or the home folder where there is none: never the working folder,
+// which is the program's own when it was started from its folder.
+QString start_folder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 QString ValuesFileDialog::choose(QWidget* parent, Kind kind, const QString& suggested_name)
@@ -40,12 +49,17 @@ QString ValuesFileDialog::choose(QWidget* parent, Kind kind, const QString& sugg
         given.suggested = suggested_name;
         return given.next.isEmpty() ? QString() : given.next.takeFirst();
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = start_folder();
     if (kind == Kind::export_values)
         return QFileDialog::getSaveFileName(parent, text_of("[export_values_caption]"),
                                             QDir(documents).filePath(suggested_name), filters());
     return QFileDialog::getOpenFileName(parent, text_of("[import_values_caption]"), documents,
                                         filters());
+}
+
+void ValuesFileDialog::stop_answering()
+{
+    answers() = {};
 }
 
 void ValuesFileDialog::answer_next(const QString& path)

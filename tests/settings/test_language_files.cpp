@@ -121,13 +121,13 @@ const QHash<QString, QString>& window_defaults()
         {"[menu_file_restore_backup]", QString::fromUtf8("Sicherung wieder&herstellen…")},
         {"[menu_file_end]", "Programm &beenden"},
         {"[menu_options]", "&Optionen"},
-        {"[menu_options_gamepath]", QString::fromUtf8("&Wähle Gamepfad")},
+        {"[menu_options_gamepath]", QString::fromUtf8("Spielordner &wählen…")},
         {"[menu_options_language]", "&Sprache"},
         {"[menu_options_display_as]", "&Anzeige"},
         {"[menu_options_display_as_percent]", "&Prozent"},
         {"[menu_options_display_as_multiplicator]", "&Multiplikator"},
         {"[tab_name1]", QString::fromUtf8("Charakter - &Widerstände")},
-        {"[tab_name2]", "Charakter -&Bewegungen"},
+        {"[tab_name2]", "Charakter - &Bewegungen"},
         {"[frame_name1]", "Hilfe"},
         {"[statusbar_values_changed]", QString::fromUtf8("%1 Werte geändert")},
         {"[statusbar_value_changed]", QString::fromUtf8("1 Wert geändert")},
@@ -158,7 +158,7 @@ const QHash<QString, QString>& window_defaults()
          QString::fromUtf8("Gehen - (außerhalb des max. Tragegewichts)")},
         {"[walking_stamina_out_max_weight_walk]",
          QString::fromUtf8("Gehen - (außerhalb des max. Laufgewichts)")},
-        {"[set_game_path_window_caption]", QString::fromUtf8("Spielordner wählen")},
+        {"[set_game_path_window_caption]", QString::fromUtf8("Spielordner wählen…")},
         {"[set_game_path_window_button1]", "Aus&wählen"},
         {"[set_game_path_window_button2]", "&Abbrechen"},
     };
@@ -647,14 +647,16 @@ void TestLanguageFiles::first_start_language_data()
     QTest::newRow("English system") << shipped << QStringList{"en-US", "en-Latn-US", "en"} << 1;
     QTest::newRow("German system") << shipped << QStringList{"de-DE", "de-Latn-DE", "de"} << 0;
     QTest::newRow("Austrian German") << shipped << QStringList{"de-AT"} << 0;
-    QTest::newRow("C locale") << shipped << QStringList{"C"} << 0;
-    QTest::newRow("no UI languages") << shipped << QStringList{} << 0;
-    QTest::newRow("none matches: German") << shipped << QStringList{"fr-FR", "fr"} << 0;
+    QTest::newRow("C locale") << shipped << QStringList{"C"} << 1;
+    QTest::newRow("no UI languages") << shipped << QStringList{} << 1;
+    QTest::newRow("none matches: English") << shipped << QStringList{"fr-FR", "fr"} << 1;
     QTest::newRow("the first that matches decides")
         << shipped << QStringList{"fr-FR", "en-GB", "de-DE"} << 1;
-    QTest::newRow("German not first in the menu")
-        << QStringList{"en", "DE"} << QStringList{"ru-RU"} << 1;
-    QTest::newRow("no German file: the first") << QStringList{"", "en"} << QStringList{"fr"} << 0;
+    QTest::newRow("English not second in the menu")
+        << QStringList{"EN", "de"} << QStringList{"ru-RU"} << 0;
+    QTest::newRow("English of a country")
+        << QStringList{"de", "fr", "en-GB"} << QStringList{"ru"} << 2;
+    QTest::newRow("no English file: the first") << QStringList{"", "de"} << QStringList{"fr"} << 0;
     QTest::newRow("case and underscore") << QStringList{"de", "EN"} << QStringList{"en_us"} << 1;
     QTest::newRow("the whole tag before the language alone")
         << QStringList{"pt", "pt-BR", "pt-PT"} << QStringList{"pt-PT"} << 2;

@@ -232,11 +232,11 @@ void TestMainWindow::default_texts_data()
     QTest::newRow("menu entry") << "load_default_values"
                                 << "Standard&werte laden";
     QTest::newRow("menu entry with umlaut")
-        << "set_gamepath" << QString::fromUtf8("&Wähle Gamepfad");
+        << "set_gamepath" << QString::fromUtf8("Spielordner &wählen…");
     QTest::newRow("language item") << "language_0"
                                    << "";
     QTest::newRow("tab 1") << "SSTab1_1"
-                           << "Charakter -&Bewegungen";
+                           << "Charakter - &Bewegungen";
 }
 
 void TestMainWindow::default_texts()
@@ -459,10 +459,15 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     verify_labels_fit(p);
     // The folder dialog, made only now, carries the language's texts.
     p.trigger("set_gamepath");
-    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Game Folder"));
+    // One name for it, in its menu entry and its title.
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Choose game folder…"));
+    QCOMPARE(p.control<QAction>("set_gamepath")->text().remove('&'),
+             p.window->game_path_dialog()->windowTitle());
     QCOMPARE(p.control<QPushButton>("Command2")->text(), QStringLiteral("&Cancel"));
     p.trigger("language_0");
-    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Spielordner wählen"));
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Spielordner wählen…"));
+    QCOMPARE(p.control<QAction>("set_gamepath")->text().remove('&'),
+             p.window->game_path_dialog()->windowTitle());
     QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 0 "));
 }
@@ -1036,7 +1041,7 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     // Windows takes the home folder from the user's profile, not from HOME.
     QVERIFY(dialog->open_folder(parent));
 #endif
-    QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen"));
+    QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen…"));
     QVERIFY(!dialog->isModal());
     auto* select = p.control<QPushButton>("command1");
     QVERIFY(select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
