@@ -19,6 +19,7 @@
 
 namespace {
 
+#if !defined(Q_OS_WIN) || defined(FERROWIN_CONSOLE)
 // The command line runs without a window, and so without a display: a QCoreApplication is all
 // it needs.
 int run_without_window(int argc, char* argv[])
@@ -36,6 +37,7 @@ int run_without_window(int argc, char* argv[])
         QCoreApplication::arguments(),
         ferrowin::EditorFolders::of_user(QCoreApplication::applicationDirPath()), out, err);
 }
+#endif
 
 #if defined(Q_OS_WIN) && !defined(FERROWIN_CONSOLE)
 // The window's program has no console to print to: the usage, asked for or after a wrong command

@@ -168,14 +168,15 @@ void Editor::start_up()
     // is recorded as a choice is.
     language_index_ = start.language_index;
     conf_refused_ = start.conf_unreadable.has_value();
-    if (!start.conf_found) {
-        Outcome created = conf_.create(game_folder_);
-        if (!created && !conf_warning_shown_) {
-            conf_warning_shown_ = true;
-            report(describe(created.error()));
-        }
-    }
+    // Made before the language is recorded in it, and said of once the language is applied.
+    Outcome created;
+    if (!start.conf_found)
+        created = conf_.create(game_folder_);
     apply_language(language_index_);
+    if (!created && !conf_warning_shown_) {
+        conf_warning_shown_ = true;
+        report(describe(created.error()));
+    }
     if (start.conf_unreadable)
         report(sentences({describe(*start.conf_unreadable), text_of("[msg_settings_left_alone]")}));
     window_.set_view(fields_.view());

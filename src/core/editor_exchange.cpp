@@ -239,6 +239,7 @@ bool Editor::start_without_window(const QString& folder)
 
 void Editor::remember_game_folder()
 {
+    recent_.read(); // the list as the window left it
     remember_folder(loaded_folder_);
 }
 

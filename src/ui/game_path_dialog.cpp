@@ -140,12 +140,15 @@ QString path_within(const QString& path, const QFontMetrics& metrics, int room)
     };
     QString text = shown();
     while (metrics.horizontalAdvance(text) > room) {
-        // The name that shows most loses one more character; one of two characters stays.
+        // The name that shows most loses one more character, two of them stay; the last name,
+        // the game's own folder, only once no other can lose more.
         Part* longest = nullptr;
         for (Part& part : parts) {
-            if (part.kept > 2 && (!longest || part.kept > longest->kept))
+            if (&part != &parts.back() && part.kept > 2 && (!longest || part.kept > longest->kept))
                 longest = &part;
         }
+        if (!longest && parts.back().kept > 2)
+            longest = &parts.back();
         if (!longest)
             break;
         --longest->kept;

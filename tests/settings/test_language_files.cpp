@@ -97,6 +97,34 @@ const QList<ExpectedKey>& expected_keys()
         {"[set_game_path_window_found]", Form::caption},
         {"[set_game_path_window_none_found]", Form::caption},
         {"[set_game_path_window_inside_game]", Form::caption},
+        // The words of Qt's own file dialog.
+        {"[file_dialog_look_in]", Form::caption},
+        {"[file_dialog_file_name]", Form::caption},
+        {"[file_dialog_file_type]", Form::caption},
+        {"[file_dialog_folder]", Form::caption},
+        {"[file_dialog_open]", Form::caption},
+        {"[file_dialog_save]", Form::caption},
+        {"[file_dialog_back]", Form::caption},
+        {"[file_dialog_forward]", Form::caption},
+        {"[file_dialog_parent]", Form::caption},
+        {"[file_dialog_create_folder]", Form::caption},
+        {"[file_dialog_list_view]", Form::caption},
+        {"[file_dialog_detail_view]", Form::caption},
+        {"[file_dialog_rename]", Form::caption},
+        {"[file_dialog_delete]", Form::caption},
+        {"[file_dialog_show_hidden]", Form::caption},
+        {"[file_dialog_new_folder]", Form::caption},
+        {"[file_dialog_new_folder_name]", Form::caption},
+        {"[file_dialog_recent_places]", Form::caption},
+        {"[file_dialog_replace]", Form::caption},
+        {"[file_dialog_delete_question]", Form::caption},
+        {"[file_dialog_file_not_found]", Form::caption},
+        {"[file_dialog_column_name]", Form::caption},
+        {"[file_dialog_column_size]", Form::caption},
+        {"[file_dialog_column_type]", Form::caption},
+        {"[file_dialog_column_modified]", Form::caption},
+        {"[button_yes]", Form::caption},
+        {"[button_no]", Form::caption},
     };
     return keys;
 }
@@ -573,7 +601,8 @@ void TestLanguageFiles::shipped_file_sets_every_key_once()
     apply_language_texts(language_texts(lines));
     QVERIFY(text_of("[how_to_use_immunities]").size() > 100);
     QVERIFY(text_of("[how_to_use_movements]").size() > 100);
-    QVERIFY(text_of("[set_game_path_window_message]").contains(QLatin1String("XR_3DA.exe")));
+    QVERIFY(
+        text_of("[set_game_path_window_missing_executable]").contains(QLatin1String("XR_3DA.exe")));
 }
 
 void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf()

@@ -559,7 +559,7 @@ void TestGamePathDialog::keys_go_in_the_order_on_screen()
     QTemporaryDir program;
     const auto host = started(program);
     QVERIFY(QTest::qWaitForWindowActive(host->dialog));
-    QCOMPARE(QApplication::focusWidget(), host->select());
+    QCOMPARE(QApplication::focusWidget(), host->path());
     const QString shown = host->dialog->current_folder();
 
     // From the found installations round to them again: each control below or beside the one
@@ -879,7 +879,7 @@ void TestGamePathDialog::typing_goes_into_the_path_box()
         QVERIFY(QTest::qWaitForWindowActive(&host->main));
         host->editor->choose_game_folder();
     }
-    QVERIFY(QTest::qWaitForWindowActive(host->dialog));
+    QTRY_COMPARE(QApplication::activeWindow(), host->dialog);
     QCOMPARE(QApplication::focusWidget(), host->path());
 
     QTest::keyClicks(QApplication::focusWidget(), native(game));

@@ -204,7 +204,7 @@ void TestMainWindow::every_control_has_its_name()
     QVERIFY(!p.control<QAction>("show_as_multiplicator")->isChecked());
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Ferrowin v.2.1.0 by Halbrook"));
     QVERIFY(p.control<QPlainTextEdit>("Text27")->toPlainText().startsWith(
-        "This Area is still under construction."));
+        "This area is still under construction."));
 }
 
 void TestMainWindow::default_texts_data()
@@ -1052,13 +1052,13 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QTest::mouseClick(select, Qt::LeftButton);
     auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    // The language's text, then the folder that lacks the game, the executable as this system
-    // writes paths.
+    // The folder that lacks the game and the executable, as this system writes paths, then the
+    // language's text.
     const QString executable = QDir::toNativeSeparators("bin/XR_3DA.exe");
-    QCOMPARE(told[0].text, QString::fromUtf8("Dieser Ordner enthält kein %2. Bitte den "
-                                             "Installationsordner des Spiels wählen.\nIn \"%1\" "
-                                             "fehlt %2.")
-                               .arg(QDir::toNativeSeparators(parent), executable));
+    QCOMPARE(told[0].text,
+             QString::fromUtf8("\"%1\" enthält kein %2. Bitte den Installationsordner des Spiels "
+                               "wählen.")
+                 .arg(QDir::toNativeSeparators(parent), executable));
     QCOMPARE(told[0].title, QStringLiteral("Ferrowin"));
     QCOMPARE(told[0].icon, MessageIcon::critical);
     QVERIFY(dialog->isVisible());

@@ -173,8 +173,11 @@ void TestValuesWindow::file_dialog_speaks_the_chosen_language()
             for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
                 seen.texts << dialog->findChild<QLabel*>(label)->text();
             auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            seen.texts << buttons->button(QDialogButtonBox::Open)->text()
-                       << buttons->button(QDialogButtonBox::Cancel)->text();
+            for (QAbstractButton* button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    seen.texts << button->text();
+            }
+            seen.texts << buttons->button(QDialogButtonBox::Cancel)->text();
             seen.texts << dialog->findChild<QTreeView*>("treeView")
                               ->model()
                               ->headerData(0, Qt::Horizontal)
