@@ -178,6 +178,16 @@ QStringList access_keys(const QList<QAction*>& actions)
     return keys;
 }
 
+// The keys that Alt presses in the main window: its menus' and its tabs'.
+QStringList window_access_keys(const Program& p)
+{
+    QStringList keys = access_keys(p.window->menuBar()->actions());
+    const auto* tabs = p.control<QTabWidget>("SSTab1");
+    for (int i = 0; i < tabs->count(); ++i)
+        keys << QKeySequence::mnemonic(tabs->tabText(i)).toString();
+    return keys;
+}
+
 } // namespace
 
 class TestWindowKeyboard : public QObject {
@@ -226,10 +236,7 @@ void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
     Program p(language);
     p.start();
     // The menu bar's keys and the tabs' keys are all pressed with Alt in the same window.
-    QStringList window_keys = access_keys(p.window->menuBar()->actions());
-    auto* tabs = p.control<QTabWidget>("SSTab1");
-    for (int i = 0; i < tabs->count(); ++i)
-        window_keys << QKeySequence::mnemonic(tabs->tabText(i)).toString();
+    const QStringList window_keys = window_access_keys(p);
     QCOMPARE(window_keys.size(), 5);
     QVERIFY2(!window_keys.contains(QString()), qPrintable(window_keys.join(',')));
     QCOMPARE(QSet<QString>(window_keys.begin(), window_keys.end()).size(), window_keys.size());
@@ -926,10 +933,7 @@ void TestWindowKeyboard::an_unused_access_key_types_nothing()
     QFETCH(int, language);
     Program p(language);
     p.start();
-    QStringList used = access_keys(p.window->menuBar()->actions());
-    auto* tabs = p.control<QTabWidget>("SSTab1");
-    for (int i = 0; i < tabs->count(); ++i)
-        used << QKeySequence::mnemonic(tabs->tabText(i)).toString();
+    const QStringList used = window_access_keys(p);
     QLineEdit* field = p.field("novice_0");
     const QString before = field->text();
     int tried = 0;
@@ -947,7 +951,7 @@ void TestWindowKeyboard::an_unused_access_key_types_nothing()
     }
     QVERIFY(tried > 0);
     QCOMPARE(p.changed_count(), QString());
-    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(p.control<QTabWidget>("SSTab1")->currentIndex(), 0);
 }
 
 // A Save refused for a field that is no number puts the focus on the first such field in the Tab
