@@ -900,6 +900,9 @@ void TestGamePathDialog::typing_goes_into_the_path_box()
 // folder names cut in their middle: every separator stays, and the tooltip shows it whole.
 void TestGamePathDialog::a_long_installation_path_loses_only_inside_folder_names()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows finds Steam through the registry, not below HOME");
+#endif
     Home home;
     const QString long_library = home.path() + "/" + QString(70, 'L') + "/Games on the second " +
                                  QString(60, 'd') + "isk/Steam Library";

@@ -142,6 +142,9 @@ void TestValuesWindow::file_dialog_speaks_the_chosen_language_data()
 // user's documents folder whatever the working folder is.
 void TestValuesWindow::file_dialog_speaks_the_chosen_language()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the user's folders from the profile, whatever HOME says");
+#endif
     QFETCH(QString, command);
     QFETCH(QString, language);
     QFETCH(bool, documents);

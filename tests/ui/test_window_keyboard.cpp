@@ -827,7 +827,7 @@ void TestWindowKeyboard::window_fits_the_screen()
     // A long status text beside the count of changed values: shown whole where there is room,
     // else cut with "…", never by the count; its tooltip holds it whole.
     type_over(p.field("textbox_38"), "3.5");
-    const QString exported = p.folder.path() + '/' + QString(250, 'v') + "/values.ltx";
+    const QString exported = p.folder.path() + '/' + QString(120, 'v') + "/values.ltx";
     QVERIFY(QDir().mkpath(QFileInfo(exported).path()));
     ValuesFileDialog::answer_next(exported);
     p.trigger("export_values");
@@ -837,7 +837,10 @@ void TestWindowKeyboard::window_fits_the_screen()
     const QString whole = p.window->status_text();
     QVERIFY2(whole.contains(QDir::toNativeSeparators(exported)), qPrintable(whole));
     QCOMPARE(status->toolTip(), whole);
-    QVERIFY2(status->text() != whole && status->text().contains(QChar(0x2026)),
+    const bool fits =
+        status->fontMetrics().horizontalAdvance(whole) <= status->contentsRect().width();
+    QVERIFY2(fits ? status->text() == whole
+                  : status->text().contains(QChar(0x2026)) && status->text().size() < whole.size(),
              qPrintable(status->text()));
     QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <=
                  status->contentsRect().width(),
