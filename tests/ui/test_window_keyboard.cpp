@@ -178,6 +178,14 @@ QStringList access_keys(const QList<QAction*>& actions)
     return keys;
 }
 
+// A row for each shipped language, by its number in the Language menu.
+void each_language()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("German") << german;
+    QTest::newRow("English") << english;
+}
+
 // The keys that Alt presses in the main window: its menus' and its tabs'.
 QStringList window_access_keys(const Program& p)
 {
@@ -225,9 +233,7 @@ private slots:
 
 void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::newRow("German") << german;
-    QTest::newRow("English") << english;
+    each_language();
 }
 
 void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
@@ -924,9 +930,7 @@ void TestWindowKeyboard::window_fits_the_screen()
 
 void TestWindowKeyboard::an_unused_access_key_types_nothing_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::newRow("German") << german;
-    QTest::newRow("English") << english;
+    each_language();
 }
 
 // Alt with a letter that no menu and no tab of the language uses (Alt+W in English, whose tabs
