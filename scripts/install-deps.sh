@@ -8,6 +8,7 @@
 #   scripts/install-deps.sh --package  also what builds the Debian package and checks it (CPack's
 #                                      dpkg-shlibdeps, the PNG icons, lintian, the desktop entry's,
 #                                      metainfo's and manual page's validators)
+#   scripts/install-deps.sh --spelling also hunspell with its American English dictionary
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 fonts-dejavu-core locales)
@@ -18,6 +19,7 @@ for option in "$@"; do
         --fuzz) packages+=(clang libclang-rt-14-dev) ;;
         --format) packages+=(clang-format) ;;
         --package) packages+=(dpkg-dev librsvg2-bin lintian desktop-file-utils appstream man-db groff-base) ;;
+        --spelling) packages+=(hunspell hunspell-en-us) ;;
         *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
     esac
 done

@@ -62,8 +62,9 @@ fi
 
 program="$build/program"
 seed_default_copies "$program"
-# The first run's settings name the demo folder, in German; later runs keep what the user chose.
+# The first run's settings name the demo folder and no language: the program speaks the system's
+# language, as at a first start. Later runs keep what the user chose.
 if [ ! -e "$program/conf" ]; then
-    printf '{general options}\r\n[game_folder]\r\n%s\r\n[language]\r\n0\r\n' "$demo" >"$program/conf"
+    printf '{general options}\r\n[game_folder]\r\n%s\r\n' "$demo" >"$program/conf"
 fi
 exec "$program/ferrowin"

@@ -2,132 +2,136 @@
 
 #include "cli/console_window.h"
 #include "platform/program_texts.h"
-#include "settings/conf_file.h"
-#include "settings/language_files.h"
 
 #include "ferrowin_version.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <map>
 #include <optional>
 
 namespace ferrowin {
 
 namespace {
 
-const QString export_option = QStringLiteral("--export");
-const QString import_option = QStringLiteral("--import");
-const QString game_option = QStringLiteral("--game");
-const QString save_option = QStringLiteral("--save");
-const QString help_option = QStringLiteral("--help");
-const QString version_option = QStringLiteral("--version");
+// The options of the command line. A new option is a row here, with the text rows of its help,
+// and what run_command_line() does with it.
+struct Option {
+    const char* name;
+    const char* alias;           // another name for it, or none
+    bool takes_value;            // followed by a name ("--export FILE" or "--export=FILE")
+    const char* usage;           // a line of the usage that starts with it, or none
+    std::optional<TextKey> help; // what it does, below the usage line before it
+};
 
+constexpr Option options[] = {
+    {"--export", nullptr, true, "--export FILE [--game DIR]", TextKey("[cli_help_export]")},
+    {"--import", nullptr, true, "--import FILE [--game DIR] [--save]",
+     TextKey("[cli_help_import]")},
+    {"--save", nullptr, false, nullptr, TextKey("[cli_help_save]")},
+    {"--game", nullptr, true, nullptr, TextKey("[cli_help_game]")},
+    {"--help", "-h", false, "--help | --version", std::nullopt},
+    {"--version", nullptr, false, nullptr, std::nullopt},
+};
+
+// Qt's own options, each with a value, which a desktop passes to a program it restores; the
+// window's QApplication reads them ("-session ID" or "--session=ID").
+constexpr const char* qt_options[] = {"platform", "style", "session"};
+
+// Which of Qt's options `argument` is, and whether its value is in it ("-style=fusion").
+std::optional<bool> qt_option(const QString& argument)
+{
+    QString name = argument;
+    if (name.startsWith(QLatin1String("--")))
+        name.remove(0, 2);
+    else if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    else
+        return std::nullopt;
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    const QString bare = equals < 0 ? name : name.left(equals);
+    for (const char* option : qt_options) {
+        if (bare == QLatin1String(option))
+            return equals >= 0;
+    }
+    return std::nullopt;
+}
+
+// The options given, by name, with their values ("" for one without).
 struct Request {
-    std::optional<QString> export_file;
-    std::optional<QString> import_file;
-    std::optional<QString> game;
-    bool save = false;
-    bool help = false;
-    bool version = false;
+    std::map<QString, QString> given;
+    bool has(const char* name) const { return given.count(QLatin1String(name)) > 0; }
+    QString value(const char* name) const
+    {
+        const auto found = given.find(QLatin1String(name));
+        return found == given.end() ? QString() : found->second;
+    }
 };
 
 // The request, or what is wrong with the command line.
 std::optional<QString> parse(const QStringList& arguments, Request& request)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument == help_option || argument == QLatin1String("-h")) {
-            request.help = true;
-            continue;
-        }
-        if (argument == version_option) {
-            request.version = true;
-            continue;
-        }
-        if (argument == save_option) {
-            if (request.save)
-                return text_of("[cli_twice]").arg(argument);
-            request.save = true;
-            continue;
-        }
-        bool named = false;
-        for (const auto& [option, value] : {std::pair{&export_option, &request.export_file},
-                                            std::pair{&import_option, &request.import_file},
-                                            std::pair{&game_option, &request.game}}) {
-            QString given;
-            if (argument == *option) {
-                // A name that starts like an option is an option forgotten its name; such a file
-                // is given as --export=--name.
-                if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--")) ||
-                    arguments[i + 1].isEmpty())
-                    return text_of("[cli_needs_argument]").arg(*option);
-                given = arguments[++i];
-            } else if (argument.startsWith(*option + QLatin1Char('='))) {
-                given = argument.mid(option->size() + 1);
-                if (given.isEmpty())
-                    return text_of("[cli_needs_argument]").arg(*option);
-            } else {
-                continue;
+        const Option* option = nullptr;
+        QString value;
+        bool value_given = false;
+        for (const Option& row : options) {
+            const QLatin1String name(row.name);
+            if (argument == name || (row.alias && argument == QLatin1String(row.alias))) {
+                option = &row;
+            } else if (row.takes_value && argument.startsWith(name + QLatin1Char('='))) {
+                option = &row;
+                value = argument.mid(name.size() + 1);
+                value_given = true;
             }
-            if (*value)
-                return text_of("[cli_twice]").arg(*option);
-            *value = given;
-            named = true;
-            break;
+            if (option)
+                break;
         }
-        if (!named)
+        if (!option)
             return text_of("[cli_unknown_option]").arg(argument);
+        const QString name = QLatin1String(option->name);
+        if (option->takes_value && !value_given) {
+            // A name that starts like an option is an option forgotten its name; such a file
+            // is given as --export=--name.
+            if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(QLatin1String("--")) ||
+                arguments[i + 1].isEmpty())
+                return text_of("[cli_needs_argument]").arg(name);
+            value = arguments[++i];
+        }
+        if (option->takes_value && value.isEmpty())
+            return text_of("[cli_needs_argument]").arg(name);
+        if (request.given.count(name))
+            return text_of("[cli_twice]").arg(name);
+        request.given[name] = value;
     }
-    if (request.help || request.version)
+    if (request.has("--help") || request.has("--version"))
         return std::nullopt;
-    if (request.export_file && request.import_file)
+    if (request.has("--export") && request.has("--import"))
         return text_of("[cli_both_commands]");
-    if (!request.export_file && !request.import_file)
+    if (!request.has("--export") && !request.has("--import"))
         return text_of("[cli_no_command]");
-    if (request.save && !request.import_file)
+    if (request.has("--save") && !request.has("--import"))
         return text_of("[cli_save_needs_import]");
     return std::nullopt;
 }
 
-// The language the window would use, from conf; gives conf's lines. Nothing is written.
-QStringList apply_window_language(const EditorFolders& folders, ConsoleWindow& window)
+void print_usage(QTextStream& out)
 {
-    const ConfFile conf(folders.program_folder, folders.user_config_folder);
-    QStringList lines;
-    if (conf.exists()) {
-        Result<QStringList> read = conf.read();
-        if (read)
-            lines = read.value();
-        else
-            window.show_message(describe(read.error()), MessageIcon::information);
+    const QString indent = QStringLiteral("      ");
+    out << text_of("[cli_help_intro]") << Qt::endl;
+    for (const Option& option : options) {
+        if (option.usage) {
+            out << QStringLiteral("  ferrowin ") << QLatin1String(option.usage) << Qt::endl;
+            if (option.help)
+                out << indent << text_of(*option.help) << Qt::endl;
+        } else if (option.help) {
+            out << indent << QLatin1String(option.name) << QStringLiteral(": ")
+                << text_of(*option.help) << Qt::endl;
+        }
     }
-    LanguageFiles languages(folders.program_folder);
-    languages.discover();
-    if (languages.language_count() > 0) {
-        int index = read_language_index(lines);
-        if (index < 0 || index >= languages.language_count())
-            index = 0;
-        Result<std::vector<LanguageText>> texts = languages.read_language(index);
-        if (texts)
-            apply_language_texts(texts.value());
-        else
-            window.show_message(describe(texts.error()), MessageIcon::information);
-    }
-    return lines;
-}
-
-void print_help(QTextStream& out)
-{
-    const QString program = QStringLiteral("ferrowin");
-    out << text_of("[cli_help_intro]") << Qt::endl
-        << QStringLiteral("  %1 --export FILE [--game DIR]").arg(program) << Qt::endl
-        << QStringLiteral("      ") << text_of("[cli_help_export]") << Qt::endl
-        << QStringLiteral("  %1 --import FILE [--game DIR] [--save]").arg(program) << Qt::endl
-        << QStringLiteral("      ") << text_of("[cli_help_import]") << Qt::endl
-        << QStringLiteral("      --save: ") << text_of("[cli_help_save]") << Qt::endl
-        << QStringLiteral("  %1 --help | --version").arg(program) << Qt::endl
-        << text_of("[cli_help_exit]") << Qt::endl;
+    out << text_of("[cli_help_exit]") << Qt::endl;
 }
 
 // A path as the user gave it, made absolute against the working folder.
@@ -138,36 +142,50 @@ QString absolute(const QString& path)
 
 } // namespace
 
+QStringList own_arguments(const QStringList& arguments)
+{
+    QStringList own;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (const std::optional<bool> value_in_it = qt_option(arguments[i])) {
+            if (!*value_in_it)
+                ++i; // its value
+            continue;
+        }
+        own << arguments[i];
+    }
+    return own;
+}
+
 bool wants_command_line(const QStringList& arguments)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        for (const QString& option : {export_option, import_option, game_option, save_option,
-                                      help_option, version_option}) {
-            if (argument == option || argument.startsWith(option + QLatin1Char('=')))
-                return true;
-        }
-        if (argument == QLatin1String("-h"))
-            return true;
-    }
-    return false;
+    return !own_arguments(arguments).isEmpty();
+}
+
+bool asks_for_usage(const QStringList& arguments)
+{
+    const QStringList own = own_arguments(arguments);
+    Request request;
+    return !parse(own, request) && (request.has("--help") || request.has("--version"));
 }
 
 int run_command_line(const QStringList& arguments, const EditorFolders& folders, QTextStream& out,
                      QTextStream& err)
 {
     ConsoleWindow window(err);
-    const QStringList conf_lines = apply_window_language(folders, window);
+    Editor editor(folders, window);
+    // conf and the language as the window reads them, before anything is said.
+    const QString conf_folder = editor.read_settings_without_window();
     Request request;
-    if (const std::optional<QString> wrong = parse(arguments, request)) {
+    if (const std::optional<QString> wrong = parse(own_arguments(arguments), request)) {
         err << text_of("[cli_wrong_usage]").arg(*wrong) << Qt::endl;
+        print_usage(err);
         return exit_wrong_usage;
     }
-    if (request.help) {
-        print_help(out);
+    if (request.has("--help")) {
+        print_usage(out);
         return exit_done;
     }
-    if (request.version) {
+    if (request.has("--version")) {
         out << QStringLiteral("Ferrowin %1.%2.%3.%4")
                    .arg(version::major)
                    .arg(version::minor)
@@ -177,34 +195,35 @@ int run_command_line(const QStringList& arguments, const EditorFolders& folders,
         return exit_done;
     }
 
-    Editor editor(folders, window);
-    const QString folder =
-        request.game ? absolute(*request.game) : read_game_folder(conf_lines, QString());
+    const QString folder = request.has("--game") ? absolute(request.value("--game")) : conf_folder;
     if (!editor.start_without_window(folder))
         return exit_failed;
 
-    if (request.export_file) {
+    if (request.has("--export")) {
         // A file that is there is replaced, as cp does: a script asked for it by name.
-        if (!editor.export_values(absolute(*request.export_file), Editor::ExistingFile::replace))
+        if (!editor.export_values(absolute(request.value("--export")),
+                                  Editor::ExistingFile::replace))
             return exit_failed;
         out << window.status() << Qt::endl;
         return exit_done;
     }
 
-    if (!editor.import_values(absolute(*request.import_file)))
+    if (!editor.import_values(absolute(request.value("--import"))))
         return exit_failed;
     const QStringList changes = editor.value_changes();
     for (const QString& change : changes)
         out << change << Qt::endl;
     if (changes.isEmpty())
         err << text_of("[cli_no_changes]") << Qt::endl;
-    if (!request.save)
+    if (!request.has("--save"))
         return exit_done;
     editor.save();
     // A Save that was done leaves no changed value; one that was refused, failed or would have
     // asked leaves them all.
     if (window.asked() || editor.changed_count() > 0)
         return exit_failed;
+    // As a load in the window does: the folder saved into goes first in the recent folders.
+    editor.remember_game_folder();
     out << window.status() << Qt::endl;
     return exit_done;
 }

@@ -1,5 +1,6 @@
 #include "core/editor.h"
 
+#include "core/start_up.h"
 #include "platform/program_texts.h"
 
 #include "platform/file_io.h"
@@ -65,7 +66,7 @@ QString Editor::unsaved_text() const
                : text_of("[question_unsaved_many]").arg(QString::number(count), loaded_folder_);
 }
 
-bool Editor::settle_unsaved(const QString& asked)
+bool Editor::settle_unsaved(const QString& asked, std::function<QString()>* saved)
 {
     if (unsaved_count() == 0)
         return true;
@@ -75,7 +76,11 @@ bool Editor::settle_unsaved(const QString& asked)
     case SaveAnswer::save:
         // A Save that was refused, cancelled or failed has said why, and leaves them unsaved.
         save();
-        return unsaved_count() == 0;
+        if (unsaved_count() != 0)
+            return false;
+        if (saved)
+            *saved = status_;
+        return true;
     case SaveAnswer::discard:
         return true;
     case SaveAnswer::cancel:
@@ -153,59 +158,51 @@ void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
 void Editor::start_up()
 {
     clean_up_settings_leftovers();
-    QStringList conf_lines;
-    const bool first_start = !conf_.exists();
-    if (first_start) {
-        Outcome created = conf_.create(game_folder_);
-        if (!created && !conf_warning_shown_) {
-            conf_warning_shown_ = true;
-            report(describe(created.error()));
-        }
+    // conf, the language and the game folder as the command line reads them too; the language
+    // is applied before anything is said.
+    const StartSettings start = read_start_settings(conf_, languages_, ui_languages_);
+    game_folder_ = start.game_folder;
+    window_.set_language_items(language_names());
+    // Kept as the current language even if its file cannot be applied now, so that a later
+    // writer of conf does not lose the user's choice. A language chosen for want of one in conf
+    // is recorded as a choice is.
+    language_index_ = start.language_index;
+    conf_refused_ = start.conf_unreadable.has_value();
+    // Made before the language is recorded in it, and said of once the language is applied.
+    Outcome created;
+    if (!start.conf_found)
+        created = conf_.create(game_folder_);
+    apply_language(language_index_);
+    if (!created && !conf_warning_shown_) {
+        conf_warning_shown_ = true;
+        report(describe(created.error()));
     }
-    Result<QStringList> read = conf_.read();
-    if (read) {
-        conf_lines = read.value();
-    } else {
-        conf_refused_ = true;
-        report(sentences({describe(read.error()), text_of("[msg_settings_left_alone]")}));
-    }
-    game_folder_ = read_game_folder(conf_lines, game_folder_);
+    if (start.conf_unreadable)
+        report(sentences({describe(*start.conf_unreadable), text_of("[msg_settings_left_alone]")}));
+    window_.set_view(fields_.view());
 
-    languages_.discover();
     recent_.read();
     window_.set_recent_folders(recent_.folders());
 
-    // Without a usable game folder nothing below it is touched until the user has chosen one.
-    bool folder_usable = !game_folder_.isEmpty();
-    if (folder_usable && !QFileInfo(native_path(game_folder_)).isDir()) {
-        folder_usable = false;
+    // Without a usable game folder nothing below it is touched until the user has chosen one;
+    // nor is anything made in a folder that is no game folder.
+    const FolderCheck check = check_game_folder(game_folder_);
+    if (check == FolderCheck::not_a_folder)
         report(text_of("[msg_game_folder_gone]").arg(game_folder_));
-    }
-    // Nor is anything made in a folder that is no game folder: the user chooses one.
-    if (folder_usable && !holds_game_executable(game_folder_))
-        folder_usable = false;
-    if (!folder_usable) {
+    else if (check == FolderCheck::no_executable)
+        report(
+            with_shown_executable(text_of("[msg_game_folder_lost_executable]")).arg(game_folder_));
+    if (check != FolderCheck::usable) {
         window_.set_main_visible(false);
         window_.show_game_folder_dialog();
+        return;
     }
-
-    window_.set_language_items(language_names());
-    // Kept as the current language even if its file cannot be applied now, so that a later
-    // writer of conf does not lose the user's choice.
-    // The first start speaks the system's language; conf records it as it records a choice.
-    language_index_ = first_start ? language_for(languages_.language_codes(), ui_languages_)
-                                  : read_language_index(conf_lines);
-    apply_language(language_index_);
-    window_.set_view(fields_.view());
-
-    if (folder_usable) {
-        Result<LoadedFiles> files = read_game_files(game_folder_);
-        if (files)
-            show_loaded(files.value());
-        else
-            report(describe(files.error()));
-        report_interrupted_save(game_folder_);
-    }
+    Result<LoadedFiles> files = read_game_files(game_folder_);
+    if (files)
+        show_loaded(files.value());
+    else
+        report(describe(files.error()));
+    report_interrupted_save(game_folder_);
 }
 
 void Editor::report_interrupted_save(const QString& folder)
@@ -259,23 +256,18 @@ void Editor::apply_language(int index)
         write_conf(&ConfFile::write_language);
         return;
     }
-    if (index < 0 || index >= languages_.language_count())
-        index = 0;
-    Result<std::vector<LanguageText>> texts = languages_.read_language(index);
-    if (!texts) {
-        report(describe(texts.error()));
+    const AppliedLanguage applied = apply_language_file(languages_, index);
+    if (!applied.applied()) {
+        report(describe(*applied.failure));
         return;
     }
     for (int i = 0; i < languages_.language_count(); ++i)
-        window_.set_language_checked(i, i == index);
-    apply_language_texts(texts.value());
-    const QString name = languages_.language_files().value(index);
-    const bool cut = std::any_of(texts->begin(), texts->end(),
-                                 [](const LanguageText& text) { return text.cut; });
-    if (cut && !cut_languages_.contains(name)) {
+        window_.set_language_checked(i, i == applied.index);
+    const QString name = languages_.language_files().value(applied.index);
+    if (applied.cut && !cut_languages_.contains(name)) {
         cut_languages_ << name;
         report(text_of("[msg_language_texts_cut]")
-                   .arg(languages_.path_of(index), QString::number(max_language_text),
+                   .arg(languages_.path_of(applied.index), QString::number(max_language_text),
                         QString::number(max_help_text)),
                MessageIcon::information);
     }
@@ -287,7 +279,7 @@ void Editor::apply_language(int index)
         refresh_frame_tooltips();
         refresh_states();
     }
-    language_index_ = index;
+    language_index_ = applied.index;
     write_conf(&ConfFile::write_language);
 }
 
@@ -322,18 +314,21 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
         window_.close_game_folder_dialog();
         return FolderChoice::accepted;
     }
-    if (!holds_game_executable(folder)) {
-        // The language's text in both modes, which folder was looked in and, for a folder inside
-        // a game folder, that one; the executable as this system writes paths.
-        QString message =
-            with_shown_executable(text_of("[set_game_path_window_message]")) + QLatin1Char('\n') +
-            with_shown_executable(text_of("[set_game_path_window_missing_executable]")).arg(folder);
-        if (const QString game = game_folder_above(folder); !game.isEmpty())
-            message += QLatin1Char('\n') + text_of("[set_game_path_window_inside_game]").arg(game);
-        report(message, MessageIcon::critical);
-        return FolderChoice::refused;
+    if (const FolderCheck check = check_game_folder(folder); check != FolderCheck::usable) {
+        // A folder inside a game folder ("bin") names that one, and the game folder is one
+        // button away.
+        QString game;
+        const QString refusal = folder_refusal(check, folder, &game);
+        if (game.isEmpty()) {
+            report(refusal, MessageIcon::critical);
+            return FolderChoice::refused;
+        }
+        if (!window_.ask(refusal, text_of("[button_take_game_folder]"), text_of("[button_cancel]")))
+            return FolderChoice::refused;
+        return select_game_folder(game);
     }
-    if (!settle_unsaved(text_of("[question_save_before_folder]").arg(folder)))
+    std::function<QString()> saved;
+    if (!settle_unsaved(text_of("[question_save_before_folder]").arg(folder), &saved))
         return FolderChoice::refused;
     // The new folder's files are read before anything changes, so that a folder whose files
     // cannot be read leaves the folder, the settings and the values as they were.
@@ -346,6 +341,9 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
     game_folder_ = folder;
     write_conf(&ConfFile::write_game_folder);
     show_loaded(files.value());
+    // What the Save before the switch wrote, and then what was loaded.
+    if (saved)
+        show_status([saved, loaded = status_] { return saved() + QLatin1Char(' ') + loaded(); });
     if (startup)
         window_.set_main_visible(true);
     window_.close_game_folder_dialog();
@@ -354,9 +352,10 @@ Editor::FolderChoice Editor::select_game_folder(const QString& folder)
 
 void Editor::cancel_game_folder()
 {
-    if (in_startup_mode())
+    if (in_startup_mode()) {
+        report(text_of("[msg_no_game_folder_ends]"), MessageIcon::information);
         window_.end_program();
-    else
+    } else
         window_.close_game_folder_dialog();
 }
 

@@ -82,10 +82,16 @@ public:
     bool export_values(const QString& path, ExistingFile existing = ExistingFile::ask);
     bool import_values(const QString& path);
     bool take_backup_values(int index); // the restore dialog's second button
-    // Start-up without a window, for the command line: loads the game files of `folder`, refused
-    // where the window would restore a missing one. No file is created. False when the files
-    // cannot be loaded.
+    // Start-up without a window, for the command line. First conf and the language, read as
+    // the window's start reads them, nothing written: gives the game folder conf names. Then
+    // loading the game files of `folder`, refused where the window would refuse the folder or
+    // restore a missing file. No file is created, and the recent folders stay as they are. False
+    // when the files cannot be loaded.
+    QString read_settings_without_window();
     bool start_without_window(const QString& folder);
+    // The folder whose files are loaded goes first in "Recent game folders", as after a load in
+    // the window.
+    void remember_game_folder();
     // Each changed field, "name: value at the load -> value now".
     QStringList value_changes() const;
 
@@ -194,8 +200,9 @@ private:
     void report(const QString& text, MessageIcon icon = MessageIcon::warning);
     // Before a command that would lose the values the user has not saved: asks Save / Discard /
     // Cancel, with `asked` after what would be lost, and saves where the user says so. True when
-    // the command may go on: nothing was unsaved, or it is saved or may be discarded.
-    bool settle_unsaved(const QString& asked);
+    // the command may go on: nothing was unsaved, or it is saved or may be discarded. `saved`
+    // gets the status text of a Save that was done.
+    bool settle_unsaved(const QString& asked, std::function<QString()>* saved = nullptr);
     // The same with Discard / Cancel, for a command that reads the values anew.
     bool may_discard_unsaved(const QString& asked);
     // "3 changed values of <folder> are not saved."
@@ -228,7 +235,8 @@ private:
     int language_index_ = 0;
     QStringList ui_languages_ = QLocale::system().uiLanguages();
     bool conf_warning_shown_ = false;
-    bool conf_refused_ = false;       // conf could not be read: it is never written in this run
+    bool conf_refused_ = false;   // conf could not be read: it is never written in this run
+    bool without_window_ = false; // the command line's editor: it keeps the settings as they are
     std::function<QString()> status_; // the status text's maker, for a language switch
     QStringList cut_languages_;       // language files whose over-long texts the user was told of
 

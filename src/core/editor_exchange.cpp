@@ -4,6 +4,7 @@
 
 #include "core/editor.h"
 
+#include "core/start_up.h"
 #include "platform/file_io.h"
 #include "platform/number_text.h"
 #include "platform/paths.h"
@@ -26,10 +27,7 @@ QString quoted(const QString& path)
 // A values file or an actor.ltx, read by the game files' rules.
 Result<FileValues> read_values_of(const QString& path)
 {
-    Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
-    if (!bytes)
-        return Failure{bytes.error()};
-    Result<LineArray> lines = LineArray::from_bytes(bytes.value(), path);
+    Result<LineArray> lines = read_game_file_lines(path);
     if (!lines)
         return Failure{lines.error()};
     return read_file_values(lines.value());
@@ -94,7 +92,9 @@ bool Editor::export_values(const QString& path, ExistingFile existing)
         return false;
     }
     show_status([count, path] {
-        return text_of("[status_values_exported]").arg(QString::number(count), quoted(path));
+        return count == 1
+                   ? text_of("[status_value_exported]").arg(quoted(path))
+                   : text_of("[status_values_exported]").arg(QString::number(count), quoted(path));
     });
     if (!left_out.isEmpty())
         report(text_of("[msg_export_left_out]").arg(left_out.join(QStringLiteral(", "))),
@@ -239,7 +239,8 @@ bool Editor::take_values(const FileValues& file, const QString& from)
     fields_.set_multipliers(texts);
     show_fields([this](FieldId field) { return fields_.has_line(field); });
     show_status([taken, from] {
-        return text_of("[status_values_taken]").arg(QString::number(taken), from);
+        return taken == 1 ? text_of("[status_value_taken]").arg(from)
+                          : text_of("[status_values_taken]").arg(QString::number(taken), from);
     });
     if (!told.isEmpty())
         report(told.join(QLatin1Char('\n')), MessageIcon::information);
@@ -248,15 +249,26 @@ bool Editor::take_values(const FileValues& file, const QString& from)
 
 // ---- the command line ----
 
+QString Editor::read_settings_without_window()
+{
+    without_window_ = true;
+    const StartSettings start = read_start_settings(conf_, languages_, ui_languages_);
+    language_index_ = start.language_index;
+    if (const AppliedLanguage applied = apply_language_file(languages_, language_index_);
+        !applied.applied())
+        report(describe(*applied.failure), MessageIcon::information);
+    if (start.conf_unreadable)
+        report(describe(*start.conf_unreadable), MessageIcon::information);
+    return start.game_folder;
+}
+
 bool Editor::start_without_window(const QString& folder)
 {
+    without_window_ = true;
     game_folder_ = folder;
-    if (game_folder_.isEmpty()) {
-        report(text_of("[cli_no_game_folder]"));
-        return false;
-    }
-    if (!QFileInfo(native_path(game_folder_)).isDir()) {
-        report(text_of("[cli_not_a_folder]").arg(game_folder_));
+    // The window's own refusals: no folder, no folder of that name, no game's executable in it.
+    if (const FolderCheck check = check_game_folder(game_folder_); check != FolderCheck::usable) {
+        report(folder_refusal(check, game_folder_));
         return false;
     }
     // The window would restore a missing game file from its default copy; a script never
@@ -275,6 +287,12 @@ bool Editor::start_without_window(const QString& folder)
     }
     show_loaded(files.value());
     return true;
+}
+
+void Editor::remember_game_folder()
+{
+    recent_.read(); // the list as the window left it
+    remember_folder(loaded_folder_);
 }
 
 QStringList Editor::value_changes() const

@@ -70,6 +70,7 @@ void Editor::save()
     // What the window holds for each changed field, as it goes into the files.
     std::vector<std::pair<FieldId, QString>> changed;
     QStringList no_number;
+    std::vector<FieldId> refused;
     for (FieldId field : all_fields) {
         if (!fields_.is_changed(field))
             continue;
@@ -77,6 +78,7 @@ void Editor::save()
             fields_.is_number(field) ? fields_.multiplier_of(field) : std::nullopt;
         const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
         if (!written) {
+            refused.push_back(field);
             no_number << (fields_.text(field).trimmed().isEmpty()
                               ? text_of("[msg_field_empty]").arg(field_name(field))
                               : named_with_text(field));
@@ -87,6 +89,7 @@ void Editor::save()
     if (!no_number.isEmpty()) {
         report(nothing_saved.arg(
             text_of("[msg_fields_no_number]").arg(no_number.join(QStringLiteral(", ")))));
+        window_.focus_first_of(refused);
         return;
     }
     if (changed.empty()) {

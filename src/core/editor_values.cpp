@@ -61,7 +61,9 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
 void Editor::show_loaded(const LoadedFiles& files)
 {
     loaded_folder_ = files.folder;
-    remember_folder(files.folder);
+    // The command line keeps the list as it is, but for the folder a Save wrote into.
+    if (!without_window_)
+        remember_folder(files.folder);
     const FileValues values = read_file_values(files.actor, &files.system);
     show_values(values);
 

@@ -93,6 +93,9 @@ public:
     virtual void close_game_folder_dialog() = 0;
     // The game folders that loaded last, newest first, for the Options menu.
     virtual void set_recent_folders(const QStringList& folders) = 0;
+    // Puts the focus on the first of `fields` in the Tab order, on its tab, its text selected:
+    // the field the user mends first.
+    virtual void focus_first_of(const std::vector<FieldId>& /*fields*/) {}
     // Ends the program at once, with all its windows; nothing is asked and nothing saved: the
     // editor has asked before, where values would be lost.
     virtual void end_program() = 0;

@@ -66,8 +66,9 @@ QString describe(const Failure& failure)
                  ? QString()
                  : text_of("[msg_restored_before]").arg(failure.args.join(QStringLiteral(", ")))});
     case FailureCode::changed_during_save:
-        return text_of("[msg_changed_during_save]")
-            .arg(path, first.isEmpty() ? QStringLiteral("1") : first);
+        return first.isEmpty() || first == QLatin1String("1")
+                   ? text_of("[msg_changed_during_save_once]").arg(path)
+                   : text_of("[msg_changed_during_save]").arg(path, first);
     case FailureCode::folder_busy:
         return text_of("[msg_folder_busy]").arg(path);
     case FailureCode::no_backup_folder:

@@ -39,13 +39,13 @@ inline constexpr ProgramText program_texts[] = {
     {"[menu_file_restore_backup]", "Sicherung wieder&herstellen…", TextForm::caption},
     {"[menu_file_end]", "Programm &beenden", TextForm::caption},
     {"[menu_options]", "&Optionen", TextForm::caption},
-    {"[menu_options_gamepath]", "&Wähle Gamepfad", TextForm::caption},
+    {"[menu_options_gamepath]", "Spielordner &wählen…", TextForm::caption},
     {"[menu_options_language]", "&Sprache", TextForm::caption},
     {"[menu_options_display_as]", "&Anzeige", TextForm::caption},
     {"[menu_options_display_as_percent]", "&Prozent", TextForm::caption},
     {"[menu_options_display_as_multiplicator]", "&Multiplikator", TextForm::caption},
     {"[tab_name1]", "Charakter - &Widerstände", TextForm::caption_colon},
-    {"[tab_name2]", "Charakter -&Bewegungen", TextForm::caption_colon},
+    {"[tab_name2]", "Charakter - &Bewegungen", TextForm::caption_colon},
     {"[frame_name1]", "Hilfe", TextForm::caption_colon},
     {"[how_to_use_immunities]",
      "Jeder Wert ist ein Schadensmultiplikator für den jeweiligen Schwierigkeitsgrad: 1 = voller "
@@ -125,23 +125,21 @@ inline constexpr ProgramText program_texts[] = {
      TextForm::caption_colon},
     // The game folder dialog, and the message for a folder it refuses with the line after it
     // that names the folder (%1).
-    {"[set_game_path_window_caption]", "Spielordner wählen", TextForm::caption},
+    {"[set_game_path_window_caption]", "Spielordner wählen…", TextForm::caption},
     {"[set_game_path_window_button1]", "Aus&wählen", TextForm::caption},
     {"[set_game_path_window_button2]", "&Abbrechen", TextForm::caption},
-    {"[set_game_path_window_message]",
-     "Dieser Ordner enthält kein bin\\XR_3DA.exe. Bitte den Installationsordner des Spiels "
-     "wählen.",
+    {"[set_game_path_window_message]", "Bitte den Installationsordner des Spiels wählen.",
      TextForm::caption},
-    {"[set_game_path_window_missing_executable]", "In \"%1\" fehlt bin\\XR_3DA.exe.",
+    {"[set_game_path_window_missing_executable]", "\"%1\" enthält kein bin\\XR_3DA.exe.",
      TextForm::caption},
     {"[set_game_path_window_hint]",
      "Wählen Sie den Ordner des Spiels: den, der bin\\XR_3DA.exe enthält.", TextForm::caption},
     {"[set_game_path_window_found]", "Gefundene Installationen:", TextForm::caption},
     {"[set_game_path_window_none_found]", "Keine Installation des Spiels gefunden.",
      TextForm::caption},
-    // The line after the refusal's two when the folder lies inside a game folder (%1).
-    {"[set_game_path_window_inside_game]",
-     "Der Ordner liegt im Spielordner \"%1\"; bitte diesen wählen.", TextForm::caption},
+    // What to do after the refusal when the folder lies inside a game folder (%1), instead of
+    // the text above.
+    {"[set_game_path_window_inside_game]", "Er liegt im Spielordner \"%1\".", TextForm::caption},
 
     // Messages, questions, tooltips and the other dialogs.
     {"[msg_list_and]", "%1 und %2"},
@@ -410,7 +408,7 @@ inline constexpr ProgramText program_texts[] = {
     {"[all_files_filter]", "Alle Dateien (*)"},
     {"[msg_values_not_exported]", "Die Werte wurden nicht exportiert: %1"},
     {"[msg_nothing_to_export]", "kein Feld enthält eine Zahl, die exportiert werden könnte."},
-    {"[status_values_exported]", "%1 Wert(e) nach %2 exportiert."},
+    {"[status_values_exported]", "%1 Werte nach %2 exportiert."},
     {"[msg_export_left_out]",
      "Nicht exportiert, weil leer, keine Zahl oder ohne Zeile in den Spieldateien: %1."},
     {"[reason_export_game_file]", "das ist die Spieldatei \"%1\" oder ein Name, unter dem der "
@@ -433,7 +431,7 @@ inline constexpr ProgramText program_texts[] = {
     {"[question_values_replace]", "Die Werte aus %1 ersetzen sie."},
     {"[button_take_values]", "Werte übernehmen"},
     {"[status_values_taken]",
-     "%1 Wert(e) aus %2 übernommen; in die Spieldateien kommen sie erst beim Speichern."},
+     "%1 Werte aus %2 übernommen; in die Spieldateien kommen sie erst beim Speichern."},
     {"[cli_no_game_folder]", "Es ist kein Spielordner gewählt: Bitte --game DIR angeben oder im "
                              "Fenster einen Spielordner wählen."},
     {"[cli_not_a_folder]", "Der Spielordner \"%1\" ist kein Ordner."},
@@ -458,6 +456,62 @@ inline constexpr ProgramText program_texts[] = {
                         "Werte, beide Dateien oder keine."},
     {"[cli_help_exit]", "Rückgabewert: 0 erledigt, 1 abgelehnt oder fehlgeschlagen (der Grund "
                         "steht in stderr), 2 falscher Aufruf."},
+
+    // Every start speaks the chosen language; the folder dialog and the command line refuse a
+    // folder alike.
+    {"[msg_game_folder_lost_executable]",
+     "Der in den Einstellungen genannte Spielordner \"%1\" enthält kein bin\\XR_3DA.exe mehr. "
+     "Bitte den Ordner des Spiels wählen."},
+    {"[msg_no_game_folder_ends]",
+     "Ohne Spielordner kann Ferrowin nicht weiterarbeiten und wird beendet."},
+    {"[button_take_game_folder]", "&Spielordner übernehmen"},
+    {"[cli_help_game]",
+     "der Spielordner; ohne diese Angabe der Spielordner aus den Einstellungen."},
+    // A file that cannot be written because it (%1: the user) or its folder (%1, %2: the user) is
+    // read-only for the user, with what to do.
+    {"[reason_file_read_only]",
+     "die Datei ist für Sie (Benutzer %1) schreibgeschützt; geben Sie sich Schreibrecht darauf "
+     "(ihr Besitzer kann es mit chmod u+w) und versuchen Sie es erneut"},
+    {"[reason_folder_read_only]",
+     "ihr Ordner \"%1\" ist für Sie (Benutzer %2) schreibgeschützt, und gespeichert wird über eine "
+     "neue Datei darin; geben Sie sich Schreibrecht auf den Ordner (sein Besitzer kann es mit "
+     "chmod "
+     "u+w) und versuchen Sie es erneut"},
+    // Counted texts: the text for one, beside the one for many.
+    {"[status_value_exported]", "1 Wert nach %1 exportiert."},
+    {"[status_value_taken]",
+     "1 Wert aus %1 übernommen; in die Spieldateien kommt er erst beim Speichern."},
+    {"[msg_changed_during_save_once]",
+     "Ein anderes Programm hat \"%1\" geändert, während es gespeichert wurde."},
+    // The file dialog of Export values and Import values, where it is Qt's own.
+    {"[file_dialog_look_in]", "Suchen in:", TextForm::caption},
+    {"[file_dialog_file_name]", "Datei&name:", TextForm::caption},
+    {"[file_dialog_file_type]", "Dateityp:", TextForm::caption},
+    {"[file_dialog_folder]", "Ordner:", TextForm::caption},
+    {"[file_dialog_open]", "Ö&ffnen", TextForm::caption},
+    {"[file_dialog_save]", "&Speichern", TextForm::caption},
+    {"[file_dialog_back]", "Zurück", TextForm::caption},
+    {"[file_dialog_forward]", "Vor", TextForm::caption},
+    {"[file_dialog_parent]", "Übergeordneter Ordner", TextForm::caption},
+    {"[file_dialog_create_folder]", "Neuen Ordner anlegen", TextForm::caption},
+    {"[file_dialog_list_view]", "Liste", TextForm::caption},
+    {"[file_dialog_detail_view]", "Details", TextForm::caption},
+    {"[file_dialog_rename]", "&Umbenennen", TextForm::caption},
+    {"[file_dialog_delete]", "&Löschen", TextForm::caption},
+    {"[file_dialog_show_hidden]", "&Versteckte Dateien zeigen", TextForm::caption},
+    {"[file_dialog_new_folder]", "&Neuer Ordner", TextForm::caption},
+    {"[file_dialog_new_folder_name]", "Neuer Ordner", TextForm::caption},
+    {"[file_dialog_recent_places]", "Zuletzt besucht", TextForm::caption},
+    {"[file_dialog_replace]", "\"%1\" gibt es schon. Ersetzen?", TextForm::caption},
+    {"[file_dialog_delete_question]", "\"%1\" wirklich löschen?", TextForm::caption},
+    {"[file_dialog_file_not_found]", "\"%1\" gibt es nicht. Bitte den Dateinamen prüfen.",
+     TextForm::caption},
+    {"[file_dialog_column_name]", "Name", TextForm::caption},
+    {"[file_dialog_column_size]", "Größe", TextForm::caption},
+    {"[file_dialog_column_type]", "Typ", TextForm::caption},
+    {"[file_dialog_column_modified]", "Geändert", TextForm::caption},
+    {"[button_yes]", "&Ja", TextForm::caption},
+    {"[button_no]", "&Nein", TextForm::caption},
 };
 
 } // namespace ferrowin

@@ -42,8 +42,13 @@ public:
         path_ = path;
         // A file the user may not write is refused, as the system would refuse writing it.
 #ifdef Q_OS_UNIX
-        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT)
+        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT) {
+            // A file the user reaches but may not write is read-only for them: said as such,
+            // with what to do.
+            if (errno == EACCES && ::access(QFile::encodeName(path).constData(), F_OK) == 0)
+                return failed(text_of("[reason_file_read_only]").arg(current_user_name()));
             return failed(system_reason(errno));
+        }
 #else
         if (const QFileInfo info(path); info.exists() && !info.isWritable())
             return failed(system_reason(EACCES));
@@ -146,7 +151,17 @@ private:
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ >= 0)
             return std::nullopt;
-        return errno == EEXIST ? QString() : system_reason(errno);
+        const int error = errno;
+        if (error == EEXIST)
+            return QString();
+        // The new file goes beside the old one: a folder the user may not write to is read-only
+        // for them, whatever the file's own permissions say.
+        const QString folder = QFileInfo(temporary).absolutePath();
+        if (error == EACCES && ::access(QFile::encodeName(folder).constData(), W_OK) != 0 &&
+            errno == EACCES)
+            return text_of("[reason_folder_read_only]")
+                .arg(QDir::toNativeSeparators(folder), current_user_name());
+        return system_reason(error);
 #else
         handle_ = ::CreateFileW(wide(temporary), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

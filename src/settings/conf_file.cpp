@@ -47,15 +47,15 @@ QString read_game_folder(const QStringList& lines, const QString& current)
     return folder;
 }
 
-int read_language_index(const QStringList& lines)
+std::optional<int> read_language_index(const QStringList& lines)
 {
     QString value;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].contains(language_marker))
             value = line_after(lines, i);
     }
-    if (value.isEmpty())
-        return 0;
+    if (value.trimmed().isEmpty())
+        return std::nullopt;
     QString comma_form = value;
     comma_form.replace(QLatin1Char('.'), QLatin1Char(','));
     const std::optional<double> number = parse_decimal_comma(comma_form);

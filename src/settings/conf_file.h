@@ -24,9 +24,10 @@ namespace ferrowin {
 QString read_game_folder(const QStringList& lines, const QString& current);
 
 // The language index named by the lines: the line after the last line that contains
-// "[language]". 0 when there is no such line, when that line is empty or is not a number; a
-// number that is not whole is rounded to the nearest whole number, halves to even.
-int read_language_index(const QStringList& lines);
+// "[language]". None when there is no such line or when that line is empty or blank: the
+// language is then chosen as at a first start. 0 when it is not a number; a number that is not
+// whole is rounded to the nearest whole number, halves to even.
+std::optional<int> read_language_index(const QStringList& lines);
 
 // Where `conf` is read and written. A program folder that can be written to holds it, unless a
 // `conf` already there cannot be replaced; otherwise it lives in the user's configuration folder,

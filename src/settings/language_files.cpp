@@ -88,8 +88,9 @@ int language_for(const QStringList& codes, const QStringList& ui_languages)
                 return static_cast<int>(i);
         }
     }
+    // The built-in texts are German, but a user whose language has no file reads English sooner.
     for (qsizetype i = 0; i < tags.size(); ++i) {
-        if (language_alone(tags[i]) == QLatin1String("de"))
+        if (language_alone(tags[i]) == QLatin1String("en"))
             return static_cast<int>(i);
     }
     return 0;

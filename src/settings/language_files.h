@@ -40,7 +40,7 @@ QString language_code_in(const QStringList& lines);
 // list, most wanted first, as QLocale::uiLanguages() gives it ("en-US", "en", "de-DE"); a code
 // matches a UI language wholly ("pt-BR"), else by its language alone ("pt", then another
 // "pt-…"), without regard to case or to "_" for "-". The first UI language that any code matches
-// decides; where none matches, the German file ("de"), and the first file without one.
+// decides; where none matches, the English file ("en"), and the first file without one.
 int language_for(const QStringList& codes, const QStringList& ui_languages);
 
 // The language files beside the program.

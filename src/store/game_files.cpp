@@ -17,7 +17,14 @@ QString default_copy_name(GameFile file)
     return file_name(file) + QStringLiteral(".default");
 }
 
-Result<LineArray> read_lines(const QString& path)
+Failure missing_copy(const QString& target, const QString& source)
+{
+    return {.code = FailureCode::missing_no_default, .path = target, .args = {source}};
+}
+
+} // namespace
+
+Result<LineArray> read_game_file_lines(const QString& path)
 {
     Result<QByteArray> bytes = read_whole_file(path, game_file_limit);
     if (!bytes)
@@ -27,13 +34,6 @@ Result<LineArray> read_lines(const QString& path)
         return Failure{.code = FailureCode::utf16_file, .path = path};
     return LineArray::from_bytes(std::move(bytes).value(), path);
 }
-
-Failure missing_copy(const QString& target, const QString& source)
-{
-    return {.code = FailureCode::missing_no_default, .path = target, .args = {source}};
-}
-
-} // namespace
 
 QString game_file_path(const QString& game_folder, GameFile file)
 {
@@ -73,7 +73,7 @@ Result<LoadedFile> GameFileStore::load_game_file(const QString& game_folder, Gam
     }
     // Looked up again: a folder the restore created may be spelled otherwise than asked for.
     loaded.path = game_file_path(game_folder, file);
-    Result<LineArray> lines = read_lines(loaded.path);
+    Result<LineArray> lines = read_game_file_lines(loaded.path);
     if (!lines) {
         if (!loaded.restored_from.isEmpty())
             return caused_by({.code = FailureCode::unreadable_after_restore}, lines.error());
@@ -88,7 +88,7 @@ Result<LineArray> GameFileStore::read_game_file(const QString& game_folder, Game
     const QString path = game_file_path(game_folder, file);
     if (!path_exists(path))
         return Failure{.code = FailureCode::no_longer_exists, .path = path};
-    return read_lines(path);
+    return read_game_file_lines(path);
 }
 
 Outcome GameFileStore::check_separate_files(const QString& game_folder) const
@@ -179,7 +179,7 @@ Result<LoadedFile> GameFileStore::load_default_file(GameFile file) const
     const QString source = default_copy_path(file);
     if (!QFileInfo(source).isFile())
         return Failure{.code = FailureCode::default_copy_missing, .path = source};
-    Result<LineArray> lines = read_lines(source);
+    Result<LineArray> lines = read_game_file_lines(source);
     if (!lines)
         return lines.error();
     return LoadedFile{std::move(lines).value(), source, {}};

@@ -48,6 +48,10 @@ inline constexpr std::array<GameFile, 2> edited_files{GameFile::actor, GameFile:
 inline constexpr const char* game_subfolders[] = {"\\gamedata\\", "\\gamedata\\config\\",
                                                   "\\gamedata\\config\\creatures\\"};
 
+// A file read by the game files' rules (a game file, a values file, a backup's copy), its lines
+// as read; refused when it is too large, has too many lines or is in UTF-16.
+Result<LineArray> read_game_file_lines(const QString& path);
+
 // The system path of a game file: game_folder + subfolder + file name, as the game's tools write
 // it, turned into a path the system can open.
 QString game_file_path(const QString& game_folder, GameFile file);

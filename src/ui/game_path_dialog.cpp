@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/program_texts.h"
 #include "platform/steam_libraries.h"
+#include "ui/access_keys.h"
 #include "ui/message_seam.h"
 #include "ui/window_fit.h"
 
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
@@ -102,6 +104,59 @@ QString typed_folder(QString text, const QString& current)
     return text;
 }
 
+// The path as wide as `room`: whole where it fits, else with the middle of its longest folder
+// names left out ("…"), one character at a time, so that no separator is lost.
+QString path_within(const QString& path, const QFontMetrics& metrics, int room)
+{
+    const QChar ellipsis(0x2026);
+    struct Part {
+        QString name;
+        qsizetype kept; // characters of the name that are shown
+    };
+    std::vector<Part> parts;
+    std::vector<QChar> separators;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == QLatin1Char('/') || path[i] == QLatin1Char('\\')) {
+            parts.push_back({path.mid(start, i - start), i - start});
+            if (i < path.size())
+                separators.push_back(path[i]);
+            start = i + 1;
+        }
+    }
+    const auto shown = [&] {
+        QString text;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const Part& part = parts[p];
+            if (part.kept == part.name.size())
+                text += part.name;
+            else
+                text += part.name.left(part.kept - part.kept / 2) + ellipsis +
+                        part.name.right(part.kept / 2);
+            if (p < separators.size())
+                text += separators[p];
+        }
+        return text;
+    };
+    QString text = shown();
+    while (metrics.horizontalAdvance(text) > room) {
+        // The name that shows most loses one more character, two of them stay; the last name,
+        // the game's own folder, only once no other can lose more.
+        Part* longest = nullptr;
+        for (Part& part : parts) {
+            if (&part != &parts.back() && part.kept > 2 && (!longest || part.kept > longest->kept))
+                longest = &part;
+        }
+        if (!longest && parts.back().kept > 2)
+            longest = &parts.back();
+        if (!longest)
+            break;
+        --longest->kept;
+        text = shown();
+    }
+    return text;
+}
+
 // Draws a frame around an item view's current item while the view has the focus, whatever the
 // style does with focus rectangles: a list tabbed into shows where its focus is before anything
 // in it is chosen.
@@ -159,8 +214,10 @@ GamePathDialog::GamePathDialog(Editor& editor, QWidget* parent)
     found_ = new QListWidget(frame);
     found_->setObjectName(QStringLiteral("found_installations"));
     found_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Long paths lose their middle, never their end: the game's folder name.
-    found_->setTextElideMode(Qt::ElideMiddle);
+    // A path is shown whole; where it is wider than the list, its longest folder names lose
+    // their middle (show_installation_texts), never a separator.
+    found_->setTextElideMode(Qt::ElideNone);
+    found_->installEventFilter(this);
     found_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     found_->setIconSize(QSize(16, 16));
     found_->setUniformItemSizes(true);
@@ -295,15 +352,24 @@ void GamePathDialog::fit_to_contents()
 
 bool GamePathDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == path_ && event->type() == QEvent::KeyPress &&
+        types_unused_access_key(*static_cast<QKeyEvent*>(event)))
+        return true;
     if (watched == path_ && event->type() == QEvent::KeyPress) {
-        // Enter in the path box opens what was typed; it does not press Select.
+        // Enter in the path box opens what was typed; once the box shows the folder the tree
+        // highlights, Enter takes it, as Select does.
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            open_typed_path();
+            if (path_->text() == current_ && !current_.isEmpty())
+                select_clicked();
+            else
+                open_typed_path();
             return true;
         }
     }
+    if (watched == found_ && event->type() == QEvent::Resize)
+        show_installation_texts();
     if (watched == folders_ && event->type() == QEvent::FocusIn &&
         folders_->currentIndex().isValid()) {
         // The folder the focus is on is in view, however the tree was scrolled since.
@@ -345,7 +411,10 @@ void GamePathDialog::open_modeless()
     keep_on_screen(this);
     raise();
     activateWindow();
-    select_->setFocus();
+    // Whatever the user types goes into the path box, never to a button or the main window.
+    path_->setFocus(Qt::OtherFocusReason);
+    path_->selectAll();
+    show_installation_texts();
     // Its subfolders in view too, now that the tree has its size.
     if (folders_->currentIndex().isValid())
         folders_->scrollTo(folders_->currentIndex(), QAbstractItemView::PositionAtCenter);
@@ -390,8 +459,30 @@ void GamePathDialog::fill_installations()
     }
     found_->setVisible(found_->count() > 0);
     found_caption_->setBuddy(found_->count() > 0 ? found_ : nullptr);
+    // As wide as the longest path, as far as the screen allows.
+    int widest = 0;
+    for (int i = 0; i < found_->count(); ++i)
+        widest = std::max(widest, found_->fontMetrics().horizontalAdvance(found_->item(i)->text()));
+    const int chrome = found_->iconSize().width() + 4 * found_->frameWidth() + 24 +
+                       found_->verticalScrollBar()->sizeHint().width();
+    // The dialog's frames and margins around the list take some of the screen's width.
+    constexpr int around_list = 60;
+    const int screen = fitted_to_screen(this, QSize(QWIDGETSIZE_MAX, 1)).width() - around_list;
+    found_->setMinimumWidth(std::min(widest + chrome, screen));
     retranslate();
     sync_installations();
+}
+
+// Each found installation's path as wide as the list shows it: whole, or with its longest folder
+// names cut in their middle ("Steam…Library"), so that every separator and the game's own
+// folder name stay; the tooltip shows it whole.
+void GamePathDialog::show_installation_texts()
+{
+    const int room = found_->viewport()->width() - found_->iconSize().width() - 12;
+    for (int i = 0; i < found_->count(); ++i) {
+        QListWidgetItem* item = found_->item(i);
+        item->setText(path_within(item->data(path_role).toString(), found_->fontMetrics(), room));
+    }
 }
 
 QString GamePathDialog::drive_of(const QString& folder) const

@@ -22,10 +22,11 @@ class Editor;
 // typed or pasted path, a drive list and a folder tree, "Select" and "Cancel". The dialog shows
 // one folder, and Select takes it: the tree's current folder and the path box are one. A click
 // or an arrow key in the tree, a found installation chosen or a drive chosen puts that folder into
-// the path box; Enter in the path box opens what was typed there in the tree; Select takes what
-// the path box shows. Select is the default button: Enter anywhere but in the path box presses
-// it. The dialog is made once and hidden and shown again, so it keeps the texts of the applied
-// language; the main window retranslates it.
+// the path box; Enter in the path box opens what was typed there in the tree, and Enter again, with
+// the box showing that folder, takes it; Select takes what the path box shows. Select is the
+// default button: Enter anywhere else but on Cancel presses it. The dialog opens with the focus in
+// the path box, so that nothing typed lands elsewhere. The dialog is made once and hidden and shown
+// again, so it keeps the texts of the applied language; the main window retranslates it.
 class GamePathDialog : public QDialog {
     Q_OBJECT
 
@@ -67,6 +68,7 @@ private:
     void show_in_tree(const QString& absolute);
     void bring_into_view(const QModelIndex& index);
     void sync_installations();
+    void show_installation_texts();
     QString drive_of(const QString& folder) const;
 
     Editor& editor_;

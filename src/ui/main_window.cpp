@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/about_box.h"
+#include "ui/access_keys.h"
 #include "ui/field_names.h"
 #include "ui/game_path_dialog.h"
 #include "ui/message_seam.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -115,6 +117,40 @@ const QString window_caption = QStringLiteral("Ferrowin v.%1.%2.%3 by Halbrook")
 
 } // namespace
 
+// The status text, cut with "…" where the status bar has no room for it beside the count of
+// changed values; its tooltip shows it whole.
+class StatusText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void set_whole_text(const QString& text)
+    {
+        whole_ = text;
+        setToolTip(text);
+        fit();
+    }
+    const QString& whole_text() const { return whole_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        const int room = contentsRect().width() - 2 * margin();
+        const QString shown =
+            room > 0 ? fontMetrics().elidedText(whole_, Qt::ElideMiddle, room) : whole_;
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString whole_;
+};
+
 MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     : QMainWindow(parent)
 {
@@ -136,11 +172,11 @@ MainWindow::MainWindow(EditorFolders folders, QWidget* parent)
     setCentralWidget(tabs_);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    status_ = new QLabel(statusBar());
+    status_ = new StatusText(statusBar());
     status_->setObjectName(QStringLiteral("status_text"));
     status_->setTextFormat(Qt::PlainText);
-    // A long path in the status text is cut at the window's edge instead of widening the window;
-    // its tooltip shows it whole.
+    // A long status text is cut with "…" where the window has no room for it, instead of widening
+    // the window; its tooltip shows it whole.
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(status_, 1);
     changed_count_ = new QLabel(statusBar());
@@ -218,6 +254,9 @@ QString MainWindow::field_tooltip(FieldId id) const
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress &&
+        types_unused_access_key(*static_cast<QKeyEvent*>(event)))
+        return true;
     // A field's tooltip is made when it is about to show: the default copy's value is read only
     // when someone asks for it.
     if (event->type() == QEvent::ToolTip) {
@@ -439,6 +478,11 @@ void MainWindow::start()
 
 QString MainWindow::status_text() const
 {
+    return status_->whole_text();
+}
+
+QString MainWindow::shown_status_text() const
+{
     return status_->text();
 }
 
@@ -602,8 +646,31 @@ void MainWindow::set_language_checked(int index, bool checked)
 
 void MainWindow::set_status_text(const QString& text)
 {
-    status_->setText(text);
-    status_->setToolTip(text);
+    status_->set_whole_text(text);
+}
+
+// The fields in the order the Tab key visits them, from the first page's first field on.
+void MainWindow::focus_first_of(const std::vector<FieldId>& wanted)
+{
+    QWidget* start = fields_[all_fields.front()];
+    for (QWidget* widget = start;;) {
+        const QVariant number = widget->property(field_property);
+        const std::optional<FieldId> id =
+            number.isValid() ? FieldId::numbered(number.toInt()) : std::nullopt;
+        if (id && std::find(wanted.begin(), wanted.end(), *id) != wanted.end()) {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            for (int page = 0; page < tabs_->count(); ++page) {
+                if (tabs_->widget(page)->isAncestorOf(edit))
+                    tabs_->setCurrentIndex(page);
+            }
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            return;
+        }
+        widget = widget->nextInFocusChain();
+        if (widget == start)
+            return;
+    }
 }
 
 void MainWindow::set_changed_count(int count)

@@ -21,6 +21,7 @@ class QTabWidget;
 namespace ferrowin {
 
 class GamePathDialog;
+class StatusText;
 
 // The editor's one working window: the menu bar, the two tab pages of value fields, the help
 // boxes and the status bar. It carries no logic of its own beyond passing menu commands to the
@@ -40,7 +41,8 @@ public:
 
     Editor& editor() { return *editor_; }
     GamePathDialog* game_path_dialog() const { return dialog_; }
-    QString status_text() const;
+    QString status_text() const;       // whole
+    QString shown_status_text() const; // as the status bar shows it, cut where it has no room
     QString changed_count_text() const;
     // The tooltip a value field shows: the editor's help, then what it says of the field's state.
     QString field_tooltip(FieldId id) const;
@@ -60,6 +62,7 @@ public:
     void set_language_items(const QStringList& names) override;
     void set_language_checked(int index, bool checked) override;
     void set_status_text(const QString& text) override;
+    void focus_first_of(const std::vector<FieldId>& fields) override;
     void set_changed_count(int count) override;
     void show_message(const QString& text, MessageIcon icon) override;
     bool ask(const QString& text, const QString& accept, const QString& reject) override;
@@ -103,7 +106,7 @@ private:
 
     std::unique_ptr<Editor> editor_;
     QTabWidget* tabs_ = nullptr;
-    QLabel* status_ = nullptr;
+    StatusText* status_ = nullptr;
     QLabel* changed_count_ = nullptr;
     int changed_ = 0;
     // The controls whose texts retranslate() sets, but for the labels.

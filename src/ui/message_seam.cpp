@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 namespace ferrowin {
 
@@ -25,13 +26,54 @@ QMessageBox::Icon box_icon(MessageIcon icon)
 }
 } // namespace
 
+QString paths_broken_at_separators(const QString& text)
+{
+    const QChar word_joiner(0x2060); // no line break on either side
+    const QChar break_here(0x200B);  // a zero-width space: a line may break here
+    QString shown;
+    qsizetype done = 0; // the text up to here is in `shown`
+    for (qsizetype open = text.indexOf(QLatin1Char('"')); open >= 0;
+         open = text.indexOf(QLatin1Char('"'), done + 1)) {
+        const qsizetype close = text.indexOf(QLatin1Char('"'), open + 1);
+        if (close < 0)
+            break;
+        const QString quoted = text.mid(open + 1, close - open - 1);
+        shown += text.mid(done, open + 1 - done);
+        done = close;
+        if (!quoted.contains(QLatin1Char('/')) && !quoted.contains(QLatin1Char('\\'))) {
+            shown += quoted;
+            continue;
+        }
+        // Where the text would break inside the path, it may only after a separator.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, quoted);
+        QList<qsizetype> opportunities;
+        for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < quoted.size();
+             at = breaks.toNextBoundary())
+            opportunities << at;
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            shown += quoted[i];
+            if (i + 1 == quoted.size())
+                break;
+            const bool after_separator =
+                quoted[i] == QLatin1Char('/') || quoted[i] == QLatin1Char('\\');
+            if (after_separator)
+                shown += break_here;
+            else if (opportunities.contains(i + 1))
+                shown += word_joiner;
+        }
+    }
+    shown += text.mid(done);
+    return shown;
+}
+
 void MessageSeam::show(QWidget* parent, const QString& text, MessageIcon icon)
 {
     if (is_recording) {
         recorded.append({program_title, text, icon, {}});
         return;
     }
-    QMessageBox box(box_icon(icon), program_title, text, QMessageBox::Ok, parent);
+    QMessageBox box(box_icon(icon), program_title, paths_broken_at_separators(text),
+                    QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("message_box"));
     box.exec();
 }
@@ -69,7 +111,8 @@ bool MessageSeam::ask(QWidget* parent, const QString& text, const QString& accep
             {program_title, text, MessageIcon::warning, {accept_caption, reject_caption}});
         return !answers.isEmpty() && answers.takeFirst();
     }
-    QMessageBox box(QMessageBox::Question, program_title, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, program_title, paths_broken_at_separators(text),
+                    QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("question_box"));
     QPushButton* yes = box.addButton(accept_caption, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(reject_caption, QMessageBox::RejectRole);
@@ -90,7 +133,8 @@ SaveAnswer MessageSeam::ask_save(QWidget* parent, const QString& text,
         recorded.append({program_title, text, MessageIcon::warning, shown});
         return save_answers.isEmpty() ? SaveAnswer::cancel : save_answers.takeFirst();
     }
-    QMessageBox box(QMessageBox::Question, program_title, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, program_title, paths_broken_at_separators(text),
+                    QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("save_question_box"));
     QPushButton* save = box.addButton(shown[0], QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(shown[1], QMessageBox::DestructiveRole);

@@ -48,6 +48,10 @@ public:
 // letter that is not among `taken`, which then holds it too.
 QString with_access_key(const QString& caption, QString& taken);
 
+// The text as a message box shows it: a path in quotes breaks across lines only right after a
+// separator, never at a blank or a hyphen in a folder's name (invisible marks say where).
+QString paths_broken_at_separators(const QString& text);
+
 inline const QString program_title = QStringLiteral("Ferrowin");
 
 } // namespace ferrowin

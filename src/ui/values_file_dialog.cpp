@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -31,6 +32,14 @@ QString filters()
     return text_of("[values_file_filter]") + QStringLiteral(";;") + text_of("[all_files_filter]");
 }
 
+// The user's documents folder, or the home folder where there is none: never the working folder,
+// which is the program's own when it was started from its folder.
+QString start_folder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 QString ValuesFileDialog::choose(QWidget* parent, Kind kind, const QString& suggested_name)
@@ -40,7 +49,7 @@ QString ValuesFileDialog::choose(QWidget* parent, Kind kind, const QString& sugg
         given.suggested = suggested_name;
         return given.next.isEmpty() ? QString() : given.next.takeFirst();
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = start_folder();
     if (kind == Kind::export_values)
         // The editor asks before a file is replaced, in the program's own words, after it has
         // made sure that the file is one an export may replace at all.
@@ -51,15 +60,15 @@ QString ValuesFileDialog::choose(QWidget* parent, Kind kind, const QString& sugg
                                         filters());
 }
 
+void ValuesFileDialog::stop_answering()
+{
+    answers() = {};
+}
+
 void ValuesFileDialog::answer_next(const QString& path)
 {
     answers().given = true;
     answers().next << path;
-}
-
-void ValuesFileDialog::show_dialogs()
-{
-    answers() = {};
 }
 
 QString ValuesFileDialog::take_suggested()

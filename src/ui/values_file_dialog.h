@@ -14,8 +14,9 @@ class ValuesFileDialog {
 public:
     enum class Kind { export_values, import_values };
 
-    // The file the user chose, or nothing when the dialog was cancelled. An export suggests
-    // `suggested_name` in the user's documents folder.
+    // The file the user chose, or nothing when the dialog was cancelled. The dialog opens in the
+    // user's documents folder (the home folder where there is none); an export suggests
+    // `suggested_name` there.
     static QString choose(QWidget* parent, Kind kind, const QString& suggested_name = {});
 
     // While answers are given in advance, the next dialog takes the next answer (an empty one
@@ -23,7 +24,7 @@ public:
     static void answer_next(const QString& path);
     static QString take_suggested();
     // The dialogs are shown again, for a test of the dialogs themselves.
-    static void show_dialogs();
+    static void stop_answering();
 };
 
 // Asks for a file and has the editor export the values into it or import them from it.

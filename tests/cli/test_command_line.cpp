@@ -1,6 +1,7 @@
 // The command line, run as a child process the way a script runs it: its exit status, what it
 // prints and which files it writes, for each kind of request and each kind of bad input.
 
+#include "core/start_up.h"
 #include "editor_setup.h"
 #include "platform/program_texts.h"
 #include "support/export_targets.h"
@@ -18,6 +19,10 @@ using namespace ferrowin;
 using namespace ferrowin::test;
 
 namespace {
+
+// The exit of a program that did not end by itself (as Qt's start of a window on a platform
+// that does not exist).
+constexpr int crashed = -2;
 
 struct Run {
     int exit = -1;
@@ -53,6 +58,9 @@ struct Installed {
     QTemporaryDir game;
     QTemporaryDir home;
 
+    QStringList environment_added; // NAME=value, for the program's environment
+
+    // `language` is conf's language line; without one there is no conf at all.
     explicit Installed(const char* language = "0",
                        const QByteArray& system = join_lines(system_lines()))
     {
@@ -64,7 +72,8 @@ struct Installed {
         write_bytes(game.path() + "/bin/XR_3DA.exe", {});
         write_bytes(actor_path(), join_lines(actor_lines()));
         write_bytes(game.path() + "/gamedata/config/system.ltx", system);
-        write_conf(game.path(), language);
+        if (language)
+            write_conf(game.path(), language);
     }
     void write_conf(const QString& folder, const char* language = "0")
     {
@@ -75,6 +84,10 @@ struct Installed {
     QString actor_path() const { return game.path() + "/gamedata/config/creatures/actor.ltx"; }
     QString file(const QString& name) const { return home.path() + "/" + name; }
     QStringList backups() const { return backup_folders(home.path() + "/data/Ferrowin/Ferrowin"); }
+    QString recent_folders() const
+    {
+        return home.path() + "/config/Ferrowin/Ferrowin/recent_folders";
+    }
 
     Run run(const QStringList& args) const
     {
@@ -87,12 +100,19 @@ struct Installed {
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
         environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+        for (const QString& added : environment_added)
+            environment.insert(added.section('=', 0, 0), added.section('=', 1));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
         process.start(program.path() + "/ferrowin", args);
         Run result;
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        if (!process.waitForFinished(120000))
             return result;
+        if (process.exitStatus() != QProcess::NormalExit) {
+            result.exit = crashed;
+            result.err = lines_of(process.readAllStandardError());
+            return result;
+        }
         result.exit = process.exitCode();
         result.out = lines_of(process.readAllStandardOutput());
         result.err = lines_of(process.readAllStandardError());
@@ -124,8 +144,24 @@ private slots:
     void bad_input_data();
     void bad_input();
     void a_carry_limit_the_files_disagree_on_asks_nothing();
+    void speaks_the_window_language_data();
     void speaks_the_window_language();
+    void qt_options_data();
+    void qt_options();
+    void a_folder_without_the_game_is_refused_data();
+    void a_folder_without_the_game_is_refused();
 };
+
+namespace {
+
+// A text's words before its first placeholder, as the program's table has them: the language
+// applied (English, for messages) or the built-in German.
+QString lead_of(const QString& text)
+{
+    return text.left(text.indexOf(QLatin1String("%1")));
+}
+
+} // namespace
 
 void TestCommandLine::initTestCase()
 {
@@ -158,6 +194,11 @@ void TestCommandLine::wrong_command_line_data()
     QTest::newRow("save without import") << QStringList{"--export", "a", "--save"};
     QTest::newRow("an unknown option") << QStringList{"--import", "a", "--force"};
     QTest::newRow("a command twice") << QStringList{"--export", "a", "--export=b"};
+    QTest::newRow("a misspelt option") << QStringList{"--exprot", "values.ltx"};
+    QTest::newRow("a lone file name") << QStringList{"values.ltx"};
+    QTest::newRow("a short option") << QStringList{"-x"};
+    QTest::newRow("an unknown option beside Qt's")
+        << QStringList{"-style", "fusion", "--game=.", "-session"};
 }
 
 void TestCommandLine::wrong_command_line()
@@ -166,8 +207,10 @@ void TestCommandLine::wrong_command_line()
     Installed installed;
     const auto before = tree_of(installed.game.path());
     const Run run = installed.run(args);
-    VERIFY_RUN(run.exit == 2 && run.out.isEmpty() && run.err.size() == 1, run);
-    VERIFY_RUN(run.err[0].startsWith("Falscher Aufruf: "), run);
+    // What is wrong, then the usage, as --help prints it; no window was tried.
+    VERIFY_RUN(run.exit == 2 && run.out.isEmpty(), run);
+    VERIFY_RUN(run.err.value(0).startsWith(lead_of(built_in_text_of("[cli_wrong_usage]"))), run);
+    QCOMPARE(run.err.mid(1), installed.run({"--help"}).out);
     QCOMPARE(tree_of(installed.game.path()), before);
     QVERIFY(tree_of(installed.home.path()).isEmpty());
 }
@@ -182,6 +225,8 @@ void TestCommandLine::export_writes_the_values_file()
         const Run run = installed.run(QStringList{"--export", "values.ltx"} + game);
         VERIFY_RUN(run.exit == 0 && run.err.isEmpty() && run.out.size() == 1, run);
         VERIFY_RUN(run.out[0].contains(installed.file("values.ltx")), run);
+        // No file but the values file: the recent folders neither.
+        QCOMPARE(tree_of(installed.home.path()).keys(), QStringList{installed.file("values.ltx")});
         const QByteArray bytes = read_bytes(installed.file("values.ltx"));
         QVERIFY(bytes.contains("\r\n[actor_immunities_gd_master]\r\nburn_immunity = 1.0\r\n"));
         QVERIFY(bytes.contains("\r\n[actor_condition]\r\nradiation_v = -0.004\r\n"));
@@ -235,7 +280,7 @@ void TestCommandLine::import_prints_what_would_change()
     QCOMPARE(run.out, (QStringList{QString::fromUtf8("Novice – Feuer: 0.4 -> 0.3"),
                                    "Max. Tragegewicht (in kg): 55 -> 80"}));
     QCOMPARE(tree_of(installed.game.path()), before);
-    QVERIFY(installed.backups().isEmpty());
+    QCOMPARE(tree_of(installed.home.path()).keys(), QStringList{installed.file("mine.ltx")});
 }
 
 void TestCommandLine::import_with_save_writes_only_those_values()
@@ -245,8 +290,18 @@ void TestCommandLine::import_with_save_writes_only_those_values()
                 crlf({"[actor_immunities_gd_novice]", "burn_immunity = 0.3", "[actor]",
                       "max_item_mass = 80"}));
     const QByteArray actor = read_bytes(installed.actor_path());
+    // The recent folders as the window left them, as many as it keeps.
+    QStringList recent;
+    for (int i = 0; i < RecentFolders::kept; ++i)
+        recent << installed.file(QStringLiteral("other-%1").arg(i));
+    write_bytes(installed.recent_folders(), (recent.join('\n') + '\n').toUtf8());
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
     VERIFY_RUN(run.exit == 0 && run.out.size() == 3, run);
+    // The folder saved into goes first, the others stay as far as the list reaches.
+    QCOMPARE(
+        QString::fromUtf8(read_bytes(installed.recent_folders())),
+        (QStringList{installed.game.path()} + recent.mid(0, RecentFolders::kept - 1)).join('\n') +
+            '\n');
     QList<QByteArray> lines =
         replaced(actor_lines(), "burn_immunity          = 0.4", {"burn_immunity          = 0.3"});
     lines = replaced(lines,
@@ -289,6 +344,8 @@ void TestCommandLine::bad_input_data()
     QTest::newRow("a pipe") << "pipe"
                             << "in.ltx";
 #endif
+    QTest::newRow("a file in UTF-16") << "utf16"
+                                      << "UTF-16";
     QTest::newRow("no game folder") << "no game folder"
                                     << "--game";
     QTest::newRow("a game folder that is none") << "not a folder"
@@ -308,6 +365,8 @@ void TestCommandLine::bad_input()
         args[1] = installed.file("gone.ltx");
     else if (kind == "empty")
         write_bytes(in, {});
+    else if (kind == "utf16")
+        write_bytes(in, QByteArray("\xFF\xFE[\0a\0c\0t\0o\0r\0]\0", 16));
     else if (kind == "large") {
         write_bytes(in, crlf({"[actor]", "sprint_koef = 3"}));
         QFile file(in);
@@ -350,14 +409,105 @@ void TestCommandLine::a_carry_limit_the_files_disagree_on_asks_nothing()
     QCOMPARE(installed.backups().size(), 1);
 }
 
+void TestCommandLine::speaks_the_window_language_data()
+{
+    QTest::addColumn<QString>("conf");      // conf's language line: "none" for no conf at all
+    QTest::addColumn<QString>("languages"); // the system's UI languages
+    QTest::addColumn<bool>("english");
+    QTest::newRow("conf names English") << "1"
+                                        << "de" << true;
+    QTest::newRow("conf names German") << "0"
+                                       << "en_GB" << false;
+    QTest::newRow("no conf, a German system") << "none"
+                                              << "de_AT:de" << false;
+    QTest::newRow("no conf, an English system") << "none"
+                                                << "en_GB" << true;
+    QTest::newRow("no conf, a language without a file") << "none"
+                                                        << "fr_FR:fr" << true;
+    QTest::newRow("conf without a language line") << "no line"
+                                                  << "de" << false;
+    QTest::newRow("conf with an empty language") << ""
+                                                 << "pt_BR" << true;
+    QTest::newRow("conf with a blank language") << "  "
+                                                << "de_DE" << false;
+}
+
 void TestCommandLine::speaks_the_window_language()
 {
-    Installed installed("1"); // English.lng, the second language file
+    QFETCH(QString, conf);
+    QFETCH(QString, languages);
+    QFETCH(bool, english);
+    Installed installed(nullptr);
+    if (conf == "no line")
+        write_bytes(installed.program.path() + "/conf",
+                    crlf({"{general options}", "[game_folder]",
+                          installed.game.path().toLocal8Bit().constData()}));
+    else if (conf != "none")
+        installed.write_conf(installed.game.path(), conf.toLatin1().constData());
+    installed.environment_added << "LANGUAGE=" + languages << "LC_MESSAGES=C";
+    // The messages' own words: English as the tests apply it, or the built-in German.
+    const auto lead = [english](TextKey key) {
+        return lead_of(english ? text_of(key) : built_in_text_of(key));
+    };
     const Run wrong = installed.run({"--export"});
-    VERIFY_RUN(wrong.exit == 2 && wrong.err.value(0).startsWith("Wrong command line: "), wrong);
-    const Run missing = installed.run({"--import", "gone.ltx"});
+    VERIFY_RUN(wrong.exit == 2 && wrong.err.value(0).startsWith(lead("[cli_wrong_usage]")), wrong);
+    const Run missing = installed.run({"--import", "gone.ltx", "--game", installed.game.path()});
     VERIFY_RUN(missing.exit == 1 && missing.err.size() == 1, missing);
-    VERIFY_RUN(missing.err[0].startsWith("No values were taken: "), missing);
+    VERIFY_RUN(missing.err[0].startsWith(lead("[msg_values_not_taken]")), missing);
+    // Only the command line's own reading: conf stays as it was, or missing.
+    QCOMPARE(QFileInfo::exists(installed.program.path() + "/conf"), conf != "none");
+}
+
+void TestCommandLine::qt_options_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("window");
+    // As a desktop restores a program: Qt's options with their values are the window's.
+    QTest::newRow("a restored session")
+        << QStringList{"-session", "restored-1", "-style", "fusion"} << true;
+    QTest::newRow("an option with its value in it")
+        << QStringList{"--platform=no-such-platform"} << true;
+    QTest::newRow("Qt's options beside a command")
+        << QStringList{"-style=fusion", "--version", "-session", "restored-1"} << false;
+}
+
+void TestCommandLine::qt_options()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, window);
+    Installed installed;
+    const Run run = installed.run(args);
+    if (window) {
+        // The window was started: Qt itself stops it, on the platform that does not exist.
+        VERIFY_RUN(run.exit == crashed && run.err.join('\n').contains("no-such-platform"), run);
+    } else {
+        VERIFY_RUN(run.exit == 0 && run.out.value(0).startsWith("Ferrowin 2."), run);
+    }
+}
+
+void TestCommandLine::a_folder_without_the_game_is_refused_data()
+{
+    QTest::addColumn<QString>("folder"); // below the game folder, or "other" for one elsewhere
+    QTest::newRow("a folder elsewhere") << "other";
+    QTest::newRow("the game's bin") << "bin";
+    QTest::newRow("deeper inside the game") << "gamedata/config";
+}
+
+void TestCommandLine::a_folder_without_the_game_is_refused()
+{
+    QFETCH(QString, folder);
+    Installed installed;
+    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+    const QString given =
+        folder == "other" ? installed.file("other") : installed.game.filePath(folder);
+    QVERIFY(QDir().mkpath(given));
+    const auto before = tree_of(installed.game.path());
+    const Run run = installed.run({"--import", "mine.ltx", "--game", given, "--save"});
+    // The folder dialog's message, in conf's language (the built-in German).
+    VERIFY_RUN(run.exit == 1 && run.out.isEmpty(), run);
+    QCOMPARE(run.err, QStringList{folder_refusal(FolderCheck::no_executable,
+                                                 QDir::toNativeSeparators(given))});
+    QCOMPARE(tree_of(installed.game.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

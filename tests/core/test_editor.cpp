@@ -119,13 +119,12 @@ void TestEditor::first_start_waits_for_a_folder()
              crlf({"{general options}", "[game_folder]", "", "[language]", " 0 "}));
 
     // A folder without the game's executable is refused with the language's message, which
-    // goes on to name the folder; the executable as this system writes paths.
+    // names the folder and the executable once, as this system writes paths.
     QCOMPARE(s.editor->select_game_folder(cwd.path()), Editor::FolderChoice::refused);
     QCOMPARE(s.window.messages,
-             QStringList{with_shown_executable(text_of("[set_game_path_window_message]") +
-                                               QStringLiteral("\n") +
-                                               text_of("[set_game_path_window_missing_executable]"))
-                             .arg(cwd.path())});
+             QStringList{with_shown_executable(text_of("[set_game_path_window_missing_executable]"))
+                             .arg(cwd.path()) +
+                         ' ' + text_of("[set_game_path_window_message]")});
     QVERIFY(s.window.messages.first().contains(cwd.path()));
     QVERIFY(s.editor->game_folder().isEmpty());
     QVERIFY(s.window.dialog_open);

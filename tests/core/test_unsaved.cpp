@@ -3,6 +3,7 @@
 // chosen again; the list of recent game folders.
 
 #include "editor_setup.h"
+#include "platform/program_texts.h"
 
 #include "settings/recent_folders.h"
 
@@ -136,8 +137,16 @@ void TestUnsaved::each_command_asks()
         QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     else
         QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
-    if (command == "folder")
+    if (command == "folder") {
         QCOMPARE(s.editor->game_folder(), other.path());
+        // The status bar says both what was saved and what was loaded.
+        const QString loaded =
+            text_of("[status_files_loaded]").arg(QDir::toNativeSeparators(other.path()));
+        QCOMPARE(s.window.status(),
+                 answer == SaveAnswer::save
+                     ? text_of("[status_values_saved]").arg("2", "actor.ltx") + ' ' + loaded
+                     : loaded);
+    }
     if (command == "restore")
         QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
 }

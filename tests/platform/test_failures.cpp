@@ -96,7 +96,7 @@ void TestFailures::describes_every_failure_data()
     QTest::newRow("no game folder to restore into")
         << failure(C::game_folder_missing, path, {}, {folder, "/g/mod%1folder%2"})
         << "\"" + path + "\" is missing and cannot be restored: the folder \"" + folder +
-               "\" cannot be created (\"/g/mod%1folder%2\" does not exist or is no folder)."
+               "\" cannot be created (\"/g/mod%1folder%2\" does not exist or is not a folder)."
         << false;
     QTest::newRow("unreadable after a restore")
         << caused_by(failure(C::unreadable_after_restore), unreadable)

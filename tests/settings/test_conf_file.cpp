@@ -71,7 +71,8 @@ int run_as_child(const QStringList& args)
             return 0;
         }
         print(QStringLiteral("folder"), read_game_folder(lines.value(), QString()));
-        print(QStringLiteral("index"), QString::number(read_language_index(lines.value())));
+        print(QStringLiteral("index"),
+              QString::number(read_language_index(lines.value()).value_or(-1)));
     } else if (command == QLatin1String("write")) {
         Outcome written = conf.write_language(args.value(3), args.value(4).toInt());
         print(written ? QStringLiteral("written") : QStringLiteral("error"),
@@ -183,12 +184,12 @@ void TestConfFile::reads_folder_and_index_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("folder"); // the folder before reading is "C:\Before"
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("index");      // -1: none, chosen as at a first start
 
     const QString before = QStringLiteral("C:\\Before");
-    QTest::newRow("empty file") << QByteArray() << before << 0;
+    QTest::newRow("empty file") << QByteArray() << before << -1;
     QTest::newRow("the four created lines")
-        << crlf({"{general options}", "[game_folder]", "", "[language]"}) << QString() << 0;
+        << crlf({"{general options}", "[game_folder]", "", "[language]"}) << QString() << -1;
     QTest::newRow("language writer's five lines")
         << crlf({"{general options}", "[game_folder]", "C:\\Games\\Greywood", "[language]", " 2 "})
         << QStringLiteral("C:\\Games\\Greywood") << 2;
@@ -197,30 +198,32 @@ void TestConfFile::reads_folder_and_index_data()
         << QStringLiteral("D:\\S") << 0;
     QTest::newRow("game folder twice: the later wins")
         << crlf({"[game_folder]", "C:\\First", "[game_folder]", "C:\\Second"})
-        << QStringLiteral("C:\\Second") << 0;
+        << QStringLiteral("C:\\Second") << -1;
     QTest::newRow("game folder marker as last line")
-        << crlf({"[game_folder]", "C:\\First", "[game_folder]"}) << QString() << 0;
+        << crlf({"[game_folder]", "C:\\First", "[game_folder]"}) << QString() << -1;
     QTest::newRow("game folder marker as last line without line end")
-        << QByteArray("[game_folder]\r\nC:\\First\r\n[game_folder]") << QString() << 0;
+        << QByteArray("[game_folder]\r\nC:\\First\r\n[game_folder]") << QString() << -1;
     QTest::newRow("blank before the game folder marker")
-        << crlf({" [game_folder]", "C:\\Not"}) << before << 0;
+        << crlf({" [game_folder]", "C:\\Not"}) << before << -1;
     QTest::newRow("blank after the game folder marker")
-        << crlf({"[game_folder] ", "C:\\Not"}) << before << 0;
+        << crlf({"[game_folder] ", "C:\\Not"}) << before << -1;
     QTest::newRow("game folder marker in other case")
-        << crlf({"[Game_Folder]", "C:\\Not"}) << before << 0;
+        << crlf({"[Game_Folder]", "C:\\Not"}) << before << -1;
     QTest::newRow("game folder marker inside other text")
-        << crlf({"x[game_folder]", "C:\\Not"}) << before << 0;
+        << crlf({"x[game_folder]", "C:\\Not"}) << before << -1;
     QTest::newRow("language marker inside other text")
         << crlf({"; the [language] entry:", "4"}) << before << 4;
     QTest::newRow("language marker with blanks around it")
         << crlf({"  [language]  ", "3"}) << before << 3;
-    QTest::newRow("language marker in other case") << crlf({"[Language]", "3"}) << before << 0;
+    QTest::newRow("language marker in other case") << crlf({"[Language]", "3"}) << before << -1;
     QTest::newRow("language marker twice: the later wins")
         << crlf({"[language]", "1", "[language]", "3"}) << before << 3;
     QTest::newRow("language marker as last line after a value")
-        << crlf({"[language]", "3", "[language]"}) << before << 0;
+        << crlf({"[language]", "3", "[language]"}) << before << -1;
     QTest::newRow("empty line after the language marker")
-        << crlf({"[language]", ""}) << before << 0;
+        << crlf({"[language]", ""}) << before << -1;
+    QTest::newRow("blank line after the language marker")
+        << crlf({"[language]", "  "}) << before << -1;
     QTest::newRow("blanks around the number") << crlf({"[language]", "  7  "}) << before << 7;
     QTest::newRow("2.5 rounds to even") << crlf({"[language]", "2.5"}) << before << 2;
     QTest::newRow("3.5 rounds to even") << crlf({"[language]", "3.5"}) << before << 4;
@@ -230,9 +233,9 @@ void TestConfFile::reads_folder_and_index_data()
         << crlf({"[language]", "99999999999999999999"}) << before << 0;
     QTest::newRow("path with blanks and trailing backslash kept verbatim")
         << crlf({"[game_folder]", " C:\\Program Files\\G.R.E.Y.W.O.O.D \\"})
-        << QStringLiteral(" C:\\Program Files\\G.R.E.Y.W.O.O.D \\") << 0;
+        << QStringLiteral(" C:\\Program Files\\G.R.E.Y.W.O.O.D \\") << -1;
     QTest::newRow("path in the code page") << crlf({"[game_folder]", "C:\\Spiele\\M\xfcll \x80"})
-                                           << QString::fromUtf8("C:\\Spiele\\Müll €") << 0;
+                                           << QString::fromUtf8("C:\\Spiele\\Müll €") << -1;
     QTest::newRow("lines ended by CR alone")
         << QByteArray("{general options}\r[game_folder]\rC:\\G\r[language]\r 1 \r")
         << QStringLiteral("C:\\G") << 1;
@@ -246,7 +249,7 @@ void TestConfFile::reads_folder_and_index_data()
                       "\xd0\xb8\xd0\xb3\xd1\x80\xd0\xb0\r\n[language]\r\n1\r\n")
         << QString::fromUtf8("/home/игра") << 1;
     QTest::newRow("CR CR is an empty line between")
-        << QByteArray("[game_folder]\r\rC:\\G\r\n") << QString() << 0;
+        << QByteArray("[game_folder]\r\rC:\\G\r\n") << QString() << -1;
 }
 
 void TestConfFile::reads_folder_and_index()
@@ -261,7 +264,7 @@ void TestConfFile::reads_folder_and_index()
     const Result<QStringList> lines = conf.read();
     QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
     QCOMPARE(read_game_folder(lines.value(), QStringLiteral("C:\\Before")), folder);
-    QCOMPARE(read_language_index(lines.value()), index);
+    QCOMPARE(read_language_index(lines.value()).value_or(-1), index);
 }
 
 void TestConfFile::writers_leave_exact_bytes_data()
@@ -272,9 +275,9 @@ void TestConfFile::writers_leave_exact_bytes_data()
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("create, no folder yet")
-        << "create" << QString() << 0 << header + "\r\n[language]\r\n";
+        << "create" << QString() << -1 << header + "\r\n[language]\r\n";
     QTest::newRow("create with a folder")
-        << "create" << QStringLiteral("C:\\G") << 0 << header + "C:\\G\r\n[language]\r\n";
+        << "create" << QStringLiteral("C:\\G") << -1 << header + "C:\\G\r\n[language]\r\n";
     QTest::newRow("language step, index 0")
         << "language" << QString() << 0 << header + "\r\n[language]\r\n 0 \r\n";
     QTest::newRow("language step, index 2")
@@ -312,7 +315,7 @@ void TestConfFile::writers_leave_exact_bytes()
     const Result<QStringList> lines = conf.read();
     QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
     QCOMPARE(read_game_folder(lines.value(), QStringLiteral("C:\\Before")), folder);
-    QCOMPARE(read_language_index(lines.value()), index);
+    QCOMPARE(read_language_index(lines.value()).value_or(-1), index);
 }
 
 // A folder the code page cannot hold is kept all the same: conf is then written in UTF-8 after a
@@ -333,7 +336,7 @@ void TestConfFile::writer_keeps_a_folder_the_code_page_cannot_hold()
         QVERIFY2(lines.ok(), qPrintable(describe(lines.error())));
         QCOMPARE(read_game_folder(lines.value(), QString()), folder);
     }
-    QCOMPARE(read_language_index(conf.read().value()), 0); // create() writes no index
+    QVERIFY(!read_language_index(conf.read().value())); // create() writes no index
     QVERIFY(conf.write_language(folder, 2).ok());
     QCOMPARE(read_language_index(conf.read().value()), 2);
     // A folder the code page holds is written in it, as always.

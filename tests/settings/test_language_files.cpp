@@ -97,6 +97,34 @@ const QList<ExpectedKey>& expected_keys()
         {"[set_game_path_window_found]", Form::caption},
         {"[set_game_path_window_none_found]", Form::caption},
         {"[set_game_path_window_inside_game]", Form::caption},
+        // The words of Qt's own file dialog.
+        {"[file_dialog_look_in]", Form::caption},
+        {"[file_dialog_file_name]", Form::caption},
+        {"[file_dialog_file_type]", Form::caption},
+        {"[file_dialog_folder]", Form::caption},
+        {"[file_dialog_open]", Form::caption},
+        {"[file_dialog_save]", Form::caption},
+        {"[file_dialog_back]", Form::caption},
+        {"[file_dialog_forward]", Form::caption},
+        {"[file_dialog_parent]", Form::caption},
+        {"[file_dialog_create_folder]", Form::caption},
+        {"[file_dialog_list_view]", Form::caption},
+        {"[file_dialog_detail_view]", Form::caption},
+        {"[file_dialog_rename]", Form::caption},
+        {"[file_dialog_delete]", Form::caption},
+        {"[file_dialog_show_hidden]", Form::caption},
+        {"[file_dialog_new_folder]", Form::caption},
+        {"[file_dialog_new_folder_name]", Form::caption},
+        {"[file_dialog_recent_places]", Form::caption},
+        {"[file_dialog_replace]", Form::caption},
+        {"[file_dialog_delete_question]", Form::caption},
+        {"[file_dialog_file_not_found]", Form::caption},
+        {"[file_dialog_column_name]", Form::caption},
+        {"[file_dialog_column_size]", Form::caption},
+        {"[file_dialog_column_type]", Form::caption},
+        {"[file_dialog_column_modified]", Form::caption},
+        {"[button_yes]", Form::caption},
+        {"[button_no]", Form::caption},
     };
     return keys;
 }
@@ -121,13 +149,13 @@ const QHash<QString, QString>& window_defaults()
         {"[menu_file_restore_backup]", QString::fromUtf8("Sicherung wieder&herstellen…")},
         {"[menu_file_end]", "Programm &beenden"},
         {"[menu_options]", "&Optionen"},
-        {"[menu_options_gamepath]", QString::fromUtf8("&Wähle Gamepfad")},
+        {"[menu_options_gamepath]", QString::fromUtf8("Spielordner &wählen…")},
         {"[menu_options_language]", "&Sprache"},
         {"[menu_options_display_as]", "&Anzeige"},
         {"[menu_options_display_as_percent]", "&Prozent"},
         {"[menu_options_display_as_multiplicator]", "&Multiplikator"},
         {"[tab_name1]", QString::fromUtf8("Charakter - &Widerstände")},
-        {"[tab_name2]", "Charakter -&Bewegungen"},
+        {"[tab_name2]", "Charakter - &Bewegungen"},
         {"[frame_name1]", "Hilfe"},
         {"[statusbar_values_changed]", QString::fromUtf8("%1 Werte geändert")},
         {"[statusbar_value_changed]", QString::fromUtf8("1 Wert geändert")},
@@ -158,7 +186,7 @@ const QHash<QString, QString>& window_defaults()
          QString::fromUtf8("Gehen - (außerhalb des max. Tragegewichts)")},
         {"[walking_stamina_out_max_weight_walk]",
          QString::fromUtf8("Gehen - (außerhalb des max. Laufgewichts)")},
-        {"[set_game_path_window_caption]", QString::fromUtf8("Spielordner wählen")},
+        {"[set_game_path_window_caption]", QString::fromUtf8("Spielordner wählen…")},
         {"[set_game_path_window_button1]", "Aus&wählen"},
         {"[set_game_path_window_button2]", "&Abbrechen"},
     };
@@ -573,7 +601,8 @@ void TestLanguageFiles::shipped_file_sets_every_key_once()
     apply_language_texts(language_texts(lines));
     QVERIFY(text_of("[how_to_use_immunities]").size() > 100);
     QVERIFY(text_of("[how_to_use_movements]").size() > 100);
-    QVERIFY(text_of("[set_game_path_window_message]").contains(QLatin1String("XR_3DA.exe")));
+    QVERIFY(
+        text_of("[set_game_path_window_missing_executable]").contains(QLatin1String("XR_3DA.exe")));
 }
 
 void TestLanguageFiles::shipped_file_is_windows_1252_with_crlf()
@@ -647,14 +676,16 @@ void TestLanguageFiles::first_start_language_data()
     QTest::newRow("English system") << shipped << QStringList{"en-US", "en-Latn-US", "en"} << 1;
     QTest::newRow("German system") << shipped << QStringList{"de-DE", "de-Latn-DE", "de"} << 0;
     QTest::newRow("Austrian German") << shipped << QStringList{"de-AT"} << 0;
-    QTest::newRow("C locale") << shipped << QStringList{"C"} << 0;
-    QTest::newRow("no UI languages") << shipped << QStringList{} << 0;
-    QTest::newRow("none matches: German") << shipped << QStringList{"fr-FR", "fr"} << 0;
+    QTest::newRow("C locale") << shipped << QStringList{"C"} << 1;
+    QTest::newRow("no UI languages") << shipped << QStringList{} << 1;
+    QTest::newRow("none matches: English") << shipped << QStringList{"fr-FR", "fr"} << 1;
     QTest::newRow("the first that matches decides")
         << shipped << QStringList{"fr-FR", "en-GB", "de-DE"} << 1;
-    QTest::newRow("German not first in the menu")
-        << QStringList{"en", "DE"} << QStringList{"ru-RU"} << 1;
-    QTest::newRow("no German file: the first") << QStringList{"", "en"} << QStringList{"fr"} << 0;
+    QTest::newRow("English not second in the menu")
+        << QStringList{"EN", "de"} << QStringList{"ru-RU"} << 0;
+    QTest::newRow("English of a country")
+        << QStringList{"de", "fr", "en-GB"} << QStringList{"ru"} << 2;
+    QTest::newRow("no English file: the first") << QStringList{"", "de"} << QStringList{"fr"} << 0;
     QTest::newRow("case and underscore") << QStringList{"de", "EN"} << QStringList{"en_us"} << 1;
     QTest::newRow("the whole tag before the language alone")
         << QStringList{"pt", "pt-BR", "pt-PT"} << QStringList{"pt-PT"} << 2;

@@ -154,7 +154,7 @@ void TestLanguageStep::first_start_speaks_the_system_language_data()
     QTest::addColumn<QString>("menu_file");
     QTest::newRow("English") << QStringList{"en-US", "en-Latn-US", "en"} << 1 << "&File";
     QTest::newRow("German") << QStringList{"de-DE", "de-Latn-DE", "de"} << 0 << "&Datei";
-    QTest::newRow("French: German") << QStringList{"fr-FR", "fr"} << 0 << "&Datei";
+    QTest::newRow("French: English") << QStringList{"fr-FR", "fr"} << 1 << "&File";
 }
 
 void TestLanguageStep::first_start_speaks_the_system_language()
@@ -180,12 +180,27 @@ void TestLanguageStep::first_start_speaks_the_system_language()
                      QByteArray::number(applied) + " \r\n");
     }
     // The next start keeps it, whatever the system says then.
-    FakeWindow window;
-    Editor editor(folders, window);
-    editor.set_ui_languages({QStringLiteral("fr-FR")});
-    editor.start_up();
-    QCOMPARE(text_of("[menu_file]"), menu_file);
-    QCOMPARE(editor.language_index(), applied);
+    {
+        FakeWindow window;
+        Editor editor(folders, window);
+        editor.set_ui_languages({QStringLiteral("fr-FR")});
+        editor.start_up();
+        QCOMPARE(text_of("[menu_file]"), menu_file);
+        QCOMPARE(editor.language_index(), applied);
+    }
+    // A conf that names no language, or an empty or blank one, is read as a first start reads
+    // none.
+    for (const QByteArray& language :
+         {QByteArray(), QByteArray("\r\n"), QByteArray("\r\n  \r\n")}) {
+        write_bytes(program.filePath("conf"),
+                    "{general options}\r\n[game_folder]\r\n\r\n[language]" + language);
+        FakeWindow window;
+        Editor editor(folders, window);
+        editor.set_ui_languages(ui_languages);
+        editor.start_up();
+        QCOMPARE(text_of("[menu_file]"), menu_file);
+        QCOMPARE(editor.language_index(), applied);
+    }
 }
 
 void TestLanguageStep::menu_choice_is_recorded_for_the_next_start()

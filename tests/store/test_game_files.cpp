@@ -1,3 +1,4 @@
+#include "platform/program_texts.h"
 #include "store/game_files.h"
 #include "support/failing_file.h"
 #include "support/test_files.h"
@@ -1033,15 +1034,15 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file_
 {
     QTest::addColumn<QString>("locked"); // below the game folder, given to root
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("named"); // below the game folder
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("named");  // below the game folder
+    QTest::addColumn<QString>("reason"); // read-only: the folder of the file named, or the file
 
+    // Said as such, with what to do, in the built-in texts the program run has.
     QTest::newRow("system folder read-only")
-        << "/gamedata/config" << 0755 << system_relative << "keine Berechtigung";
+        << "/gamedata/config" << 0755 << system_relative << "folder";
     QTest::newRow("actor folder read-only")
-        << "/gamedata/config/creatures" << 0755 << actor_relative << "keine Berechtigung";
-    QTest::newRow("system file read-only")
-        << system_relative << 0644 << system_relative << "keine Berechtigung";
+        << "/gamedata/config/creatures" << 0755 << actor_relative << "folder";
+    QTest::newRow("system file read-only") << system_relative << 0644 << system_relative << "file";
 }
 
 void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file()
@@ -1069,7 +1070,11 @@ void TestGameFiles::a_folder_or_file_the_user_cannot_write_changes_neither_file(
     const QString all = out.join('\n');
     QCOMPARE(out.value(0), QString("failed"));
     QCOMPARE(facts(out, "path"), QStringList{place.game() + named});
-    QVERIFY2(facts(out, "reason").value(0).contains(reason), qPrintable(all));
+    const QString user = QStringLiteral("nobody");
+    QCOMPARE(facts(out, "reason").value(0),
+             reason == "folder" ? built_in_text_of("[reason_folder_read_only]")
+                                      .arg(QFileInfo(place.game() + named).absolutePath(), user)
+                                : built_in_text_of("[reason_file_read_only]").arg(user));
     QCOMPARE(facts(out, "unchanged"), below(place.game(), {actor_relative, system_relative}));
     QVERIFY2(facts(out, "put back").isEmpty() && facts(out, "left new").isEmpty(), qPrintable(all));
     QCOMPARE(snapshot(place.dir.path()), before);

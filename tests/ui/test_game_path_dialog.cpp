@@ -4,6 +4,7 @@
 // language.
 
 #include "core/editor.h"
+#include "core/start_up.h"
 #include "platform/steam_libraries.h"
 #include "support/fake_window.h"
 #include "support/test_files.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -254,6 +256,11 @@ private slots:
     void wrong_folder_is_named_and_the_dialog_keeps_the_focus();
     void first_start_speaks_the_system_language_data();
     void first_start_speaks_the_system_language();
+    void typing_goes_into_the_path_box_data();
+    void typing_goes_into_the_path_box();
+    void a_long_installation_path_loses_only_inside_folder_names();
+    void a_message_breaks_paths_only_after_a_separator();
+    void a_start_names_a_folder_that_lost_the_game();
 };
 
 void TestGamePathDialog::first_start_opens_on_home_with_hidden_folders()
@@ -552,7 +559,7 @@ void TestGamePathDialog::keys_go_in_the_order_on_screen()
     QTemporaryDir program;
     const auto host = started(program);
     QVERIFY(QTest::qWaitForWindowActive(host->dialog));
-    QCOMPARE(QApplication::focusWidget(), host->select());
+    QCOMPARE(QApplication::focusWidget(), host->path());
     const QString shown = host->dialog->current_folder();
 
     // From the found installations round to them again: each control below or beside the one
@@ -771,21 +778,22 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     host->messages.clear();
 
     QTest::mouseClick(host->select(), Qt::LeftButton);
-    QCOMPARE(host->messages.size(), 1);
-    const QStringList lines = host->messages[0].split('\n');
-    QCOMPARE(lines.size(), inside ? 3 : 2);
-    // The language's text, or the built-in one, with the executable as this system writes it.
-    const QString message = languages ? text_of("[set_game_path_window_message]")
-                                      : built_in_text_of("[set_game_path_window_message]");
-    QCOMPARE(lines[0], QString(message).replace("bin\\XR_3DA.exe", shown_game_executable()));
-    QVERIFY2(lines[1].contains('"' + native(wrong) + '"') &&
-                 lines[1].contains(shown_game_executable()),
-             qPrintable(lines[1]));
-    // Inside a game folder: that one is named.
-    if (inside)
-        QVERIFY2(lines[2].contains('"' + native(game) + '"'), qPrintable(lines[2]));
+    // The reason once, with the folder looked in; inside a game folder, which one, as a
+    // question whose first button takes it.
+    QString named_game;
+    const QString told = folder_refusal(FolderCheck::no_executable, native(wrong), &named_game);
+    QCOMPARE(named_game, inside ? native(game) : QString());
+    QCOMPARE(inside ? host->questions : host->messages, QStringList{told});
+    QCOMPARE(inside ? host->messages : host->questions, QStringList{});
+    QCOMPARE(told.count(shown_game_executable()), 1);
+    QVERIFY2(told.contains('"' + native(wrong) + '"'), qPrintable(told));
+    QCOMPARE(told.contains('"' + native(game) + '"'), inside);
+    // The language's texts, or the built-in ones.
+    const QString lead = languages ? text_of("[set_game_path_window_missing_executable]")
+                                   : built_in_text_of("[set_game_path_window_missing_executable]");
+    QVERIFY2(told.startsWith(lead.left(lead.indexOf("%1"))), qPrintable(told));
 #ifndef Q_OS_WIN
-    QVERIFY2(!host->messages[0].contains('\\'), qPrintable(host->messages[0]));
+    QVERIFY2(!told.contains('\\'), qPrintable(told));
 #endif
 
     // The user goes on choosing in the dialog.
@@ -794,6 +802,15 @@ void TestGamePathDialog::wrong_folder_is_named_and_the_dialog_keeps_the_focus()
     QTRY_COMPARE(QApplication::activeWindow(), host->dialog);
     QCOMPARE(QApplication::focusWidget(), host->select());
     QCOMPARE(host->editor->game_folder(), change_mode ? native(game) : QString());
+    if (!inside)
+        return;
+    // The question's button takes the game folder it names.
+    host->answers << true;
+    QTest::mouseClick(host->select(), Qt::LeftButton);
+    QVERIFY(!host->dialog->isVisible());
+    QVERIFY(host->main_visible);
+    QCOMPARE(host->editor->game_folder(), native(game));
+    QCOMPARE(host->editor->fields().loaded() != nullptr, true);
 }
 
 void TestGamePathDialog::first_start_speaks_the_system_language_data()
@@ -802,10 +819,14 @@ void TestGamePathDialog::first_start_speaks_the_system_language_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("select");
     QTest::addColumn<QByteArray>("recorded");
-    QTest::newRow("English system") << QStringList{"en-US", "en"} << "Set Game Folder"
-                                    << "&Select" << QByteArray("1");
+    QTest::newRow("English system")
+        << QStringList{"en-US", "en"} << QString::fromUtf8("Choose game folder…") << "&Select"
+        << QByteArray("1");
+    QTest::newRow("a system without a language file: English")
+        << QStringList{"fr-FR", "fr"} << QString::fromUtf8("Choose game folder…") << "&Select"
+        << QByteArray("1");
     QTest::newRow("German system")
-        << QStringList{"de-DE", "de"} << QString::fromUtf8("Spielordner wählen")
+        << QStringList{"de-DE", "de"} << QString::fromUtf8("Spielordner wählen…")
         << QString::fromUtf8("Aus&wählen") << QByteArray("0");
 }
 
@@ -832,6 +853,163 @@ void TestGamePathDialog::first_start_speaks_the_system_language()
     QCOMPARE(read_bytes(program.path() + "/conf"),
              crlf({"{general options}", "[game_folder]", native(game).toLocal8Bit().constData(),
                    "[language]", recorded.constData()}));
+}
+
+void TestGamePathDialog::typing_goes_into_the_path_box_data()
+{
+    QTest::addColumn<bool>("change_mode");
+    QTest::newRow("first start") << false;
+    QTest::newRow("from the Options menu") << true;
+}
+
+// Keyboard only: the dialog opens with the focus in the path box, so that a typed path (blanks
+// and all) lands there; Enter opens it, and Enter again takes it.
+void TestGamePathDialog::typing_goes_into_the_path_box()
+{
+    QFETCH(bool, change_mode);
+    Home home;
+    QTemporaryDir games;
+    const QString before = games.path() + "/Greywood";
+    const QString game = games.path() + "/Grey wood 2";
+    copy_demo_game(before);
+    copy_demo_game(game);
+    QTemporaryDir program;
+    const auto host = started(program, change_mode ? native(before) : QString());
+    if (change_mode) {
+        QVERIFY(QTest::qWaitForWindowActive(&host->main));
+        host->editor->choose_game_folder();
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), host->dialog);
+    QCOMPARE(QApplication::focusWidget(), host->path());
+
+    QTest::keyClicks(QApplication::focusWidget(), native(game));
+    QCOMPARE(host->path()->text(), native(game));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Opened, not taken yet.
+    QVERIFY(host->dialog->isVisible());
+    QVERIFY(host->shows(game));
+    QCOMPARE(host->editor->game_folder(), change_mode ? native(before) : QString());
+    QCOMPARE(QApplication::focusWidget(), host->path());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!host->dialog->isVisible());
+    QCOMPARE(host->editor->game_folder(), native(game));
+    QCOMPARE(host->messages, QStringList{});
+}
+
+// A found installation's path is shown whole where the list has room, else with its longest
+// folder names cut in their middle: every separator stays, and the tooltip shows it whole.
+void TestGamePathDialog::a_long_installation_path_loses_only_inside_folder_names()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows finds Steam through the registry, not below HOME");
+#endif
+    Home home;
+    const QString long_library = home.path() + "/" + QString(70, 'L') + "/Games on the second " +
+                                 QString(60, 'd') + "isk/Steam Library";
+    write_bytes(home.steam() + "/steamapps/libraryfolders.vdf",
+                library_list({home.steam(), long_library}));
+    const QString near_game = home.steam() + "/steamapps/common/Ashen Field";
+    const QString far_game = long_library + "/steamapps/common/Ashen Field Deluxe Edition";
+    copy_demo_game(near_game);
+    copy_demo_game(far_game);
+    QTemporaryDir program;
+    const auto host = started(program);
+    QVERIFY(QTest::qWaitForWindowExposed(host->dialog));
+    QCOMPARE(host->found()->count(), 2);
+    const int room = host->found()->viewport()->width();
+    int cut = 0;
+    for (int i = 0; i < host->found()->count(); ++i) {
+        const QListWidgetItem* item = host->found()->item(i);
+        const QString path = native(i == 0 ? near_game : far_game);
+        QCOMPARE(item->toolTip(), path);
+        QVERIFY2(host->found()->fontMetrics().horizontalAdvance(item->text()) < room,
+                 qPrintable(item->text()));
+        if (item->text() == path)
+            continue;
+        ++cut;
+        // Folder by folder: the same names, but for the middle of some.
+        const QStringList shown = item->text().split(QDir::separator());
+        const QStringList whole = path.split(QDir::separator());
+        QCOMPARE(shown.size(), whole.size());
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            if (shown[n] == whole[n])
+                continue;
+            const QStringList ends = shown[n].split(QChar(0x2026));
+            QCOMPARE(ends.size(), 2);
+            QVERIFY2(whole[n].startsWith(ends[0]) && whole[n].endsWith(ends[1]) &&
+                         !ends[0].isEmpty() && !ends[1].isEmpty(),
+                     qPrintable(shown[n]));
+        }
+        QCOMPARE(shown.last(), whole.last()); // the game's own folder name stays
+    }
+    QCOMPARE(host->found()->item(0)->text(), native(near_game));
+    QCOMPARE(cut, 1); // the long one, wider than the screen
+}
+
+// A message box breaks a long path only right after a separator, never at a blank or a hyphen in
+// a folder's name.
+void TestGamePathDialog::a_message_breaks_paths_only_after_a_separator()
+{
+    const QString path = QDir::toNativeSeparators(
+        "/home/mira/Games on the big disk/Grey-wood Collector's Edition/gamedata/config");
+    const QString text = QStringLiteral("\"%1\" does not hold it. Please choose it.").arg(path);
+    const QString shown = paths_broken_at_separators(text);
+    // The text as the user reads it, and every place a line may break in it.
+    QString visible = shown;
+    visible.remove(QChar(0x2060)).remove(QChar(0x200B));
+    QCOMPARE(visible, text);
+    const qsizetype start = shown.indexOf('"') + 1;
+    const qsizetype end = shown.indexOf('"', start);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    int inside = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at <= start || at >= end)
+            continue;
+        ++inside;
+        qsizetype before = at - 1;
+        while (shown[before] == QChar(0x200B))
+            --before;
+        QVERIFY2(shown[before] == QDir::separator(), qPrintable(shown.left(at)));
+    }
+    QCOMPARE(inside, path.count(QDir::separator()));
+    // The box shows it so.
+    MessageSeam::stop_recording();
+    QString lines_seen;
+    QTimer::singleShot(0, [&lines_seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        QVERIFY(label);
+        lines_seen = label->text();
+        box->accept();
+    });
+    MessageSeam::show(nullptr, text, MessageIcon::critical);
+    MessageSeam::start_recording();
+    QCOMPARE(lines_seen, shown);
+}
+
+// A start whose game folder has lost the game's executable says so, in conf's language, before
+// the dialog opens; Cancel there says that the program cannot go on without a game folder.
+void TestGamePathDialog::a_start_names_a_folder_that_lost_the_game()
+{
+    Home home;
+    QTemporaryDir games;
+    const QString game = games.path() + "/Greywood";
+    copy_demo_game(game);
+    QVERIFY(QFile::remove(game + "/bin/XR_3DA.exe"));
+    QTemporaryDir program;
+    const auto host = started(program, native(game)); // conf names English
+    QCOMPARE(
+        host->messages,
+        QStringList{
+            with_shown_executable(text_of("[msg_game_folder_lost_executable]")).arg(native(game))});
+    QCOMPARE(text_of("[menu_file]"), QStringLiteral("&File")); // English, before the message
+    QVERIFY(host->dialog->isVisible());
+    QVERIFY(!host->main_visible);
+    host->messages.clear();
+    QTest::mouseClick(host->control<QPushButton>("Command2"), Qt::LeftButton);
+    QCOMPARE(host->messages, QStringList{text_of("[msg_no_game_folder_ends]")});
+    QVERIFY(host->ended);
 }
 
 QTEST_MAIN(TestGamePathDialog)

@@ -204,7 +204,7 @@ void TestMainWindow::every_control_has_its_name()
     QVERIFY(!p.control<QAction>("show_as_multiplicator")->isChecked());
     QCOMPARE(p.window->windowTitle(), QStringLiteral("Ferrowin v.2.1.0 by Halbrook"));
     QVERIFY(p.control<QPlainTextEdit>("Text27")->toPlainText().startsWith(
-        "This Area is still under construction."));
+        "This area is still under construction."));
 }
 
 void TestMainWindow::default_texts_data()
@@ -232,11 +232,11 @@ void TestMainWindow::default_texts_data()
     QTest::newRow("menu entry") << "load_default_values"
                                 << "Standard&werte laden";
     QTest::newRow("menu entry with umlaut")
-        << "set_gamepath" << QString::fromUtf8("&Wähle Gamepfad");
+        << "set_gamepath" << QString::fromUtf8("Spielordner &wählen…");
     QTest::newRow("language item") << "language_0"
                                    << "";
     QTest::newRow("tab 1") << "SSTab1_1"
-                           << "Charakter -&Bewegungen";
+                           << "Charakter - &Bewegungen";
 }
 
 void TestMainWindow::default_texts()
@@ -459,10 +459,15 @@ void TestMainWindow::language_menu_switches_and_records_the_choice()
     verify_labels_fit(p);
     // The folder dialog, made only now, carries the language's texts.
     p.trigger("set_gamepath");
-    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QStringLiteral("Set Game Folder"));
+    // One name for it, in its menu entry and its title.
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Choose game folder…"));
+    QCOMPARE(p.control<QAction>("set_gamepath")->text().remove('&'),
+             p.window->game_path_dialog()->windowTitle());
     QCOMPARE(p.control<QPushButton>("Command2")->text(), QStringLiteral("&Cancel"));
     p.trigger("language_0");
-    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Spielordner wählen"));
+    QCOMPARE(p.window->game_path_dialog()->windowTitle(), QString::fromUtf8("Spielordner wählen…"));
+    QCOMPARE(p.control<QAction>("set_gamepath")->text().remove('&'),
+             p.window->game_path_dialog()->windowTitle());
     QCOMPARE(p.control<QLabel>("Label1_9")->text(), QStringLiteral("Feuer: "));
     QCOMPARE(text_lines(p.folder.path() + "/conf").value(4), QStringLiteral(" 0 "));
 }
@@ -1036,7 +1041,7 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     // Windows takes the home folder from the user's profile, not from HOME.
     QVERIFY(dialog->open_folder(parent));
 #endif
-    QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen"));
+    QCOMPARE(dialog->windowTitle(), QString::fromUtf8("Spielordner wählen…"));
     QVERIFY(!dialog->isModal());
     auto* select = p.control<QPushButton>("command1");
     QVERIFY(select->isDefault() && !p.control<QPushButton>("Command2")->isDefault());
@@ -1047,13 +1052,13 @@ void TestMainWindow::first_start_through_the_folder_dialog()
     QTest::mouseClick(select, Qt::LeftButton);
     auto told = MessageSeam::take_recorded();
     QCOMPARE(told.size(), 1);
-    // The language's text, then the folder that lacks the game, the executable as this system
-    // writes paths.
+    // The folder that lacks the game and the executable, as this system writes paths, then the
+    // language's text.
     const QString executable = QDir::toNativeSeparators("bin/XR_3DA.exe");
-    QCOMPARE(told[0].text, QString::fromUtf8("Dieser Ordner enthält kein %2. Bitte den "
-                                             "Installationsordner des Spiels wählen.\nIn \"%1\" "
-                                             "fehlt %2.")
-                               .arg(QDir::toNativeSeparators(parent), executable));
+    QCOMPARE(told[0].text,
+             QString::fromUtf8("\"%1\" enthält kein %2. Bitte den Installationsordner des Spiels "
+                               "wählen.")
+                 .arg(QDir::toNativeSeparators(parent), executable));
     QCOMPARE(told[0].title, QStringLiteral("Ferrowin"));
     QCOMPARE(told[0].icon, MessageIcon::critical);
     QVERIFY(dialog->isVisible());

@@ -7,8 +7,10 @@
 #include "ui/ui_program.h"
 #include "ui/values_file_dialog.h"
 
+#include <QAbstractButton>
 #include <QCompleter>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
@@ -27,13 +30,18 @@ class TestValuesWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MessageSeam::start_recording(); }
+    void initTestCase();
     void file_menu_entries_have_access_keys_in_both_languages();
     void export_and_import_through_the_menu();
     void take_values_only_from_the_restore_dialog();
     void export_writes_only_where_it_may_data();
     void export_writes_only_where_it_may();
     void the_file_dialog_leaves_the_question_to_the_editor();
+    void file_dialog_speaks_the_chosen_language_data();
+    void file_dialog_speaks_the_chosen_language();
+
+private:
+    QTemporaryDir home_; // the user's home folder while the file dialog is shown
 };
 
 namespace {
@@ -57,6 +65,14 @@ ExportPlaces places_of(const UiProgram& p, const QTemporaryDir& elsewhere)
 
 } // namespace
 
+void TestValuesWindow::initTestCase()
+{
+    MessageSeam::start_recording();
+    // The user's folders are this test's own.
+    qputenv("HOME", QFile::encodeName(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.path() + "/.config"));
+}
+
 void TestValuesWindow::file_menu_entries_have_access_keys_in_both_languages()
 {
     UiProgram p;
@@ -66,7 +82,7 @@ void TestValuesWindow::file_menu_entries_have_access_keys_in_both_languages()
     QCOMPARE(file_menu.indexOf(p.control<QAction>("export_values")), restore + 1);
     QCOMPARE(file_menu.indexOf(p.control<QAction>("import_values")), restore + 2);
     for (const char* language : {"language_0", "language_1"}) {
-        p.trigger(language);
+        p.trigger(qPrintable(language));
         QCOMPARE(p.control<QAction>("export_values")->text().remove('&'),
                  QString::fromUtf8(language == QByteArray("language_0") ? "Werte exportieren…"
                                                                         : "Export values…"));
@@ -202,7 +218,7 @@ void TestValuesWindow::the_file_dialog_leaves_the_question_to_the_editor()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = native(documents + "/old.ltx");
     write_bytes(path, "; an older values file\r\n");
-    ValuesFileDialog::show_dialogs();
+    ValuesFileDialog::stop_answering();
     MessageSeam::take_recorded();
     MessageSeam::answer_next(false); // the editor's question: Cancel
 
@@ -249,6 +265,88 @@ void TestValuesWindow::the_file_dialog_leaves_the_question_to_the_editor()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, text_of("[question_replace_file]").arg(path));
     QCOMPARE(read_bytes(path), QByteArray("; an older values file\r\n"));
+}
+
+void TestValuesWindow::file_dialog_speaks_the_chosen_language_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("documents"); // the user has a documents folder
+    for (const char* command : {"export_values", "import_values"}) {
+        for (const char* language : {"language_0", "language_1"}) {
+            QTest::addRow("%s, %s", command, language) << command << language << true;
+        }
+        QTest::addRow("%s without a documents folder", command) << command << "language_1" << false;
+    }
+}
+
+// Qt's own file dialog, as it is shown on Linux: its words are the language's, and it opens in the
+// user's documents folder whatever the working folder is.
+void TestValuesWindow::file_dialog_speaks_the_chosen_language()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the user's folders from the profile, whatever HOME says");
+#endif
+    QFETCH(QString, command);
+    QFETCH(QString, language);
+    QFETCH(bool, documents);
+    const QString documents_folder =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(documents_folder.startsWith(home_.path()));
+    if (documents)
+        QVERIFY(QDir().mkpath(documents_folder));
+    else
+        QVERIFY(QDir(documents_folder).removeRecursively());
+    UiProgram p;
+    p.start();
+    p.trigger(qPrintable(language));
+    QVERIFY(QDir::setCurrent(p.folder.path())); // started in the program's folder
+
+    struct Seen {
+        QString title;
+        QString folder;
+        QStringList texts;
+    } seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            seen.title = dialog->windowTitle();
+            seen.folder = dialog->directory().absolutePath();
+            for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+                seen.texts << dialog->findChild<QLabel*>(label)->text();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+            for (QAbstractButton* button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    seen.texts << button->text();
+            }
+            seen.texts << buttons->button(QDialogButtonBox::Cancel)->text();
+            seen.texts << dialog->findChild<QTreeView*>("treeView")
+                              ->model()
+                              ->headerData(0, Qt::Horizontal)
+                              .toString();
+            dialog->reject();
+            poll.stop();
+        }
+    });
+    poll.start(20);
+    ValuesFileDialog::stop_answering();
+    p.trigger(qPrintable(command));
+    QVERIFY(!poll.isActive());
+    const bool exporting = command == "export_values";
+    QCOMPARE(seen.title,
+             exporting ? text_of("[export_values_caption]") : text_of("[import_values_caption]"));
+    QCOMPARE(seen.folder, documents ? documents_folder : home_.path());
+    QCOMPARE(seen.texts,
+             (QStringList{text_of("[file_dialog_look_in]"), text_of("[file_dialog_file_name]"),
+                          text_of("[file_dialog_file_type]"),
+                          exporting ? text_of("[file_dialog_save]") : text_of("[file_dialog_open]"),
+                          text_of("[button_cancel]"), text_of("[file_dialog_column_name]")}));
+    // The language's texts, not Qt's English ones.
+    QCOMPARE(text_of("[file_dialog_look_in]") == QLatin1String("Look in:"),
+             language == "language_1");
 }
 
 QTEST_MAIN(TestValuesWindow)

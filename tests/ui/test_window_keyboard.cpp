@@ -4,10 +4,13 @@
 
 #include "support/test_files.h"
 #include "ui/message_seam.h"
+#include "ui/values_file_dialog.h"
 #include "ui_program.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -175,6 +178,24 @@ QStringList access_keys(const QList<QAction*>& actions)
     return keys;
 }
 
+// A row for each shipped language, by its number in the Language menu.
+void each_language()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("German") << german;
+    QTest::newRow("English") << english;
+}
+
+// The keys that Alt presses in the main window: its menus' and its tabs'.
+QStringList window_access_keys(const Program& p)
+{
+    QStringList keys = access_keys(p.window->menuBar()->actions());
+    const auto* tabs = p.control<QTabWidget>("SSTab1");
+    for (int i = 0; i < tabs->count(); ++i)
+        keys << QKeySequence::mnemonic(tabs->tabText(i)).toString();
+    return keys;
+}
+
 } // namespace
 
 class TestWindowKeyboard : public QObject {
@@ -205,13 +226,14 @@ private slots:
     void a_restored_game_file_is_reported();
     void window_fits_the_screen_data();
     void window_fits_the_screen();
+    void an_unused_access_key_types_nothing_data();
+    void an_unused_access_key_types_nothing();
+    void a_refused_save_goes_to_the_first_field_that_stops_it();
 };
 
 void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key_data()
 {
-    QTest::addColumn<int>("language");
-    QTest::newRow("German") << german;
-    QTest::newRow("English") << english;
+    each_language();
 }
 
 void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
@@ -220,10 +242,7 @@ void TestWindowKeyboard::every_menu_entry_and_tab_has_its_own_access_key()
     Program p(language);
     p.start();
     // The menu bar's keys and the tabs' keys are all pressed with Alt in the same window.
-    QStringList window_keys = access_keys(p.window->menuBar()->actions());
-    auto* tabs = p.control<QTabWidget>("SSTab1");
-    for (int i = 0; i < tabs->count(); ++i)
-        window_keys << QKeySequence::mnemonic(tabs->tabText(i)).toString();
+    const QStringList window_keys = window_access_keys(p);
     QCOMPARE(window_keys.size(), 5);
     QVERIFY2(!window_keys.contains(QString()), qPrintable(window_keys.join(',')));
     QCOMPARE(QSet<QString>(window_keys.begin(), window_keys.end()).size(), window_keys.size());
@@ -811,6 +830,31 @@ void TestWindowKeyboard::window_fits_the_screen()
     }
     QVERIFY(p.control<QLabel>("changed_count")->isVisible());
 
+    // A long status text beside the count of changed values: shown whole where there is room,
+    // else cut with "…", never by the count; its tooltip holds it whole.
+    type_over(p.field("textbox_38"), "3.5");
+    const QString exported = p.folder.path() + '/' + QString(120, 'v') + "/values.ltx";
+    QVERIFY(QDir().mkpath(QFileInfo(exported).path()));
+    ValuesFileDialog::answer_next(exported);
+    p.trigger("export_values");
+    QCoreApplication::processEvents();
+    auto* status = p.control<QLabel>("status_text");
+    auto* count = p.control<QLabel>("changed_count");
+    const QString whole = p.window->status_text();
+    QVERIFY2(whole.contains(QDir::toNativeSeparators(exported)), qPrintable(whole));
+    QCOMPARE(status->toolTip(), whole);
+    const bool fits =
+        status->fontMetrics().horizontalAdvance(whole) <= status->contentsRect().width();
+    QVERIFY2(fits ? status->text() == whole
+                  : status->text().contains(QChar(0x2026)) && status->text().size() < whole.size(),
+             qPrintable(status->text()));
+    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <=
+                 status->contentsRect().width(),
+             qPrintable(status->text()));
+    QVERIFY(!count->text().isEmpty());
+    QVERIFY(count->fontMetrics().horizontalAdvance(count->text()) <= count->width());
+    QVERIFY(status->geometry().right() < count->geometry().left());
+
     // The tabs stay in view as well. Each page shows its columns side by side, never scrolling
     // sideways: every field and the help box stand whole within the page's width. Every field
     // can be reached, as the Tab key scrolls the one it reaches into view on its page.
@@ -882,6 +926,67 @@ void TestWindowKeyboard::window_fits_the_screen()
         QVERIFY(shown && shown->isVisible());
         QVERIFY(available.contains(QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size())));
     }
+}
+
+void TestWindowKeyboard::an_unused_access_key_types_nothing_data()
+{
+    each_language();
+}
+
+// Alt with a letter that no menu and no tab of the language uses (Alt+W in English, whose tabs
+// have R and M) types nothing into the field, as it does nothing else.
+void TestWindowKeyboard::an_unused_access_key_types_nothing()
+{
+    QFETCH(int, language);
+    Program p(language);
+    p.start();
+    const QStringList used = window_access_keys(p);
+    QLineEdit* field = p.field("novice_0");
+    const QString before = field->text();
+    int tried = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (used.contains(QStringLiteral("Alt+%1").arg(QLatin1Char(letter))))
+            continue;
+        ++tried;
+        field->setFocus();
+        field->setCursorPosition(0);
+        QTest::keyClick(field, static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        QVERIFY2(
+            field->text() == before,
+            qPrintable(
+                QStringLiteral("Alt+%1 typed: %2").arg(QLatin1Char(letter)).arg(field->text())));
+    }
+    QVERIFY(tried > 0);
+    QCOMPARE(p.changed_count(), QString());
+    QCOMPARE(p.control<QTabWidget>("SSTab1")->currentIndex(), 0);
+}
+
+// A Save refused for a field that is no number puts the focus on the first such field in the Tab
+// order, on its tab, with its text selected, for the user to type over.
+void TestWindowKeyboard::a_refused_save_goes_to_the_first_field_that_stops_it()
+{
+    Program p;
+    p.start();
+    const QStringList refused{"textbox_40", "textbox_49"}; // in the order of their numbers
+    for (const QString& name : refused)
+        type_over(p.field(name), "x");
+    p.field("novice_3")->setFocus();
+    QTest::keyClick(p.field("novice_3"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(MessageSeam::take_recorded().size(), 1);
+    QString first;
+    for (const QString& name : immunity_tab_order() + character_tab_order()) {
+        if (refused.contains(name)) {
+            first = name;
+            break;
+        }
+    }
+    auto* tabs = p.control<QTabWidget>("SSTab1");
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), p.field(first));
+    QCOMPARE(p.field(first)->selectedText(), QStringLiteral("x"));
+    // Typing mends it.
+    QTest::keyClicks(p.field(first), "2");
+    QCOMPARE(p.field(first)->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestWindowKeyboard)
