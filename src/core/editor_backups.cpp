@@ -107,6 +107,13 @@ Editor::replace_game_files(const QString& folder,
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
+    // A file with other names (a hard link, as some mod managers make) got the new bytes under
+    // the name the game reads; its other names still name the old ones.
+    if (const QStringList& shared = saved->with_other_names; !shared.isEmpty())
+        report((shared.size() == 1 ? text_of("[msg_other_names_keep_old_one]")
+                                   : text_of("[msg_other_names_keep_old_many]"))
+                   .arg(names_of(shared)),
+               MessageIcon::information);
     // Never pruned: the backup just made, and the one a restore brings back.
     QStringList keep{also_keep.isEmpty() ? pinned_backup_ : also_keep};
     if (made)

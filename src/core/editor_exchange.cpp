@@ -73,7 +73,9 @@ bool Editor::export_values(const QString& path)
     }
     const QByteArray bytes =
         values_file(values, folder_own_name(loaded_folder_), QDate::currentDate());
-    if (Outcome written = write_file_atomically(path, bytes); !written) {
+    // What an export killed before this one left goes first.
+    clean_up_export_leftovers();
+    if (Outcome written = store_.write_noted_file(path, bytes); !written) {
         report(not_exported.arg(describe(written.error())), MessageIcon::critical);
         return false;
     }
@@ -198,6 +200,8 @@ bool Editor::take_values(const FileValues& file, const QString& from)
 
 bool Editor::start_without_window(const QString& folder)
 {
+    without_window_ = true;
+    clean_up_export_leftovers();
     game_folder_ = folder;
     if (game_folder_.isEmpty()) {
         report(text_of("[cli_no_game_folder]"));

@@ -15,4 +15,9 @@ namespace ferrowin {
 // segment after it.
 QString native_path(const QString& path);
 
+// The one name of a file or folder, whatever spelling it is given in (a link, "..", a trailing
+// separator): native_path() of it with every link resolved, or, where it does not exist, that
+// path made absolute and clean.
+QString canonical_path(const QString& path);
+
 } // namespace ferrowin

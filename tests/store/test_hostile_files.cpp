@@ -6,6 +6,7 @@
 #include "support/failing_file.h"
 #include "support/test_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -461,16 +462,22 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QVERIFY(QFile::remove(creatures + "/actor.ltx.mycopy"));
 
     // A note of an earlier version names no files: it cannot tell the Save's files from the
-    // user's, and removes none.
+    // user's, and removes none. That version kept it under the folder's spelling, in lines.
     const QStringList again = run_store({"interrupted-save", notes, game.folder()}, false);
     QCOMPARE(again.value(0), QString("interrupted"));
     const QStringList note_files = QDir(notes + "/unfinished-saves").entryList(QDir::Files);
     QCOMPARE(note_files.size(), 1);
     const QString note = notes + "/unfinished-saves/" + note_files[0];
-    const QList<QByteArray> note_lines = test::read_bytes(note).split('\n');
-    QVERIFY2(note_lines.contains(QDir::cleanPath(again.value(1)).toUtf8()),
-             test::read_bytes(note).constData());
-    test::write_bytes(note, note_lines[0] + '\n' + note_lines[1] + '\n');
+    QVERIFY2(
+        test::read_bytes(note).contains('\0' + QDir::cleanPath(again.value(1)).toUtf8() + '\0'),
+        test::read_bytes(note).constData());
+    QVERIFY(QFile::remove(note));
+    const QString earlier_key = QString::fromLatin1(
+        QCryptographicHash::hash(QDir::cleanPath(game.folder()).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+    test::write_bytes(notes + "/unfinished-saves/" + earlier_key + ".txt",
+                      game.folder().toUtf8() + "\n2026-12-13T09:41:07.512Z\n");
     bool nameless = false;
     QVERIFY(store.clean_up_interrupted_save(game.folder(), &nameless).isEmpty());
     QVERIFY(nameless);
@@ -547,7 +554,7 @@ void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
     const QStringList game_files{game.actor(), game.system()};
     for (qsizetype i = 0; i < 2; ++i) {
         const QString& temporary = seen->temporaries[i];
-        QVERIFY2(seen->notes[i].contains("temporary files:"), qPrintable(seen->notes[i]));
+        QVERIFY2(seen->notes[i].startsWith("Ferrowin note 2\n"), qPrintable(seen->notes[i]));
 #ifdef Q_OS_WIN
         QVERIFY2(!temporary.isEmpty(), "Windows has no unnamed temporary files");
 #endif
