@@ -201,6 +201,8 @@ bool Editor::take_values(const FileValues& file, const QString& from)
 bool Editor::start_without_window(const QString& folder)
 {
     without_window_ = true;
+    // What killed runs left that is no game folder's: exports', and the settings files'.
+    clean_up_settings_leftovers();
     clean_up_export_leftovers();
     game_folder_ = folder;
     if (game_folder_.isEmpty()) {

@@ -295,6 +295,12 @@ QStringList Backups::unfinished(const QString& game_folder) const
         if (!entry.isSymLink())
             found << entry.absoluteFilePath();
     }
+    // And the temporary file of the mark of the first backup, being replaced.
+    for (const QFileInfo& entry :
+         folder.entryInfoList({first_marker + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (!entry.isSymLink() && is_temporary_file_of(first_marker, entry.fileName()))
+            found << entry.absoluteFilePath();
+    }
     return found;
 }
 
