@@ -232,7 +232,13 @@ Result<QString> replaced_path(const QString& path)
             return file;
         file = info.symLinkTarget();
     }
-    return Failure{.code = FailureCode::cannot_write, .path = path, .reason = system_reason(ELOOP)};
+#ifdef ELOOP
+    const int circle = ELOOP;
+#else
+    const int circle = EINVAL;
+#endif
+    return Failure{
+        .code = FailureCode::cannot_write, .path = path, .reason = system_reason(circle)};
 }
 
 bool is_temporary_file_of(const QString& name, const QString& candidate)

@@ -2,6 +2,7 @@
 // system's own reasons for failures, and the clean-up after a Save that was killed halfway.
 
 #include "platform/file_io.h"
+#include "store/backups.h"
 #include "store/game_files.h"
 #include "support/failing_file.h"
 #include "support/test_files.h"
@@ -129,6 +130,8 @@ private slots:
     void names_the_system_reason();
     void a_restore_that_cannot_make_a_folder_names_the_reason_and_leaves_none();
     void cleans_up_exactly_what_an_interrupted_save_left();
+    void a_folder_of_any_name_is_noted_and_backed_up_data();
+    void a_folder_of_any_name_is_noted_and_backed_up();
     void a_save_names_its_temporary_files_before_writing_them();
     void a_restore_that_fails_leaves_no_folder_it_made();
 };
@@ -613,6 +616,53 @@ void TestHostileFiles::a_restore_that_fails_leaves_no_folder_it_made()
     QCOMPARE(saved.error().failure.path, test::native(game.system()));
     QVERIFY2(!QFileInfo::exists(creatures), qPrintable(QDir(creatures).entryList().join(',')));
     QCOMPARE(test::read_bytes(game.system()), system_bytes);
+}
+
+void TestHostileFiles::a_folder_of_any_name_is_noted_and_backed_up_data()
+{
+    QTest::addColumn<QString>("name"); // of the game folder
+    QTest::newRow("a line break") << "my\ngame";
+    QTest::newRow("CR LF") << "my\r\ngame";
+    QTest::newRow("a line break at its end") << "game\n";
+    QTest::newRow("a tab and a percent sign") << "game\t%41%";
+    QTest::newRow("quotes and brackets") << "game \"1\" [old]";
+    QTest::newRow("letters outside ASCII")
+        << QString::fromUtf8("Spiel \xC3\xA4\xE2\x80\x93 \xD0\x96");
+}
+
+// A game folder may be named with any character but NUL and the separators: a Save into it that was
+// killed is found by its note and its temporary file removed, and its backups name it whole.
+void TestHostileFiles::a_folder_of_any_name_is_noted_and_backed_up()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/" + name;
+    const QString actor = folder + actor_relative;
+    test::write_bytes(actor, actor_bytes);
+    test::write_bytes(folder + system_relative, system_bytes);
+    const QString data = dir.path() + "/data";
+
+    const QStringList out = run_store({"interrupted-save", data, folder}, false);
+    QCOMPARE(out.value(0), QString("interrupted"));
+    const GameFileStore store({}, data);
+    const std::optional<SaveNotes::Unfinished> note = store.unfinished_save(folder);
+    QVERIFY(note && note->temporaries);
+    QCOMPARE(note->temporaries->size(), 1);
+    const QString leftover = note->temporaries->first();
+    QCOMPARE(QFileInfo(leftover).absolutePath(), QFileInfo(actor).absolutePath());
+    QVERIFY(QFileInfo(leftover).isFile());
+    QCOMPARE(note->files.size(), size_t(1));
+    QCOMPARE(note->files[0].path, actor);
+    QCOMPARE(store.clean_up_interrupted_save(folder), QStringList{test::native(leftover)});
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(QDir(data + "/unfinished-saves").isEmpty());
+    QCOMPARE(test::read_bytes(actor), actor_bytes);
+
+    const Backups backups(data);
+    QVERIFY(backups.make(folder, {{GameFile::actor, actor_bytes}}));
+    const std::vector<Backup> listed = backups.list(folder);
+    QCOMPARE(listed.size(), size_t(1));
+    QCOMPARE(listed[0].game_folder, folder);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
