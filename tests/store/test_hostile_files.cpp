@@ -621,11 +621,15 @@ void TestHostileFiles::a_restore_that_fails_leaves_no_folder_it_made()
 void TestHostileFiles::a_folder_of_any_name_is_noted_and_backed_up_data()
 {
     QTest::addColumn<QString>("name"); // of the game folder
+    QTest::newRow("a percent sign") << "game %41%";
+#ifndef Q_OS_WIN
+    // Characters that Windows allows in no file name.
     QTest::newRow("a line break") << "my\ngame";
     QTest::newRow("CR LF") << "my\r\ngame";
     QTest::newRow("a line break at its end") << "game\n";
-    QTest::newRow("a tab and a percent sign") << "game\t%41%";
+    QTest::newRow("a tab") << "game\t2";
     QTest::newRow("quotes and brackets") << "game \"1\" [old]";
+#endif
     QTest::newRow("letters outside ASCII")
         << QString::fromUtf8("Spiel \xC3\xA4\xE2\x80\x93 \xD0\x96");
 }
