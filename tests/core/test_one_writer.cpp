@@ -19,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace ferrowin;
 using namespace ferrowin::test;
