@@ -101,8 +101,9 @@ void Editor::save()
     }
     // A Save of the window's that was killed halfway is the window's to tell at its next start,
     // with the backup made before it: the command line keeps what tells it and saves nothing.
-    if (const std::optional<SaveNotes::Unfinished> killed = store_.unfinished_save(loaded_folder_);
-        without_window_ && killed && !killed->files.empty()) {
+    if (const std::optional<SaveNotes::Unfinished> killed =
+            without_window_ ? store_.unfinished_save(loaded_folder_) : std::nullopt;
+        killed && !killed->files.empty()) {
         const KilledSave left = what_a_killed_save_left(*killed);
         report(nothing_saved.arg(text_of("[msg_save_was_killed_window_tells]")
                                      .arg(loaded_folder_, left.new_text, left.old_text)),
