@@ -158,6 +158,7 @@ void Editor::write_conf(Outcome (ConfFile::*writer)(const QString&, int))
 void Editor::start_up()
 {
     clean_up_settings_leftovers();
+    clean_up_export_leftovers();
     // conf, the language and the game folder as the command line reads them too; the language
     // is applied before anything is said.
     const StartSettings start = read_start_settings(conf_, languages_, ui_languages_);
@@ -205,6 +206,25 @@ void Editor::start_up()
     report_interrupted_save(game_folder_);
 }
 
+Editor::KilledSave Editor::what_a_killed_save_left(const SaveNotes::Unfinished& unfinished)
+{
+    KilledSave left;
+    for (const SaveNotes::NotedFile& file : unfinished.files) {
+        const Result<QByteArray> bytes = read_whole_file(file.path, game_file_limit);
+        const std::optional<QByteArray> hash =
+            bytes ? SaveNotes::digest_of(unfinished.digest, bytes.value()) : std::nullopt;
+        const QString shown = QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file.path));
+        if (hash && hash == file.new_hash)
+            left.new_values << shown;
+        else if (hash == file.old_hash && (hash || !path_exists(file.path)))
+            left.old_values << shown;
+    }
+    const QString none = text_of("[msg_no_file]");
+    left.new_text = left.new_values.isEmpty() ? none : left.new_values.join(QStringLiteral(", "));
+    left.old_text = left.old_values.isEmpty() ? none : left.old_values.join(QStringLiteral(", "));
+    return left;
+}
+
 void Editor::report_interrupted_save(const QString& folder)
 {
     QString backup;
@@ -219,34 +239,25 @@ void Editor::report_interrupted_save(const QString& folder)
         Result<GameFileStore::FolderLock> lock = store_.lock_folder(folder, 0);
         if (!lock)
             return;
-        QStringList new_values;
-        QStringList old_values;
-        if (unfinished) {
-            for (const SaveNotes::NotedFile& file : unfinished->files) {
-                const Result<QByteArray> bytes = read_whole_file(file.path, game_file_limit);
-                const std::optional<QByteArray> hash =
-                    bytes ? std::optional(SaveNotes::hash_of(bytes.value())) : std::nullopt;
-                const QString shown =
-                    QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file.path));
-                if (hash == file.new_hash)
-                    new_values << shown;
-                else if (hash == file.old_hash && (hash || !path_exists(file.path)))
-                    old_values << shown;
-            }
-        }
+        const KilledSave left = unfinished ? what_a_killed_save_left(*unfinished) : KilledSave();
         clean_up_leftovers(folder);
         if (!unfinished || unfinished->files.empty())
             return;
-        const QString none = text_of("[msg_no_file]");
-        report(text_of("[msg_save_was_killed]")
-                   .arg(folder, new_values.isEmpty() ? none : new_values.join(QStringLiteral(", ")),
-                        old_values.isEmpty() ? none : old_values.join(QStringLiteral(", "))),
+        report(text_of("[msg_save_was_killed]").arg(folder, left.new_text, left.old_text),
                MessageIcon::warning);
         backup = unfinished->backup;
     }
     // Once the lock is released: a restore from the dialog takes it again.
     if (!backup.isEmpty())
         list_backups(folder, backup);
+}
+
+void Editor::clean_up_export_leftovers()
+{
+    const QStringList removed = store_.clean_up_exports();
+    if (!removed.isEmpty())
+        report(text_of("[msg_interrupted_export_cleaned]").arg(removed.join(QStringLiteral(", "))),
+               MessageIcon::information);
 }
 
 void Editor::apply_language(int index)

@@ -26,6 +26,9 @@ inline constexpr int kept_backup_count = 20;
 // A value as messages and tooltips show it: its text, "(empty)", or "(no line)" without one.
 QString shown_value(const std::optional<ValueLine>& value);
 
+// Paths quoted for a message: "a", "a" and "b", "a", "b" and "c".
+QString names_of(const QStringList& paths);
+
 // What the user is told of a Save (or a restore) that was not done: why, and exactly what each
 // file holds.
 QString save_failure_message(const WriteFailure& failure);
@@ -193,6 +196,17 @@ private:
     // At start: says what a Save into `folder` that was killed halfway left in each file, and
     // offers the backup made right before it.
     void report_interrupted_save(const QString& folder);
+    // Which files a Save that was killed halfway left with its new values and which with the old
+    // ones, each quoted, and the two lists for a message ("no file" for none).
+    struct KilledSave {
+        QStringList new_values;
+        QStringList old_values;
+        QString new_text;
+        QString old_text;
+    };
+    static KilledSave what_a_killed_save_left(const SaveNotes::Unfinished& unfinished);
+    // Removes what exports that were killed left, and says so.
+    void clean_up_export_leftovers();
     std::optional<SavedFiles> replace_game_files(
         const QString& folder, const std::vector<std::pair<GameFile, QByteArray>>& current,
         const std::vector<FileToSave>& files, const QString& no_backup,

@@ -5,6 +5,7 @@
 #include "platform/program_texts.h"
 
 #include "platform/file_io.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +108,13 @@ Editor::replace_game_files(const QString& folder,
         report(save_failure_message(saved.error()), MessageIcon::critical);
         return std::nullopt;
     }
+    // A file with other names (a hard link, as some mod managers make) got the new bytes under
+    // the name the game reads; its other names still name the old ones.
+    if (const QStringList& shared = saved->with_other_names; !shared.isEmpty())
+        report((shared.size() == 1 ? text_of("[msg_other_names_keep_old_one]")
+                                   : text_of("[msg_other_names_keep_old_many]"))
+                   .arg(names_of(shared)),
+               MessageIcon::information);
     // Never pruned: the backup just made, and the one a restore brings back.
     QStringList keep{also_keep.isEmpty() ? pinned_backup_ : also_keep};
     if (made)
@@ -121,7 +129,7 @@ void Editor::clean_up_leftovers(const QString& folder)
     QStringList leftovers = store_.clean_up_interrupted_save(folder, &nameless);
     // Backups that were being written when the run was killed.
     for (const QString& partial : backups_.unfinished(folder)) {
-        if (QDir(partial).removeRecursively())
+        if (QFileInfo(partial).isDir() ? QDir(partial).removeRecursively() : QFile::remove(partial))
             leftovers << QDir::toNativeSeparators(partial);
     }
     if (nameless)
@@ -163,7 +171,9 @@ void Editor::list_backups(const QString& folder, const QString& selected)
     for (std::size_t index = 0; index < listed_backups_.size(); ++index) {
         const Backup& backup = listed_backups_[index];
         BackupEntry entry{backup.made.toLocalTime(), 0, backup.first, {}, {}, {}};
-        entry.selected = !selected.isEmpty() && QDir::cleanPath(backup.path) == selected;
+        // The note names it as the data folder was spelt then.
+        entry.selected =
+            !selected.isEmpty() && canonical_path(backup.path) == canonical_path(selected);
         if (index >= own_count)
             entry.elsewhere = QDir::toNativeSeparators(
                 backup.game_folder.isEmpty() ? QFileInfo(backup.path).path() : backup.game_folder);

@@ -87,7 +87,9 @@ bool Editor::export_values(const QString& path, ExistingFile existing)
     }
     const QByteArray bytes =
         values_file(values, folder_own_name(loaded_folder_), QDate::currentDate());
-    if (Outcome written = write_file_atomically(path, bytes); !written) {
+    // What an export killed before this one left goes first.
+    clean_up_export_leftovers();
+    if (Outcome written = store_.write_noted_file(path, bytes); !written) {
         report(not_exported.arg(describe(written.error())), MessageIcon::critical);
         return false;
     }
@@ -265,6 +267,9 @@ QString Editor::read_settings_without_window()
 bool Editor::start_without_window(const QString& folder)
 {
     without_window_ = true;
+    // What killed runs left that is no game folder's: exports', and the settings files'.
+    clean_up_settings_leftovers();
+    clean_up_export_leftovers();
     game_folder_ = folder;
     // The window's own refusals: no folder, no folder of that name, no game's executable in it.
     if (const FolderCheck check = check_game_folder(game_folder_); check != FolderCheck::usable) {

@@ -14,10 +14,7 @@
 
 namespace ferrowin {
 
-namespace {
-
-// "a", "a and b", "a, b and c"
-QString names(const QStringList& paths)
+QString names_of(const QStringList& paths)
 {
     QStringList names;
     for (const QString& path : paths)
@@ -27,8 +24,6 @@ QString names(const QStringList& paths)
     const QString last = names.takeLast();
     return text_of("[msg_list_and]").arg(names.join(QStringLiteral(", ")), last);
 }
-
-} // namespace
 
 QString shown_value(const std::optional<ValueLine>& value)
 {
@@ -48,15 +43,15 @@ QString save_failure_message(const WriteFailure& failure)
         return sentences({text_of("[msg_nothing_saved_because]").arg(cause),
                           failure.put_back.isEmpty()
                               ? QString()
-                              : text_of("[msg_put_back]").arg(names(failure.put_back)),
+                              : text_of("[msg_put_back]").arg(names_of(failure.put_back)),
                           (one ? text_of("[msg_unchanged_one]") : text_of("[msg_unchanged_many]"))
-                              .arg(names(as_before))});
+                              .arg(names_of(as_before))});
     }
     QStringList left_new;
     for (const Failure& left : failure.left_new)
         left_new << text_of("[msg_left_new]").arg(left.path, describe_reason(left));
     return (one ? text_of("[msg_partial_save_one]") : text_of("[msg_partial_save_many]"))
-        .arg(cause, sentences(left_new), names(as_before));
+        .arg(cause, sentences(left_new), names_of(as_before));
 }
 
 void Editor::save()
@@ -105,6 +100,17 @@ void Editor::save()
     Result<GameFileStore::FolderLock> lock = store_.lock_folder(loaded_folder_);
     if (!lock) {
         report(nothing_saved.arg(describe(lock.error())), MessageIcon::critical);
+        return;
+    }
+    // A Save of the window's that was killed halfway is the window's to tell at its next start,
+    // with the backup made before it: the command line keeps what tells it and saves nothing.
+    if (const std::optional<SaveNotes::Unfinished> killed =
+            without_window_ ? store_.unfinished_save(loaded_folder_) : std::nullopt;
+        killed && !killed->files.empty()) {
+        const KilledSave left = what_a_killed_save_left(*killed);
+        report(nothing_saved.arg(text_of("[msg_save_was_killed_window_tells]")
+                                     .arg(loaded_folder_, left.new_text, left.old_text)),
+               MessageIcon::critical);
         return;
     }
     // Another program may write the files while this Save runs. Each file is compared with what
@@ -209,7 +215,7 @@ void Editor::save()
             if (!saved->owner_not_kept.isEmpty())
                 report((saved->owner_not_kept.size() == 1 ? text_of("[msg_owner_not_kept_one]")
                                                           : text_of("[msg_owner_not_kept_many]"))
-                           .arg(names(saved->owner_not_kept), current_user_name()),
+                           .arg(names_of(saved->owner_not_kept), current_user_name()),
                        MessageIcon::information);
         }
         // What was just written is the loaded state now.

@@ -71,6 +71,10 @@ QString describe(const Failure& failure)
                    : text_of("[msg_changed_during_save]").arg(path, first);
     case FailureCode::folder_busy:
         return text_of("[msg_folder_busy]").arg(path);
+    case FailureCode::folder_busy_elsewhere:
+        return text_of("[msg_folder_busy_elsewhere]").arg(path, first, second);
+    case FailureCode::no_lock:
+        return text_of("[msg_no_lock]").arg(path, reason);
     case FailureCode::no_backup_folder:
         return text_of("[msg_no_backup_folder]");
     case FailureCode::no_backup_written:

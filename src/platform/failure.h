@@ -36,6 +36,8 @@ enum class FailureCode {
     unreadable_after_restore, // cause: why the file, just restored, cannot be read
     game_files_not_loaded,    // no path; args: the files restored before; cause
     folder_busy,              // path: the game folder, which another window is saving into
+    folder_busy_elsewhere,    // the same from another machine; args: that machine, the lock file
+    no_lock,                  // path: the locks folder, in which no lock can be made; reason
     changed_during_save,      // another program changed the file while it was being saved;
                               // args: how many times in a row, if more than once
     utf16_file,               // the file is in UTF-16, which the game does not read

@@ -5,20 +5,24 @@
 #include "platform/text_lines.h"
 #include "platform/write_target.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #endif
 
@@ -314,24 +318,129 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines)
     return bytes;
 }
 
+namespace {
+
+// The name QLockFile writes into its lock files for this machine.
+QString this_machine_name()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
+// The machine whose program holds the lock file `path`, as QLockFile wrote it (the process, the
+// program, the host name and the machine's id, a line each): empty for this machine, which its id
+// tells where both are known, else its name; nothing when the file names no process.
+std::optional<QString> lock_holder_machine(const QString& path)
+{
+    const Result<QByteArray> bytes = read_whole_file(path, settings_file_limit);
+    if (!bytes)
+        return std::nullopt;
+    const QList<QByteArray> lines = bytes->split('\n');
+    bool known = false;
+    if (lines.value(0).trimmed().toLongLong(&known) <= 0 || !known)
+        return std::nullopt;
+    const QString host = QString::fromUtf8(lines.value(2).trimmed());
+    const QByteArray host_id = lines.value(3).trimmed();
+    bool same = host.isEmpty() || host == this_machine_name();
+    if (const QByteArray own_id = QSysInfo::machineUniqueId();
+        !host_id.isEmpty() && !own_id.isEmpty())
+        same = host_id == own_id;
+    if (same)
+        return QString();
+    return host.isEmpty() ? QString::fromUtf8(host_id) : host;
+}
+
+// Why no lock file can be made in `folder`, which exists.
+QString lock_refusal(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return system_reason(errno);
+#else
+    Q_UNUSED(folder);
+#endif
+    return system_reason(EACCES);
+}
+
+} // namespace
+
 TakenLock take_lock(const QString& path, int wait_ms)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (Outcome made = make_folders(folder); !made)
+        return {nullptr, false, {}, made.error().reason};
     auto lock = std::make_unique<QLockFile>(path);
-    // Never taken over for its age: only a lock whose process is gone is stale.
+    // Never taken over by Qt for its age, which it tests for live locks too: only a lock whose
+    // process is gone is stale, and on another machine one that is no longer renewed.
     lock->setStaleLockTime(0);
     if (lock->tryLock(wait_ms))
         return {std::move(lock)};
     if (lock->error() != QLockFile::LockFailedError)
-        return {};
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (!lock->getLockInfo(&pid, &host, &application) &&
-        QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime()) > 1000 &&
-        lock->removeStaleLockFile() && lock->tryLock(0))
+        return {nullptr, false, {}, lock_refusal(folder)};
+    const std::optional<QString> machine = lock_holder_machine(path);
+    const qint64 age = QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime());
+    const bool abandoned =
+        machine ? !machine->isEmpty() && age > other_machine_lock_limit_ms : age > 1000;
+    if (abandoned && lock->removeStaleLockFile() && lock->tryLock(0))
         return {std::move(lock)};
-    return {nullptr, lock->error() == QLockFile::LockFailedError};
+    if (lock->error() != QLockFile::LockFailedError)
+        return {nullptr, false, {}, lock_refusal(folder)};
+    return {nullptr, true, machine.value_or(QString())};
+}
+
+RenewedLock::RenewedLock(std::unique_ptr<QLockFile> lock)
+    : lock_(std::move(lock))
+{
+    // Only where an event loop can run: while a question waits for the user.
+    if (!lock_ || !QCoreApplication::instance())
+        return;
+    timer_ = std::make_unique<QTimer>();
+    QObject::connect(timer_.get(), &QTimer::timeout, [path = lock_->fileName()] {
+#ifdef Q_OS_UNIX
+        ::utimes(QFile::encodeName(path).constData(), nullptr);
+#else
+        // Only its attributes: the holder's own handle shares no writing.
+        const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
+                                          FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            FILETIME now;
+            ::GetSystemTimeAsFileTime(&now);
+            ::SetFileTime(file, nullptr, nullptr, &now);
+            ::CloseHandle(file);
+        }
+#endif
+    });
+    timer_->start(renewal_ms);
+}
+
+RenewedLock::~RenewedLock() = default;
+
+int name_count(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 1;
+    return static_cast<int>(info.st_nlink);
+#elif defined(Q_OS_WIN)
+    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    return known ? static_cast<int>(info.nNumberOfLinks) : 1;
+#else
+    Q_UNUSED(path);
+    return 1;
+#endif
 }
 
 bool path_exists(const QString& path)

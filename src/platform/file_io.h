@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -64,16 +65,47 @@ Result<QByteArray> join_ansi_lines(const QStringList& lines);
 // Whether a system path names something that exists: a file, a folder or a link.
 bool path_exists(const QString& path);
 
+// How long a lock that a program on another machine holds (a home folder shared over the
+// network) may go without being renewed before it is taken for abandoned: a holder renews its lock
+// far more often (RenewedLock).
+inline constexpr qint64 other_machine_lock_limit_ms = 10 * 60 * 1000;
+
 // The lock file `path`, taken within `wait_ms`: `lock` holds it. Only the lock of a process that
-// is gone is taken over, one held by a live process never, however long it is held; so is a lock
-// file that names no process once it is a second old (what a run killed between making it and
-// writing its process into it leaves; a live one writes it at once). `busy`: another holds it.
-// Neither: no lock file can be made there (a read-only folder).
+// is gone is taken over, one held by a live process on this machine never, however long it is
+// held; so is a lock file that names no process once it is a second old (what a run killed
+// between making it and writing its process into it leaves; a live one writes it at once). Whether
+// a process on another machine lives cannot be seen from here: its lock is taken over once it has
+// not been renewed for other_machine_lock_limit_ms. `busy`: another holds it, on the machine
+// `holder_machine` where that is another one. Neither: no lock file can be made there, for the
+// reason `unusable` (a file in the folder's place, no rights).
 struct TakenLock {
     std::unique_ptr<QLockFile> lock;
     bool busy = false;
+    QString holder_machine{};
+    QString unusable{};
 };
 TakenLock take_lock(const QString& path, int wait_ms);
+
+// A lock held for as long as a question may be open: while the program waits for the user (its
+// event loop runs), the lock file's time is renewed every `renewal_ms`, so that a program on
+// another machine never takes it for abandoned. Released when it ends.
+class RenewedLock {
+public:
+    explicit RenewedLock(std::unique_ptr<QLockFile> lock);
+    ~RenewedLock();
+    RenewedLock(const RenewedLock&) = delete;
+    RenewedLock& operator=(const RenewedLock&) = delete;
+
+    // Far below other_machine_lock_limit_ms; tests shorten it.
+    static inline int renewal_ms = 60 * 1000;
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+// How many names (hard links) the file has; 1 where that cannot be told.
+int name_count(const QString& path);
 
 // Whether two paths name the same file: a link or a second name of the other.
 bool same_file(const QString& a, const QString& b);

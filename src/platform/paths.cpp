@@ -200,4 +200,11 @@ QString native_path_below(const QString& folder, const QString& below)
 
 #endif
 
+QString canonical_path(const QString& path)
+{
+    const QFileInfo info(native_path(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 } // namespace ferrowin

@@ -33,4 +33,9 @@ using DiskLookupObserver = std::function<void(DiskLookup, const QString& path)>;
 // Sets the observer (an empty one: none) and gives the one set before.
 DiskLookupObserver observe_disk_lookups(DiskLookupObserver observer);
 
+// The one name of a file or folder, whatever spelling it is given in (a link, "..", a trailing
+// separator): native_path() of it with every link resolved, or, where it does not exist, that
+// path made absolute and clean.
+QString canonical_path(const QString& path);
+
 } // namespace ferrowin

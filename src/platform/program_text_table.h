@@ -182,9 +182,16 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_nameless_note_removed]",
      "Ein früheres Speichern in diesen Ordner wurde unterbrochen. Seine Notiz nennt keine Dateien, "
      "daher wurde nichts entfernt."},
+    {"[msg_interrupted_export_cleaned]",
+     "Ein früheres Exportieren wurde unterbrochen. Seine temporäre Datei wurde "
+     "entfernt: %1."},
     {"[msg_save_was_killed]", "Ein Speichern in \"%1\" wurde unterbrochen. Die neuen Werte stehen "
                               "in: %2. Die alten Werte stehen in: %3. Die Sicherung von kurz vor "
                               "diesem Speichern ist zum Wiederherstellen ausgewählt."},
+    {"[msg_save_was_killed_window_tells]",
+     "ein Speichern in \"%1\" wurde unterbrochen. Die neuen Werte stehen in: %2. Die "
+     "alten Werte stehen in: %3. Der nächste Start des Fensters bietet die Sicherung "
+     "von kurz vor diesem Speichern zum Wiederherstellen an."},
     {"[msg_no_file]", "keiner Datei"},
     {"[msg_no_save_without_backup]",
      "Nichts wurde gespeichert: Die Sicherung der Spieldateien konnte nicht geschrieben werden, "
@@ -195,6 +202,12 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_owner_not_kept_many]",
      "Die Werte wurden gespeichert, aber %1 gehören jetzt %2: Nur der Administrator (root) kann "
      "eine Datei speichern und einen anderen Benutzer als Besitzer behalten."},
+    {"[msg_other_names_keep_old_one]",
+     "%1 hat weitere Namen (harte Links). Die neuen Werte stehen unter diesem Namen, "
+     "den das Spiel liest; die anderen Namen zeigen weiter die alten Werte."},
+    {"[msg_other_names_keep_old_many]",
+     "%1 haben weitere Namen (harte Links). Die neuen Werte stehen unter diesen Namen, "
+     "die das Spiel liest; die anderen Namen zeigen weiter die alten Werte."},
     {"[msg_not_loaded]", "Die Spieldateien wurden nicht geladen. %1"},
     {"[msg_restored_before]", "Zuvor wurde %1 aus seiner Standardkopie wiederhergestellt."},
     {"[msg_restored_from_backup]",
@@ -321,6 +334,14 @@ inline constexpr ProgramText program_texts[] = {
     {"[reason_settings_nowhere]",
      "weder \"%1\" noch eine Datei im Ordner \"%2\" kann geschrieben werden"},
     {"[msg_folder_busy]", "Ein anderes Ferrowin-Fenster speichert gerade in den Ordner \"%1\"."},
+    {"[msg_folder_busy_elsewhere]",
+     "Ferrowin auf dem Rechner \"%2\" speichert gerade in den Ordner \"%1\" "
+     "(Sperrdatei \"%3\"). Eine Sperre, die zehn Minuten lang nicht erneuert wurde, "
+     "wird übernommen."},
+    {"[msg_no_lock]",
+     "Im Ordner für die Sperren \"%1\" kann keine Sperre angelegt werden: %2. Ohne die "
+     "Sperre des Spielordners, die zwei Fenster davon abhält, zugleich in ihn zu "
+     "schreiben, wird nie gespeichert oder wiederhergestellt."},
     {"[msg_changed_during_save]",
      "Ein anderes Programm hat \"%1\" geändert, während es gespeichert "
      "wurde (%2-mal nacheinander)."},

@@ -40,23 +40,27 @@ public:
     Outcome open(const QString& path) override
     {
         path_ = path;
+        Result<QString> written = replaced_path(path);
+        if (!written)
+            return written.error();
+        target_ = written.value();
         // A file the user may not write is refused, as the system would refuse writing it.
 #ifdef Q_OS_UNIX
-        if (::access(QFile::encodeName(path).constData(), W_OK) != 0 && errno != ENOENT) {
+        if (::access(QFile::encodeName(target_).constData(), W_OK) != 0 && errno != ENOENT) {
             // A file the user reaches but may not write is read-only for them: said as such,
             // with what to do.
-            if (errno == EACCES && ::access(QFile::encodeName(path).constData(), F_OK) == 0)
+            if (errno == EACCES && ::access(QFile::encodeName(target_).constData(), F_OK) == 0)
                 return failed(text_of("[reason_file_read_only]").arg(current_user_name()));
             return failed(system_reason(errno));
         }
 #else
-        if (const QFileInfo info(path); info.exists() && !info.isWritable())
+        if (const QFileInfo info(target_); info.exists() && !info.isWritable())
             return failed(system_reason(EACCES));
 #endif
         static const char letters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
-            QString temporary = path + QLatin1Char('.') + temporary_marker;
+            QString temporary = target_ + QLatin1Char('.') + temporary_marker;
             for (int i = 0; i < 6; ++i)
                 temporary += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
             if (before_create)
@@ -98,18 +102,18 @@ public:
         close();
 #ifdef Q_OS_UNIX
         if (::rename(QFile::encodeName(temporary_path_).constData(),
-                     QFile::encodeName(path_).constData()) != 0)
+                     QFile::encodeName(target_).constData()) != 0)
             return failed(system_reason(errno));
         temporary_path_.clear();
         // The rename itself reaches the disk.
-        const int folder = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
+        const int folder = ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             ::fsync(folder);
             ::close(folder);
         }
 #else
-        if (!::MoveFileExW(wide(temporary_path_), wide(path_),
+        if (!::MoveFileExW(wide(temporary_path_), wide(target_),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return failed(last_error());
         temporary_path_.clear();
@@ -206,6 +210,7 @@ private:
     }
 
     QString path_;
+    QString target_; // the file replaced: path_, or the file its links lead to
     QString temporary_path_;
 #ifdef Q_OS_UNIX
     int fd_ = -1;
@@ -231,6 +236,25 @@ std::optional<Owner> owner_of(const QString& path)
 #endif
 
 } // namespace
+
+Result<QString> replaced_path(const QString& path)
+{
+    QString file = path;
+    // As many links as the system itself follows.
+    for (int links = 0; links <= 40; ++links) {
+        const QFileInfo info(file);
+        if (!info.isSymbolicLink())
+            return file;
+        file = info.symLinkTarget();
+    }
+#ifdef ELOOP
+    const int circle = ELOOP;
+#else
+    const int circle = EINVAL;
+#endif
+    return Failure{
+        .code = FailureCode::cannot_write, .path = path, .reason = system_reason(circle)};
+}
 
 bool is_temporary_file_of(const QString& name, const QString& candidate)
 {
@@ -291,6 +315,9 @@ Outcome StagedWrite::stage(const QString& path, QByteArrayView bytes,
     if (const QString temporary = file.temporary_path();
         !told && !temporary.isEmpty() && on_named_temporary)
         on_named_temporary(temporary);
+    // Its other names (hard links) keep naming the old file, which the rename leaves to them.
+    if (name_count(path) > 1)
+        with_other_names_ << path;
 #ifdef Q_OS_UNIX
     // The new file takes the old one's owner, group and mode before anything is written to it.
     if (const std::optional<Owner> owner = owner_of(path); owner && file.handle() >= 0) {

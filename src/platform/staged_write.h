@@ -49,6 +49,12 @@ using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
 // and renamed over the file (on Windows with MoveFileEx, replacing and written through).
 std::unique_ptr<ReplacementFile> make_save_file();
 
+// The file that a replacement of `path` writes: `path` itself, or where it is a symbolic link, the
+// file its links lead to (which need not exist yet). The link stays a link, as with QSaveFile, and
+// the temporary file is made beside that file, on its file system. Refused (cannot_write) for
+// links that lead round in a circle.
+Result<QString> replaced_path(const QString& path);
+
 // Whether the file name `candidate` is one that make_save_file() gives the temporary files of a
 // file named `name`: "<name>.ferrowin-" and six letters or digits.
 bool is_temporary_file_of(const QString& name, const QString& candidate);
@@ -102,6 +108,10 @@ public:
     // now belong to the user who saved them.
     const QStringList& owner_not_kept() const { return owner_not_kept_; }
 
+    // The files staged that have other names too (hard links): a replacement gives the new bytes
+    // to this name only, and the other names keep the old ones.
+    const QStringList& with_other_names() const { return with_other_names_; }
+
 private:
     struct Staged;
     Outcome put_back(const Staged& done) const;
@@ -109,6 +119,7 @@ private:
     ReplacementFactory factory_;
     std::vector<std::unique_ptr<Staged>> staged_;
     QStringList owner_not_kept_;
+    QStringList with_other_names_;
 };
 
 // Replaces one file in one step, keeping its owner, group and permissions.

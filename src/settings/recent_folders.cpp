@@ -32,9 +32,12 @@ void RecentFolders::read()
     const Result<QByteArray> bytes = read_whole_file(path_, largest_list);
     if (!bytes)
         return;
-    for (const QString& line : QString::fromUtf8(bytes.value()).split(QLatin1Char('\n'))) {
-        QString folder = line;
-        if (folder.endsWith(QLatin1Char('\r')))
+    // Each folder ends at a NUL, so that a name with a line break comes back whole; a list that
+    // an earlier version wrote has one folder a line.
+    const bool lines = !bytes->contains('\0');
+    for (const QByteArray& entry : bytes->split(lines ? '\n' : '\0')) {
+        QString folder = QString::fromUtf8(entry);
+        if (lines && folder.endsWith(QLatin1Char('\r')))
             folder.chop(1);
         if (folder.isEmpty() || folders_.size() == kept)
             continue;
@@ -54,9 +57,10 @@ bool RecentFolders::add(const QString& folder)
         return false;
     if (!make_folders(QFileInfo(path_).path()))
         return false;
-    return write_file_atomically(path_,
-                                 (folders_.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8())
-        .ok();
+    QByteArray bytes;
+    for (const QString& listed : folders_)
+        bytes += listed.toUtf8() + '\0';
+    return write_file_atomically(path_, bytes).ok();
 }
 
 QStringList RecentFolders::leftover_files() const

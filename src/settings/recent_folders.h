@@ -6,8 +6,10 @@
 namespace ferrowin {
 
 // The game folders that loaded last, newest first, for the Options menu. They are kept from one
-// run to the next in a small file of their own in the user's configuration folder, one folder a
-// line in UTF-8, never in `conf`, whose lines other programs and older versions read.
+// run to the next in a small file of their own in the user's configuration folder, each folder in
+// UTF-8 followed by a NUL (so that any name survives, one with a line break too), never in `conf`,
+// whose lines other programs and older versions read. A list of one folder a line, as earlier
+// versions wrote it, is read as well.
 class RecentFolders {
 public:
     static constexpr int kept = 5;

@@ -79,6 +79,19 @@ bool holds_only_backup_files(const QString& folder)
     });
 }
 
+// The game folder that a backup's text file names: from its second line to the NUL after it, or
+// as earlier versions wrote it, the second line.
+QString folder_named_in(const QByteArray& about)
+{
+    const qsizetype start = about.indexOf('\n') + 1;
+    if (start == 0)
+        return {};
+    qsizetype end = about.indexOf('\0', start);
+    if (end < 0)
+        end = about.indexOf('\n', start);
+    return QString::fromUtf8(about.mid(start, end < 0 ? -1 : end - start));
+}
+
 bool is_link(const QFileInfo& info)
 {
     return info.isSymLink()
@@ -115,10 +128,7 @@ Backups::Backups(QString data_folder, ReplacementFactory replacement_factory, Cl
 
 QString Backups::folder_of(const QString& game_folder) const
 {
-    const QFileInfo info(native_path(game_folder));
-    QString absolute = info.canonicalFilePath();
-    if (absolute.isEmpty())
-        absolute = QDir::cleanPath(info.absoluteFilePath());
+    const QString absolute = canonical_path(game_folder);
     QString readable = QFileInfo(absolute).fileName();
     readable.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]+")), QStringLiteral("_"));
     if (readable.isEmpty() || readable.startsWith(QLatin1Char('.')))
@@ -186,10 +196,10 @@ Result<Backup> Backups::make(const QString& game_folder,
         if (!written)
             return give_up(not_written(written.error()));
     }
-    const QByteArray about =
-        QStringLiteral("A backup that Ferrowin made of the game files of\n%1\nat %2.\n")
-            .arg(game_folder, now.toLocalTime().toString(Qt::ISODate))
-            .toUtf8();
+    // The folder's name ends at a NUL, so that a name with a line break comes back whole.
+    const QByteArray about = "A backup that Ferrowin made of the game files of\n" +
+                             game_folder.toUtf8() + '\0' + "\nat " +
+                             now.toLocalTime().toString(Qt::ISODate).toUtf8() + ".\n";
     Outcome noted = write_new_file(QDir(partial).filePath(about_file), about);
     if (!noted)
         return give_up(noted.error());
@@ -235,7 +245,7 @@ std::vector<Backup> Backups::list_in(const QString& backup_folder) const
         if (Result<QByteArray> about =
                 read_whole_file(folder.filePath(entry.fileName() + QLatin1Char('/') + about_file),
                                 settings_file_limit))
-            backup.game_folder = QString::fromUtf8(about.value()).section(QLatin1Char('\n'), 1, 1);
+            backup.game_folder = folder_named_in(about.value());
         numbered.emplace_back(std::move(backup), parts->same_millisecond);
     }
     // The newest first: by number; those without one by their time, and of two made in one
@@ -283,6 +293,12 @@ QStringList Backups::unfinished(const QString& game_folder) const
     for (const QFileInfo& entry :
          folder.entryInfoList({QStringLiteral(".*") + partial_suffix}, QDir::Dirs | QDir::Hidden)) {
         if (!entry.isSymLink())
+            found << entry.absoluteFilePath();
+    }
+    // And the temporary file of the mark of the first backup, being replaced.
+    for (const QFileInfo& entry :
+         folder.entryInfoList({first_marker + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (!entry.isSymLink() && is_temporary_file_of(first_marker, entry.fileName()))
             found << entry.absoluteFilePath();
     }
     return found;

@@ -59,7 +59,8 @@ public:
     std::vector<Backup> list_elsewhere(const QString& game_folder) const;
 
     // The backups of a game folder that were being written when a run was killed
-    // (".<name>.partial"): only a run that holds the folder's lock removes them.
+    // (".<name>.partial"), and the temporary file of the first backup's mark
+    // ("first-backup.txt.ferrowin-a1B2c3"): only a run that holds the folder's lock removes them.
     QStringList unfinished(const QString& game_folder) const;
 
     // The first backup of a game folder, if it has one.

@@ -4,7 +4,6 @@
 #include "platform/paths.h"
 #include "platform/program_texts.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -191,22 +190,35 @@ Result<GameFileStore::FolderLock> GameFileStore::lock_folder(const QString& game
     if (data_folder_.isEmpty())
         return FolderLock();
     // One folder under two spellings (a link, "..", a trailing separator) is one lock.
-    const QString native = native_path(game_folder);
-    QString canonical = QFileInfo(native).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QDir::cleanPath(QFileInfo(native).absoluteFilePath());
-    const QByteArray key =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    TakenLock taken = take_lock(QDir(data_folder_)
-                                    .filePath(QStringLiteral("locks/") + QString::fromLatin1(key) +
-                                              QStringLiteral(".lock")),
-                                wait_ms);
+    const QString locks = QDir(data_folder_).filePath(QStringLiteral("locks"));
+    const QString path = QDir(locks).filePath(folder_key(game_folder) + QStringLiteral(".lock"));
+    TakenLock taken = take_lock(path, wait_ms);
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(native_path(game_folder)));
+    if (taken.busy && !taken.holder_machine.isEmpty())
+        return Failure{.code = FailureCode::folder_busy_elsewhere,
+                       .path = shown,
+                       .args = {taken.holder_machine, QDir::toNativeSeparators(path)}};
     if (taken.busy)
-        return Failure{.code = FailureCode::folder_busy,
-                       .path = QDir::toNativeSeparators(QDir::cleanPath(native))};
-    // Where no lock file can be written (a read-only data folder) the lock is empty: a Save
-    // would fail on its backup anyway, which says why; a restore goes on unlocked as before.
-    return std::move(taken.lock);
+        return Failure{.code = FailureCode::folder_busy, .path = shown};
+    if (!taken.lock)
+        return Failure{.code = FailureCode::no_lock,
+                       .path = QDir::toNativeSeparators(locks),
+                       .reason = taken.unusable};
+    return std::make_unique<RenewedLock>(std::move(taken.lock));
+}
+
+Outcome GameFileStore::write_noted_file(const QString& path, QByteArrayView bytes) const
+{
+    SaveNotes::Export note(notes_, path);
+    StagedWrite write(replacement_factory_);
+    write.on_named_temporary = [&note](const QString& temporary) {
+        note.add_temporary(temporary);
+    };
+    if (Outcome staged = write.stage(path, bytes); !staged)
+        return staged;
+    if (Result<QStringList, WriteFailure> committed = write.commit(); !committed)
+        return committed.error().failure;
+    return {};
 }
 
 QStringList GameFileStore::clean_up_interrupted_save(const QString& game_folder,
@@ -240,10 +252,12 @@ GameFileStore::save_game_files(const QString& game_folder, const std::vector<Fil
     std::vector<SaveNotes::NotedFile> noted;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const FileToSave& file = files[static_cast<size_t>(i)];
+        // A linked game file is replaced at the file its links lead to.
+        const Result<QString> at = replaced_path(paths[i]);
         noted.push_back(
             {paths[i],
              file.previous ? std::optional(SaveNotes::hash_of(*file.previous)) : std::nullopt,
-             SaveNotes::hash_of(file.bytes)});
+             SaveNotes::hash_of(file.bytes), at ? at.value() : paths[i]});
     }
     notes_.start(game_folder, backup, noted);
     write.on_named_temporary = [this, &game_folder](const QString& temporary) {
@@ -286,7 +300,7 @@ GameFileStore::save_game_files(const QString& game_folder, const std::vector<Fil
         remove_made_folders(made);
         return committed.error();
     }
-    return SavedFiles{committed.value(), write.owner_not_kept()};
+    return SavedFiles{committed.value(), write.owner_not_kept(), write.with_other_names()};
 }
 
 } // namespace ferrowin

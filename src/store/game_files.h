@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_io.h"
 #include "platform/result.h"
 #include "platform/staged_write.h"
 #include "store/line_array.h"
@@ -75,7 +76,9 @@ struct FileToSave {
 // A Save that was done.
 struct SavedFiles {
     QStringList paths;
-    QStringList owner_not_kept; // saved files that now belong to the user who saved them
+    QStringList owner_not_kept;   // saved files that now belong to the user who saved them
+    QStringList with_other_names; // saved files with other names (hard links) that keep the old
+                                  // bytes
 };
 
 // Reads and writes the game files below a game folder, and the default copies kept beside the
@@ -129,13 +132,16 @@ public:
 
     // One writer per game folder: every Save and restore holds the folder's lock from its first
     // read of the game files to its last rename, so that two windows never save into one folder
-    // at once. The lock is a file in the user's data folder named by a hash of the folder's
-    // canonical path; the lock of a process that died is taken over, one held by a live process
-    // never, however long it is held (through an open question too). Waits up to `wait_ms` for
-    // a lock another window holds, then gives up (folder_busy). Without a user data folder there
-    // is nothing to lock with: the lock is empty then.
+    // at once. The lock is a file in the user's data folder's "locks" folder named by the folder's
+    // one name (folder_key); the lock of a process on this machine that died is taken over, one
+    // held by a live process never, however long it is held (through an open question too, while
+    // which it is renewed). Waits up to `wait_ms` for a lock another window holds, then gives up
+    // (folder_busy; folder_busy_elsewhere, naming the machine and the lock file, for a program on
+    // another machine, whose lock is taken over once not renewed for ten minutes). Refused
+    // (no_lock) where no lock can be made in the locks folder: nothing is saved without it.
+    // Without a user data folder there is nothing to lock with: the lock is empty then.
     static constexpr int lock_wait_ms = 2000;
-    using FolderLock = std::unique_ptr<QLockFile>;
+    using FolderLock = std::unique_ptr<RenewedLock>;
     Result<FolderLock> lock_folder(const QString& game_folder, int wait_ms = lock_wait_ms) const;
 
     // Removes what an earlier Save into the folder that was killed halfway left beside the game
@@ -144,6 +150,14 @@ public:
     // Only while holding the folder's lock.
     QStringList clean_up_interrupted_save(const QString& game_folder,
                                           bool* nameless = nullptr) const;
+
+    // Writes a file that is no game file (an export of values) in one step, its temporary file
+    // noted before it is made, so that a run killed meanwhile leaves nothing that the next start
+    // or export does not remove.
+    Outcome write_noted_file(const QString& path, QByteArrayView bytes) const;
+
+    // Removes what killed exports left (SaveNotes::clean_up_exports); yields what it removed.
+    QStringList clean_up_exports() const { return notes_.clean_up_exports(); }
 
     // Whether a note of a Save is there, into any folder: a run may have been killed.
     bool notes_left() const { return notes_.any_left(); }

@@ -5,11 +5,14 @@
 #include "editor_setup.h"
 #include "platform/program_texts.h"
 #include "support/export_targets.h"
+#include "store/save_notes.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -89,10 +92,30 @@ struct Installed {
         return home.path() + "/config/Ferrowin/Ferrowin/recent_folders";
     }
 
-    Run run(const QStringList& args) const
+    // The user's data folder, as the program finds it from the environment run() gives it.
+    QString user_data() const { return home.path() + "/data/Ferrowin/Ferrowin"; }
+    // The folders a window of the program finds in that environment.
+    EditorFolders folders() const
+    {
+        return {program.path(), home.path() + "/config/Ferrowin/Ferrowin", user_data()};
+    }
+
+    // `killed_at`: the program is killed right before its n-th file-changing call (0: never);
+    // its exit is -1 then.
+    Run run(const QStringList& args, int killed_at = 0) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+#ifdef KILL_AT_CALL
+        if (killed_at > 0) {
+            environment.insert("LD_PRELOAD", QStringLiteral(KILL_AT_CALL));
+            environment.insert("FERROWIN_KILL_AT_CALL", QString::number(killed_at));
+            environment.insert("ASAN_OPTIONS",
+                               environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        }
+#else
+        Q_UNUSED(killed_at);
+#endif
         environment.insert("HOME", home.path());
         environment.insert("XDG_DATA_HOME", home.path() + "/data");
         environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
@@ -125,6 +148,54 @@ struct Installed {
                                        .arg((run).exit)                                            \
                                        .arg((run).out.join('\n'), (run).err.join('\n'))))
 
+// The files below `folder` that a killed run may leave and that must not stay: temporary files,
+// notes, their locks and unfinished backups.
+QStringList leftovers(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = it.fileName();
+        if (name.contains(".ferrowin-") || name.endsWith(".partial") ||
+            path.contains("/unfinished-saves/") || name.startsWith("export-"))
+            found << path;
+    }
+    return found;
+}
+
+// A window Save of `installed`'s game folder, in the same user data folder as the command line's,
+// killed right before a replacement until the files are as `mixed` says (actor.ltx new and
+// system.ltx old, or both old with the Save's note written): whether that came about.
+bool kill_a_window_save(const Installed& installed, bool mixed)
+{
+    QDir().mkpath(installed.user_data());
+    if (!QFile::link(installed.user_data(), installed.program.path() + "/user-data"))
+        return false;
+    const QByteArray actor = read_bytes(installed.actor_path());
+    const QByteArray system = read_bytes(installed.game.path() + "/gamedata/config/system.ltx");
+    // Each run's first replacement is its actor.ltx, its second its system.ltx, once the first
+    // backup (whose mark is replaced too) is made.
+    for (int run = 0; run < 5; ++run) {
+        QProcess save;
+        save.start(QStringLiteral(EDITOR_AS_USER),
+                   {"--killed-at", mixed ? "2" : "1", installed.program.path(), "textbox_36=80"});
+        if (!save.waitForFinished(60000) || save.exitCode() != 3)
+            return false;
+        const bool actor_new = read_bytes(installed.actor_path()) != actor;
+        const bool system_new =
+            read_bytes(installed.game.path() + "/gamedata/config/system.ltx") != system;
+        const std::optional<SaveNotes::Unfinished> note =
+            SaveNotes(installed.user_data()).unfinished(installed.game.path());
+        if (mixed ? actor_new && !system_new : !actor_new && note && !note->files.empty())
+            return true;
+        if (actor_new || system_new)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -150,6 +221,10 @@ private slots:
     void qt_options();
     void a_folder_without_the_game_is_refused_data();
     void a_folder_without_the_game_is_refused();
+    void a_killed_window_save_is_left_to_the_window_data();
+    void a_killed_window_save_is_left_to_the_window();
+    void killed_at_any_file_change_it_leaves_nothing_for_good_data();
+    void killed_at_any_file_change_it_leaves_nothing_for_good();
 };
 
 namespace {
@@ -298,10 +373,10 @@ void TestCommandLine::import_with_save_writes_only_those_values()
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
     VERIFY_RUN(run.exit == 0 && run.out.size() == 3, run);
     // The folder saved into goes first, the others stay as far as the list reaches.
-    QCOMPARE(
-        QString::fromUtf8(read_bytes(installed.recent_folders())),
-        (QStringList{installed.game.path()} + recent.mid(0, RecentFolders::kept - 1)).join('\n') +
-            '\n');
+    RecentFolders after(installed.folders().user_config_folder);
+    after.read();
+    QCOMPARE(after.folders(),
+             QStringList{installed.game.path()} + recent.mid(0, RecentFolders::kept - 1));
     QList<QByteArray> lines =
         replaced(actor_lines(), "burn_immunity          = 0.4", {"burn_immunity          = 0.3"});
     lines = replaced(lines,
@@ -508,6 +583,183 @@ void TestCommandLine::a_folder_without_the_game_is_refused()
     QCOMPARE(run.err, QStringList{folder_refusal(FolderCheck::no_executable,
                                                  QDir::toNativeSeparators(given))});
     QCOMPARE(tree_of(installed.game.path()), before);
+}
+
+void TestCommandLine::a_killed_window_save_is_left_to_the_window_data()
+{
+    QTest::addColumn<bool>("mixed"); // the killed Save left actor.ltx new and system.ltx old
+    QTest::newRow("actor.ltx new, system.ltx old") << true;
+    QTest::newRow("both old, the Save's note written") << false;
+}
+
+// A window's Save killed halfway is the window's to tell, with the backup made before it: the
+// command line's Save says which file holds which values and that the window's next start offers
+// that backup, saves nothing, keeps the note and exits 1. The window's start then tells it.
+void TestCommandLine::a_killed_window_save_is_left_to_the_window()
+{
+    QFETCH(bool, mixed);
+    Installed installed("1"); // English, as the texts of this test
+    QVERIFY(kill_a_window_save(installed, mixed));
+    const QString actor = installed.actor_path();
+    const QString system = installed.game.path() + "/gamedata/config/system.ltx";
+    const QByteArray actor_left = read_bytes(actor);
+    const QByteArray system_left = read_bytes(system);
+    const QStringList notes =
+        QDir(installed.user_data() + "/unfinished-saves").entryList(QDir::Files);
+    QCOMPARE(notes.size(), 1);
+    const qsizetype backups = installed.backups().size();
+
+    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+    const Run run = installed.run({"--import", "mine.ltx", "--save"});
+    const auto quoted = [](const QString& path) {
+        return QStringLiteral("\"%1\"").arg(native(path));
+    };
+    const QString told =
+        text_of("[msg_nothing_saved]")
+            .arg(text_of("[msg_save_was_killed_window_tells]")
+                     .arg(installed.game.path(), mixed ? quoted(actor) : text_of("[msg_no_file]"),
+                          mixed ? quoted(system) : quoted(actor) + ", " + quoted(system)));
+    VERIFY_RUN(run.exit == 1 && run.err.contains(told), run);
+    QCOMPARE(read_bytes(actor), actor_left);
+    QCOMPARE(read_bytes(system), system_left);
+    QCOMPARE(QDir(installed.user_data() + "/unfinished-saves").entryList(QDir::Files), notes);
+    QCOMPARE(installed.backups().size(), backups);
+
+    // The window's next start tells it, and offers the backup made before that Save.
+    FakeWindow window;
+    Editor editor(installed.folders(), window);
+    editor.start_up();
+    QVERIFY2(window.messages.filter("interrupted").size() == 2,
+             qPrintable(window.messages.join('\n')));
+    QVERIFY(std::any_of(window.backups.begin(), window.backups.end(),
+                        [](const BackupEntry& entry) { return entry.selected; }));
+    QCOMPARE(leftovers(installed.user_data()) + leftovers(installed.game.path()), QStringList());
+}
+
+void TestCommandLine::killed_at_any_file_change_it_leaves_nothing_for_good_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("next"); // what runs after the kill
+    QTest::newRow("--export, then an export") << "export"
+                                              << "export";
+    QTest::newRow("--export, then the command line") << "export"
+                                                     << "import";
+    QTest::newRow("--export, then the window") << "export"
+                                               << "window";
+    QTest::newRow("--export to a link, then an export") << "export to a link"
+                                                        << "export";
+    QTest::newRow("--import --save, then it again and the window") << "save"
+                                                                   << "save";
+}
+
+// Killed at its first file-changing call, then anew at its second, and so on until a run gets
+// through: the values file and the game files are each wholly old or wholly new, and what the run
+// left (a temporary file beside the values file or the file its link leads to, a note, a lock)
+// is gone after the next run; a killed Save is left to the window, which clears it.
+void TestCommandLine::killed_at_any_file_change_it_leaves_nothing_for_good()
+{
+#ifndef KILL_AT_CALL
+    QSKIP("the calls are counted by a library preloaded into the program, which needs Linux");
+#else
+    QFETCH(QString, command);
+    QFETCH(QString, next);
+    const bool save = command == "save";
+    const auto game_files = [](const Installed& installed) {
+        return QList<QByteArray>{read_bytes(installed.actor_path()),
+                                 read_bytes(installed.game.path() + "/gamedata/config/system.ltx")};
+    };
+    const auto set_up = [&](Installed& installed) {
+        write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+        if (command == "export to a link") {
+            write_bytes(installed.file("elsewhere/values.ltx"), "old values");
+            QVERIFY(QFile::link(installed.file("elsewhere/values.ltx"), installed.file("out.ltx")));
+        }
+    };
+    const QString values_target =
+        command == "export to a link" ? "elsewhere/values.ltx" : "out.ltx";
+    // A values file without its first line, which names the game folder of each run.
+    const auto values_of = [&](const Installed& installed) {
+        const QString path = installed.file(values_target);
+        const QByteArray bytes = QFileInfo::exists(path) ? read_bytes(path) : QByteArray();
+        return bytes.startsWith(';') ? bytes.mid(bytes.indexOf('\n')) : bytes;
+    };
+    const QStringList args =
+        save ? QStringList{"--import", "mine.ltx", "--save"} : QStringList{"--export", "out.ltx"};
+    // What a run that is not killed leaves.
+    QByteArray values_after;
+    QList<QByteArray> files_after;
+    {
+        Installed done;
+        set_up(done);
+        const Run run = done.run(args);
+        VERIFY_RUN(run.exit == 0, run);
+        values_after = values_of(done);
+        files_after = game_files(done);
+    }
+    for (int at = 1;; ++at) {
+        QVERIFY2(at < 1000, "the command line never got through");
+        Installed installed;
+        set_up(installed);
+        const QByteArray values_before = values_of(installed);
+        const QList<QByteArray> files_before = game_files(installed);
+        const Run killed = installed.run(args, at);
+        if (killed.exit >= 0) {
+            VERIFY_RUN(killed.exit == 0, killed);
+            qInfo("got through after %d kills", at - 1);
+            break;
+        }
+        const QByteArray where =
+            QStringLiteral("%1: %2").arg(at).arg(killed.err.value(killed.err.size() - 1)).toUtf8();
+        QVERIFY2(killed.err.value(killed.err.size() - 1).startsWith("killed at"), where);
+        const QByteArray values_now = values_of(installed);
+        QVERIFY2(values_now == values_before || values_now == values_after, where);
+        // A lock file that names no process yet is taken for a live one's for a second.
+        const QDir locks(installed.user_data() + "/locks");
+        for (const QFileInfo& lock : locks.entryInfoList({"*.lock"}, QDir::Files)) {
+            if (lock.size() == 0)
+                QTest::qWait(1100);
+        }
+        // Each game file wholly old or wholly new.
+        const QList<QByteArray> files_now = game_files(installed);
+        for (qsizetype i = 0; i < files_now.size(); ++i)
+            QVERIFY2(files_now[i] == files_before[i] || files_now[i] == files_after[i], where);
+        if (command == "export to a link")
+            QVERIFY2(QFileInfo(installed.file("out.ltx")).isSymLink(), where);
+
+        if (next == "window") {
+            FakeWindow window;
+            Editor editor(installed.folders(), window);
+            editor.start_up();
+        } else if (next == "import") {
+            const Run run = installed.run({"--import", "mine.ltx"});
+            VERIFY_RUN(run.exit == 0, run);
+        } else if (next == "export") {
+            const Run run = installed.run(args);
+            VERIFY_RUN(run.exit == 0, run);
+            QVERIFY2(values_of(installed) == values_after, where);
+        } else {
+            // The command line's Save again: where the killed one left its note, it saves nothing
+            // and leaves that to the window (unless the files already hold every value).
+            const bool noted =
+                SaveNotes(installed.user_data()).unfinished(installed.game.path()).has_value();
+            Run run = installed.run(args);
+            if (noted) {
+                VERIFY_RUN(run.exit == 1 || files_now == files_after, run);
+                QCOMPARE(game_files(installed), files_now);
+                FakeWindow window;
+                Editor editor(installed.folders(), window);
+                editor.start_up();
+                run = installed.run(args);
+            }
+            VERIFY_RUN(run.exit == 0, run);
+        }
+        const QStringList left =
+            leftovers(installed.home.path()) + leftovers(installed.game.path());
+        QVERIFY2(left.isEmpty(), where + ": " + left.join(' ').toUtf8());
+        if (QTest::currentTestFailed())
+            return;
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

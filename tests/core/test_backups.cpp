@@ -513,9 +513,9 @@ void TestBackups::a_save_that_changes_no_byte_makes_no_backup()
 
 void TestBackups::a_backup_that_cannot_be_written_stops_the_save_data()
 {
-    // Where a regular file stands in the way of the backup's folder.
+    // Where a regular file stands in the way of the backup's folder (one in the way of the user
+    // data folder stops the Save at its lock, before the backup).
     QTest::addColumn<QString>("blocked");
-    QTest::newRow("the user data folder") << "";
     QTest::newRow("backups/") << "backups";
     QTest::newRow("the game folder's backups") << "game";
 }
@@ -525,9 +525,8 @@ void TestBackups::a_backup_that_cannot_be_written_stops_the_save()
     QFETCH(QString, blocked);
     EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
     s.start();
-    const QString path = blocked.isEmpty()   ? s.user_data()
-                         : blocked == "game" ? Backups(s.user_data()).folder_of(s.game.path())
-                                             : s.user_data() + "/" + blocked;
+    const QString path = blocked == "game" ? Backups(s.user_data()).folder_of(s.game.path())
+                                           : s.user_data() + "/" + blocked;
     write_bytes(path, "in the way");
     const Files before = files_of(s);
     const QString status_before = s.window.status();
@@ -576,6 +575,8 @@ void TestBackups::a_backup_refused_to_an_unprivileged_user_stops_the_save()
     give_tree(s.program.path(), true);
     give_tree(s.game.path(), true);
     give_tree(s.user_data(), false);
+    // Their locks folder is the user's: without a lock nothing is saved at all.
+    give(s.user_data() + "/locks", true, 0755);
     const Files before = files_of(s);
 
     const QStringList out = run_editor_as_nobody({s.program.path(), "novice_1=0.35"});

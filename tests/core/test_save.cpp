@@ -3,6 +3,7 @@
 // compared byte for byte against the bytes expected.
 
 #include "editor_setup.h"
+#include "platform/program_texts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -156,6 +157,9 @@ private slots:
     void a_refused_save_in_the_multiplier_view_leaves_everything();
     void a_file_that_cannot_be_read_refuses_the_save();
     void a_failed_second_replacement_puts_actor_ltx_back();
+
+    void a_linked_game_file_is_saved_at_its_target_data();
+    void a_linked_game_file_is_saved_at_its_target();
 };
 
 // ---- line ends ----
@@ -1336,6 +1340,100 @@ void TestSave::a_failed_second_replacement_puts_actor_ltx_back()
     QCOMPARE(
         QDir(s.game.path() + "/gamedata/config/creatures").entryList(QDir::Files | QDir::Hidden),
         QStringList{"actor.ltx"});
+#endif
+}
+
+// ---- linked game files ----
+
+void TestSave::a_linked_game_file_is_saved_at_its_target_data()
+{
+    // A mod manager deploys a game file as a link into its own folder, or as a second name of
+    // its own copy.
+    QTest::addColumn<QString>("file"); // the linked game file
+    QTest::addColumn<QString>("link");
+    QTest::newRow("actor.ltx, a link") << "actor.ltx"
+                                       << "symbolic";
+    QTest::newRow("system.ltx, a relative link") << "system.ltx"
+                                                 << "relative";
+    QTest::newRow("actor.ltx, a link to a link") << "actor.ltx"
+                                                 << "two links";
+    QTest::newRow("actor.ltx, a second name") << "actor.ltx"
+                                              << "hard";
+    QTest::newRow("system.ltx, a second name") << "system.ltx"
+                                               << "hard";
+}
+
+// A link stays a link and its target takes the new values, with its permissions; the backup holds
+// what the game read; no temporary file is left beside the link or the target. A file with a
+// second name is replaced under the game's name, and the message says the other name keeps the
+// old values.
+void TestSave::a_linked_game_file_is_saved_at_its_target()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("links are made with the POSIX calls");
+#else
+    QFETCH(QString, file);
+    QFETCH(QString, link);
+    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
+    QTemporaryDir mods;
+    const QString game_file = file == "actor.ltx" ? s.actor_path() : s.system_path();
+    const QString target = mods.path() + "/deployed/" + file;
+    write_bytes(target, read_bytes(game_file));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFile::permissions(target);
+    QVERIFY(QFile::remove(game_file));
+    QString leads_to = target;
+    if (link == "relative")
+        leads_to = QDir(QFileInfo(game_file).path()).relativeFilePath(target);
+    if (link == "two links") {
+        leads_to = mods.path() + "/current-" + file;
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                           QFile::encodeName(leads_to).constData()),
+                 0);
+    }
+    if (link == "hard")
+        QCOMPARE(
+            ::link(QFile::encodeName(target).constData(), QFile::encodeName(game_file).constData()),
+            0);
+    else
+        QCOMPARE(::symlink(QFile::encodeName(leads_to).constData(),
+                           QFile::encodeName(game_file).constData()),
+                 0);
+    const QByteArray before = read_bytes(target);
+
+    s.start();
+    s.type("textbox_36", "80"); // a line of each file
+    s.editor->save();
+    QCOMPARE(s.editor->changed_count(), 0);
+    const QByteArray saved = read_bytes(game_file);
+    QVERIFY(saved != before);
+    QVERIFY(saved.contains("= 80"));
+    if (link == "hard") {
+        // The game's name has the new file; the other name keeps the old one, and says so.
+        QVERIFY(!QFileInfo(game_file).isSymLink());
+        QCOMPARE(read_bytes(target), before);
+        QCOMPARE(s.window.messages,
+                 QStringList{text_of("[msg_other_names_keep_old_one]")
+                                 .arg(QStringLiteral("\"%1\"").arg(native(game_file)))});
+    } else {
+        QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+        QVERIFY(QFileInfo(game_file).isSymLink());
+        char written[4096] = {};
+        QVERIFY(::readlink(QFile::encodeName(game_file).constData(), written, sizeof written - 1) >
+                0);
+        QCOMPARE(QFile::decodeName(written), leads_to);
+        QCOMPARE(read_bytes(target), saved);
+        QCOMPARE(QFile::permissions(target), permissions);
+    }
+    // The backup holds what the game read before.
+    QCOMPARE(s.backups().size(), 1);
+    QCOMPARE(read_bytes(s.backups()[0] + "/" + file), before);
+    // No temporary file is left, beside the link or beside its target.
+    for (const QString& folder : {s.game.path(), mods.path()}) {
+        QDirIterator it(folder, {"*.ferrowin-*"}, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), qPrintable(it.hasNext() ? it.next() : QString()));
+    }
 #endif
 }
 

@@ -305,8 +305,10 @@ void TestUnsaved::recent_folders_keep_the_last_five()
     QCOMPARE(s.window.recent_folders, newest_first);
 
     // Kept in the user's configuration folder, not in conf, which keeps its five lines.
-    QCOMPARE(read_bytes(s.program.path() + "/user-config/recent_folders"),
-             (newest_first.join('\n') + '\n').toUtf8());
+    QByteArray listed;
+    for (const QString& folder : newest_first)
+        listed += folder.toUtf8() + '\0';
+    QCOMPARE(read_bytes(s.program.path() + "/user-config/recent_folders"), listed);
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", folders[2].toLocal8Bit().constData(),
                    "[language]", "0"}));

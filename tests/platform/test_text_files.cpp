@@ -56,6 +56,8 @@ private slots:
     void writes_a_file_whole();
     void a_failed_write_names_the_file_and_leaves_the_folder_alone();
     void path_exists_sees_files_folders_and_links();
+    void a_link_is_written_at_the_file_it_leads_to_data();
+    void a_link_is_written_at_the_file_it_leads_to();
 };
 
 void TestTextFiles::splits_lines_data()
@@ -410,6 +412,70 @@ void TestTextFiles::path_exists_sees_files_folders_and_links()
     QVERIFY(path_exists(dir.path() + "/dangling"));
     QVERIFY(!path_exists(dir.path() + "/nowhere"));
     QVERIFY(!path_exists(dir.path() + "/file/below"));
+}
+
+void TestTextFiles::a_link_is_written_at_the_file_it_leads_to_data()
+{
+    QTest::addColumn<QString>("leads_to"); // what the link "values.ltx" leads to
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a file in another folder") << "elsewhere/values.ltx" << true;
+    QTest::newRow("a file that is not there yet") << "elsewhere/new.ltx" << true;
+    QTest::newRow("a link to a file") << "second-link" << true;
+    QTest::newRow("a circle of links") << "circle" << false;
+}
+
+// As QSaveFile does: the link stays a link and the file it leads to gets the bytes, keeping its
+// permissions; the temporary file is made and named beside that file, on its file system. Links
+// that lead round in a circle are refused, and nothing is made.
+void TestTextFiles::a_link_is_written_at_the_file_it_leads_to()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("QFile::link makes a shortcut on Windows");
+#else
+    QFETCH(QString, leads_to);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString link = dir.path() + "/values.ltx";
+    const QString target =
+        dir.path() + "/elsewhere/" + (leads_to.endsWith("new.ltx") ? "new.ltx" : "values.ltx");
+    QVERIFY(QDir(dir.path()).mkpath("elsewhere"));
+    if (!leads_to.endsWith("new.ltx")) {
+        test::write_bytes(target, "old");
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    const QFile::Permissions permissions = QFile::permissions(target);
+    if (leads_to == "second-link")
+        QVERIFY(QFile::link(target, dir.path() + "/second-link"));
+    if (leads_to == "circle")
+        QVERIFY(QFile::link(link, dir.path() + "/circle"));
+    QVERIFY(QFile::link(dir.path() + "/" + leads_to, link));
+
+    StagedWrite write;
+    QStringList named;
+    write.on_named_temporary = [&named](const QString& temporary) {
+        named << temporary;
+    };
+    const Outcome staged = write.stage(link, "new\r\n");
+    QCOMPARE(staged.ok(), written);
+    QVERIFY(QFileInfo(link).isSymLink());
+    if (!written) {
+        QVERIFY2(describe(staged.error()).contains("\"" + link + "\""),
+                 qPrintable(describe(staged.error())));
+        QVERIFY(named.isEmpty());
+        QCOMPARE(QDir(dir.path() + "/elsewhere").entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"values.ltx"});
+        return;
+    }
+    QCOMPARE(named.size(), 1);
+    QCOMPARE(QFileInfo(named[0]).absolutePath(), QFileInfo(target).absolutePath());
+    QVERIFY(write.commit().ok());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(test::read_bytes(target), QByteArray("new\r\n"));
+    if (!leads_to.endsWith("new.ltx"))
+        QCOMPARE(QFile::permissions(target), permissions);
+    QCOMPARE(QDir(dir.path() + "/elsewhere").entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(target).fileName()});
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestTextFiles)

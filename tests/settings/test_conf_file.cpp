@@ -3,6 +3,7 @@
 
 #include "core/editor.h"
 #include "settings/conf_file.h"
+#include "settings/recent_folders.h"
 #include "support/fake_window.h"
 #include "support/test_files.h"
 
@@ -161,6 +162,8 @@ class TestConfFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void recent_folders_keep_any_name_data();
+    void recent_folders_keep_any_name();
     void reads_folder_and_index_data();
     void reads_folder_and_index();
     void writers_leave_exact_bytes_data();
@@ -593,6 +596,34 @@ void TestConfFile::conf_that_is_no_file_is_never_waited_for()
                  qPrintable(describe(lines.error())));
     }
 #endif
+}
+
+void TestConfFile::recent_folders_keep_any_name_data()
+{
+    QTest::addColumn<QString>("name"); // of a game folder
+    QTest::newRow("a line break") << "/games/my\ngame";
+    QTest::newRow("CR LF") << "/games/my\r\ngame";
+    QTest::newRow("a CR at its end") << "/games/game\r";
+    QTest::newRow("a backslash and a percent sign") << "C:\\Games\\%41%";
+    QTest::newRow("letters outside ASCII") << QString::fromUtf8("/games/Spiel \xC3\xA4 \xD0\x96");
+}
+
+// The recent folders come back as written whatever their names hold, and a list that an earlier
+// version wrote (a folder a line) is still read.
+void TestConfFile::recent_folders_keep_any_name()
+{
+    QFETCH(QString, name);
+    QTemporaryDir config;
+    RecentFolders written(config.path());
+    QVERIFY(written.add("/games/first"));
+    QVERIFY(written.add(name));
+    RecentFolders read(config.path());
+    read.read();
+    QCOMPARE(read.folders(), (QStringList{name, "/games/first"}));
+
+    write_bytes(read.path(), "/games/one\r\n/games/two\n");
+    read.read();
+    QCOMPARE(read.folders(), (QStringList{"/games/one", "/games/two"}));
 }
 
 int main(int argc, char** argv)

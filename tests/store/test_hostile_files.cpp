@@ -2,10 +2,12 @@
 // system's own reasons for failures, and the clean-up after a Save that was killed halfway.
 
 #include "platform/file_io.h"
+#include "store/backups.h"
 #include "store/game_files.h"
 #include "support/failing_file.h"
 #include "support/test_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -128,6 +130,8 @@ private slots:
     void names_the_system_reason();
     void a_restore_that_cannot_make_a_folder_names_the_reason_and_leaves_none();
     void cleans_up_exactly_what_an_interrupted_save_left();
+    void a_folder_of_any_name_is_noted_and_backed_up_data();
+    void a_folder_of_any_name_is_noted_and_backed_up();
     void a_save_names_its_temporary_files_before_writing_them();
     void a_restore_that_fails_leaves_no_folder_it_made();
 };
@@ -461,16 +465,22 @@ void TestHostileFiles::cleans_up_exactly_what_an_interrupted_save_left()
     QVERIFY(QFile::remove(creatures + "/actor.ltx.mycopy"));
 
     // A note of an earlier version names no files: it cannot tell the Save's files from the
-    // user's, and removes none.
+    // user's, and removes none. That version kept it under the folder's spelling, in lines.
     const QStringList again = run_store({"interrupted-save", notes, game.folder()}, false);
     QCOMPARE(again.value(0), QString("interrupted"));
     const QStringList note_files = QDir(notes + "/unfinished-saves").entryList(QDir::Files);
     QCOMPARE(note_files.size(), 1);
     const QString note = notes + "/unfinished-saves/" + note_files[0];
-    const QList<QByteArray> note_lines = test::read_bytes(note).split('\n');
-    QVERIFY2(note_lines.contains(QDir::cleanPath(again.value(1)).toUtf8()),
-             test::read_bytes(note).constData());
-    test::write_bytes(note, note_lines[0] + '\n' + note_lines[1] + '\n');
+    QVERIFY2(
+        test::read_bytes(note).contains('\0' + QDir::cleanPath(again.value(1)).toUtf8() + '\0'),
+        test::read_bytes(note).constData());
+    QVERIFY(QFile::remove(note));
+    const QString earlier_key = QString::fromLatin1(
+        QCryptographicHash::hash(QDir::cleanPath(game.folder()).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+    test::write_bytes(notes + "/unfinished-saves/" + earlier_key + ".txt",
+                      game.folder().toUtf8() + "\n2026-12-13T09:41:07.512Z\n");
     bool nameless = false;
     QVERIFY(store.clean_up_interrupted_save(game.folder(), &nameless).isEmpty());
     QVERIFY(nameless);
@@ -547,7 +557,7 @@ void TestHostileFiles::a_save_names_its_temporary_files_before_writing_them()
     const QStringList game_files{game.actor(), game.system()};
     for (qsizetype i = 0; i < 2; ++i) {
         const QString& temporary = seen->temporaries[i];
-        QVERIFY2(seen->notes[i].contains("temporary files:"), qPrintable(seen->notes[i]));
+        QVERIFY2(seen->notes[i].startsWith("Ferrowin note 2\n"), qPrintable(seen->notes[i]));
 #ifdef Q_OS_WIN
         QVERIFY2(!temporary.isEmpty(), "Windows has no unnamed temporary files");
 #endif
@@ -606,6 +616,57 @@ void TestHostileFiles::a_restore_that_fails_leaves_no_folder_it_made()
     QCOMPARE(saved.error().failure.path, test::native(game.system()));
     QVERIFY2(!QFileInfo::exists(creatures), qPrintable(QDir(creatures).entryList().join(',')));
     QCOMPARE(test::read_bytes(game.system()), system_bytes);
+}
+
+void TestHostileFiles::a_folder_of_any_name_is_noted_and_backed_up_data()
+{
+    QTest::addColumn<QString>("name"); // of the game folder
+    QTest::newRow("a percent sign") << "game %41%";
+#ifndef Q_OS_WIN
+    // Characters that Windows allows in no file name.
+    QTest::newRow("a line break") << "my\ngame";
+    QTest::newRow("CR LF") << "my\r\ngame";
+    QTest::newRow("a line break at its end") << "game\n";
+    QTest::newRow("a tab") << "game\t2";
+    QTest::newRow("quotes and brackets") << "game \"1\" [old]";
+#endif
+    QTest::newRow("letters outside ASCII")
+        << QString::fromUtf8("Spiel \xC3\xA4\xE2\x80\x93 \xD0\x96");
+}
+
+// A game folder may be named with any character but NUL and the separators: a Save into it that was
+// killed is found by its note and its temporary file removed, and its backups name it whole.
+void TestHostileFiles::a_folder_of_any_name_is_noted_and_backed_up()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/" + name;
+    const QString actor = folder + actor_relative;
+    test::write_bytes(actor, actor_bytes);
+    test::write_bytes(folder + system_relative, system_bytes);
+    const QString data = dir.path() + "/data";
+
+    const QStringList out = run_store({"interrupted-save", data, folder}, false);
+    QCOMPARE(out.value(0), QString("interrupted"));
+    const GameFileStore store({}, data);
+    const std::optional<SaveNotes::Unfinished> note = store.unfinished_save(folder);
+    QVERIFY(note && note->temporaries);
+    QCOMPARE(note->temporaries->size(), 1);
+    const QString leftover = note->temporaries->first();
+    QCOMPARE(QFileInfo(leftover).absolutePath(), QFileInfo(actor).absolutePath());
+    QVERIFY(QFileInfo(leftover).isFile());
+    QCOMPARE(note->files.size(), size_t(1));
+    QCOMPARE(note->files[0].path, actor);
+    QCOMPARE(store.clean_up_interrupted_save(folder), QStringList{test::native(leftover)});
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(QDir(data + "/unfinished-saves").isEmpty());
+    QCOMPARE(test::read_bytes(actor), actor_bytes);
+
+    const Backups backups(data);
+    QVERIFY(backups.make(folder, {{GameFile::actor, actor_bytes}}));
+    const std::vector<Backup> listed = backups.list(folder);
+    QCOMPARE(listed.size(), size_t(1));
+    QCOMPARE(listed[0].game_folder, folder);
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
