@@ -4,8 +4,8 @@
 #include "core/start_up.h"
 #include "editor_setup.h"
 #include "platform/program_texts.h"
-#include "support/export_targets.h"
 #include "store/save_notes.h"
+#include "support/export_targets.h"
 
 #include <QDirIterator>
 #include <QFile>
