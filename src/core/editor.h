@@ -6,9 +6,11 @@
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
 #include "settings/recent_folders.h"
+#include "settings/user_settings.h"
 #include "store/backups.h"
 #include "store/game_files.h"
 #include "values/field_values.h"
+#include "values/save_plan.h"
 
 #include <QLocale>
 #include <QString>
@@ -79,7 +81,8 @@ public:
     // where the window would restore a missing one. No file is created. False when the files
     // cannot be loaded.
     bool start_without_window(const QString& folder);
-    // Each changed field, "name: value at the load -> value now".
+    // Each line a Save would change, as the same plan would write it:
+    // "name (file): value in the file -> value written".
     QStringList value_changes() const;
 
     // The Options menu.
@@ -124,13 +127,20 @@ public:
 
     // The fields as the window shows them.
     const FieldModel& fields() const { return fields_; }
-    // How many fields differ from the game files as last loaded.
+    // How many values the user changed (typed, or took in from default values, a values file or
+    // a backup), which a Save writes and a load or the end of the program would lose.
     int changed_count() const { return fields_.changed_count(); }
-    // How many of them the user changed (typed, or took from default values), which a load or
-    // the end of the program would lose.
-    int unsaved_count() const { return fields_.unsaved_count(); }
 
 private:
+    // The changed fields with the text each is written as, and those that are no number, named
+    // for a message.
+    struct ChangedValues {
+        std::vector<std::pair<FieldId, QString>> written;
+        QStringList no_number;
+    };
+    ChangedValues changed_values() const;
+    // The line a write goes into, for a message: "actor.ltx: sprint_koef".
+    static QString line_name(const ValueWrite& write);
     struct RestoredFile {
         QString path;             // the game file
         QString from;             // the copy it was restored from
@@ -193,11 +203,13 @@ private:
     QString unsaved_text() const;
     // A folder that loaded goes first in "Recent game folders".
     void remember_folder(const QString& folder);
+    // The view the user chose is the next start's.
+    void remember_view();
     // Sets the status text, and keeps how it was made so that a language switch words it anew.
     void show_status(std::function<QString()> text);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
-    // Held while the settings files (conf, the recent folders) are written, and while what a
-    // killed write of them left is removed; in the user's configuration folder.
+    // Held while the settings files (conf, the recent folders, the user's settings) are written,
+    // and while what a killed write of them left is removed; in the user's configuration folder.
     TakenLock lock_settings(int wait_ms) const;
     // Removes what a killed write of the settings files left: their temporary files.
     QStringList settings_leftovers() const;
@@ -214,6 +226,7 @@ private:
     QString listed_folder_;              // the game folder they belong to
     QString pinned_backup_; // a backup that a Save must not prune: the one about to be restored
     RecentFolders recent_;
+    UserSettings user_settings_;
 
     QString game_folder_;
     int language_index_ = 0;

@@ -59,6 +59,31 @@ QString save_failure_message(const WriteFailure& failure)
         .arg(cause, sentences(left_new), names(as_before));
 }
 
+Editor::ChangedValues Editor::changed_values() const
+{
+    ChangedValues changed;
+    for (FieldId field : all_fields) {
+        if (!fields_.is_changed(field))
+            continue;
+        const std::optional<QString> number =
+            fields_.is_number(field) ? fields_.multiplier_of(field) : std::nullopt;
+        const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
+        if (written)
+            changed.written.emplace_back(field, *written);
+        else
+            changed.no_number << (fields_.text(field).trimmed().isEmpty()
+                                      ? text_of("[msg_field_empty]").arg(field_name(field))
+                                      : named_with_text(field));
+    }
+    return changed;
+}
+
+QString Editor::line_name(const ValueWrite& write)
+{
+    return write.system ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
+                        : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
+}
+
 void Editor::save()
 {
     const QString nothing_saved = text_of("[msg_nothing_saved]");
@@ -67,29 +92,13 @@ void Editor::save()
         return;
     }
 
-    // What the window holds for each changed field, as it goes into the files.
-    std::vector<std::pair<FieldId, QString>> changed;
-    QStringList no_number;
-    for (FieldId field : all_fields) {
-        if (!fields_.is_changed(field))
-            continue;
-        const std::optional<QString> number =
-            fields_.is_number(field) ? fields_.multiplier_of(field) : std::nullopt;
-        const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
-        if (!written) {
-            no_number << (fields_.text(field).trimmed().isEmpty()
-                              ? text_of("[msg_field_empty]").arg(field_name(field))
-                              : named_with_text(field));
-            continue;
-        }
-        changed.emplace_back(field, *written);
-    }
-    if (!no_number.isEmpty()) {
+    const ChangedValues changed = changed_values();
+    if (!changed.no_number.isEmpty()) {
         report(nothing_saved.arg(
-            text_of("[msg_fields_no_number]").arg(no_number.join(QStringLiteral(", ")))));
+            text_of("[msg_fields_no_number]").arg(changed.no_number.join(QStringLiteral(", ")))));
         return;
     }
-    if (changed.empty()) {
+    if (changed.written.empty()) {
         show_status([] { return text_of("[status_nothing_differs]"); });
         return;
     }
@@ -125,13 +134,11 @@ void Editor::save()
         }
         FileValues now = read_file_values(actor.value(), &system.value());
 
-        const SavePlan plan = plan_save(*fields_.loaded(), now, changed);
+        const SavePlan plan = plan_save(*fields_.loaded(), now, changed.written);
         QStringList gone;
         QStringList conflicts;
         for (const ValueWrite& write : plan.writes) {
-            const QString where = write.system
-                                      ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
-                                      : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
+            const QString where = line_name(write);
             if (write.gone())
                 gone << QStringLiteral("%1 (%2)").arg(field_name(write.field), where);
             else if (write.conflicts())

@@ -209,7 +209,8 @@ inline constexpr ProgramText program_texts[] = {
     {"[tip_stand_in_section]", "Gelesen aus dem Abschnitt %1 von actor.ltx, der für %2 einsteht."},
     {"[tip_files_disagree]",
      "Die Dateien sind sich uneins: actor.ltx hat max_item_mass = %1, system.ltx hat max_weight = "
-     "%2. Speichern schreibt den Wert dieses Feldes in beide."},
+     "%2. Speichern lässt beide, wie sie sind, bis dieser Wert geändert oder neu eingetippt wird; "
+     "dann schreibt es ihn in beide."},
     {"[tip_whole_value]", "Der ganze Wert: %1"},
     {"[tip_field_empty]",
      "Das Feld ist leer. Ein geänderter Wert muss eine Zahl sein, etwa 0.5, -2 oder 1e-3."},
@@ -221,9 +222,6 @@ inline constexpr ProgramText program_texts[] = {
      "Die Standardwerte wurden nicht geladen: Die Spieldateien sind noch nicht geladen."},
     {"[msg_defaults_not_loaded]",
      "Die Standardwerte wurden nicht geladen; die angezeigten Werte sind unverändert."},
-    {"[msg_defaults_refused]", "Die Standardwerte wurden nicht geladen: Die Standardkopie hat "
-                               "keinen Wert für diese Felder, und ihr Inhalt ist keine Zahl, die "
-                               "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
     {"[status_defaults_from_backup]",
      "Standardwerte aus der ersten Sicherung dieses Spielordners (%1) geladen, wie er vor dem "
      "ersten Speichern mit dem Editor war; Speichern schreibt sie in die Spieldateien."},
@@ -417,8 +415,6 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_values_no_number]", "Keine Zahl in %1 für diese Felder; sie behalten ihren Wert: %2."},
     {"[msg_values_no_line_here]", "Die Spieldateien haben keine Zeile für diese Felder; ihr Wert "
                                   "aus %1 wurde nicht übernommen: %2."},
-    {"[msg_values_refused]", "diese Felder behalten ihren Wert, und ihr Inhalt ist keine Zahl, die "
-                             "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
     {"[question_values_replace]", "Die Werte aus %1 ersetzen sie."},
     {"[button_take_values]", "Werte übernehmen"},
     {"[status_values_taken]",

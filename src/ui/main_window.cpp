@@ -39,12 +39,19 @@ namespace {
 
 // How a changed field looks: bold text on a background tinted with the theme's highlight colour,
 // which stands out in light and dark themes alike; a changed field that is no number is tinted
-// red instead, which says more. The field's frame stays the theme's own, so that the focus frame
+// red instead, which says more. The carry limit the two game files disagree on is tinted green
+// while nobody has changed it. The field's frame stays the theme's own, so that the focus frame
 // looks as it does everywhere else and is never mistaken for the mark, and a marked field is as
 // large as any other.
 constexpr int changed_tint_percent = 30;
 constexpr int invalid_tint_percent = 35;
 const QColor invalid_tint(0xd3, 0x2f, 0x2f);
+constexpr int disagreeing_tint_percent = 30;
+const QColor disagreeing_tint(0x2e, 0x7d, 0x32);
+
+// The marks a field can carry, as properties of its control, in the order they take the
+// background: the first that holds tints it.
+constexpr const char* marks[] = {"invalid", "changed", "disagreeing"};
 
 QColor tinted(const QColor& base, const QColor& tint, int percent)
 {
@@ -455,7 +462,9 @@ void MainWindow::changeEvent(QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::PaletteChange || type == QEvent::StyleChange) {
         for (QLineEdit* edit : fields_) {
-            if (edit && (edit->property("changed").toBool() || edit->property("invalid").toBool()))
+            if (edit && std::any_of(std::begin(marks), std::end(marks), [edit](const char* mark) {
+                    return edit->property(mark).toBool();
+                }))
                 show_mark(edit);
         }
     }
@@ -506,34 +515,40 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
     edit->setEnabled(state.enabled);
     edit->setReadOnly(state.read_only);
     field_tooltips_[id] = state.tooltip;
-    if (edit->property("invalid").toBool() != state.invalid ||
-        edit->property("changed").toBool() != state.changed) {
-        edit->setProperty("invalid", state.invalid);
-        edit->setProperty("changed", state.changed);
-        show_mark(edit);
+    const bool shown[] = {state.invalid, state.changed, state.disagreeing};
+    bool differs = false;
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        differs = differs || edit->property(marks[i]).toBool() != shown[i];
+        edit->setProperty(marks[i], shown[i]);
     }
+    if (differs)
+        show_mark(edit);
     show_field_tooltip(id);
 }
 
-// Bold on the changed tint, or the invalid one; nothing for a field as loaded.
+// Bold when changed, on the tint of its first mark; nothing for a field as loaded.
 void MainWindow::show_mark(QLineEdit* edit)
 {
-    const bool changed = edit->property("changed").toBool();
-    const bool invalid = edit->property("invalid").toBool();
+    const std::pair<QColor, int> tints[] = {
+        {invalid_tint, invalid_tint_percent},
+        {palette().color(QPalette::Highlight), changed_tint_percent},
+        {disagreeing_tint, disagreeing_tint_percent},
+    };
+    static_assert(std::size(tints) == std::size(marks));
     // Only the weight and the background are the field's own; everything else follows the
     // window's font and palette.
     QFont weight;
-    if (changed)
+    if (edit->property("changed").toBool())
         weight.setBold(true);
     edit->setFont(weight);
     QPalette background;
-    if (invalid || changed) {
-        const QPalette& window = palette();
-        background.setColor(
-            QPalette::Base,
-            invalid ? tinted(window.color(QPalette::Base), invalid_tint, invalid_tint_percent)
-                    : tinted(window.color(QPalette::Base), window.color(QPalette::Highlight),
-                             changed_tint_percent));
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        if (edit->property(marks[i]).toBool()) {
+            const auto& [tint, percent] = tints[i];
+            background.setColor(QPalette::Base,
+                                tinted(palette().color(QPalette::Base), tint, percent));
+            break;
+        }
     }
     edit->setPalette(background);
 }

@@ -119,7 +119,9 @@ private slots:
     void import_of_the_same_values_changes_nothing();
     void bad_input_data();
     void bad_input();
-    void a_carry_limit_the_files_disagree_on_asks_nothing();
+    void the_preview_is_what_the_save_writes_data();
+    void the_preview_is_what_the_save_writes();
+    void multipliers_whatever_the_view();
     void speaks_the_window_language();
 };
 
@@ -195,8 +197,10 @@ void TestCommandLine::import_prints_what_would_change()
     const auto before = tree_of(installed.game.path());
     const Run run = installed.run({"--import", "mine.ltx", "--game", installed.game.path()});
     VERIFY_RUN(run.exit == 0, run);
-    QCOMPARE(run.out, (QStringList{QString::fromUtf8("Novice – Feuer: 0.4 -> 0.3"),
-                                   "Max. Tragegewicht (in kg): 55 -> 80"}));
+    // Every line a Save would change, with its file.
+    QCOMPARE(run.out, (QStringList{QString::fromUtf8("Novice – Feuer (actor.ltx): 0.4 -> 0.3"),
+                                   "Max. Tragegewicht (in kg) (actor.ltx): 55 -> 80",
+                                   "Max. Tragegewicht (in kg) (system.ltx): 55 -> 80"}));
     QCOMPARE(tree_of(installed.game.path()), before);
     QVERIFY(installed.backups().isEmpty());
 }
@@ -209,7 +213,7 @@ void TestCommandLine::import_with_save_writes_only_those_values()
                       "max_item_mass = 80"}));
     const QByteArray actor = read_bytes(installed.actor_path());
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
-    VERIFY_RUN(run.exit == 0 && run.out.size() == 3, run);
+    VERIFY_RUN(run.exit == 0 && run.out.size() == 4, run);
     QList<QByteArray> lines =
         replaced(actor_lines(), "burn_immunity          = 0.4", {"burn_immunity          = 0.3"});
     lines = replaced(lines,
@@ -297,20 +301,88 @@ void TestCommandLine::bad_input()
     QVERIFY(installed.backups().isEmpty());
 }
 
-void TestCommandLine::a_carry_limit_the_files_disagree_on_asks_nothing()
+// The preview names each line a --save changes, from the plan the Save writes by; the carry limit
+// the files disagree on is written only where the values file brings another value than
+// actor.ltx's, and then into both files.
+void TestCommandLine::the_preview_is_what_the_save_writes_data()
 {
-    // The two files disagree on the carry limit: the field is marked, but nothing the user typed
-    // can be lost, so the window would not ask and the import saves, writing the carry limit
-    // into both files as a Save does.
+    QTest::addColumn<QByteArray>("weight");   // system.ltx's max_weight; actor.ltx has 55
+    QTest::addColumn<QByteArray>("imported"); // the values file's [actor] line
+    QTest::addColumn<QStringList>("preview");
+    QTest::addColumn<QByteArray>("actor_after"); // max_item_mass
+    QTest::addColumn<QByteArray>("system_after");
+
+    const QString mass = QStringLiteral("Max. Tragegewicht (in kg) (%1): %2 -> %3");
+    QTest::newRow("the files agree")
+        << QByteArray("55") << QByteArray("max_item_mass = 80")
+        << QStringList{mass.arg("actor.ltx", "55", "80"), mass.arg("system.ltx", "55", "80")}
+        << QByteArray("80") << QByteArray("80");
+    QTest::newRow("the files disagree, actor.ltx's value imported")
+        << QByteArray("88") << QByteArray("max_item_mass = 55") << QStringList{} << QByteArray("55")
+        << QByteArray("88");
+    QTest::newRow("the files disagree, system.ltx's value imported")
+        << QByteArray("88") << QByteArray("max_item_mass = 88")
+        << QStringList{mass.arg("actor.ltx", "55", "88")} << QByteArray("88") << QByteArray("88");
+    QTest::newRow("the files disagree, another value imported")
+        << QByteArray("88") << QByteArray("max_item_mass = 60")
+        << QStringList{mass.arg("actor.ltx", "55", "60"), mass.arg("system.ltx", "88", "60")}
+        << QByteArray("60") << QByteArray("60");
+    QTest::newRow("the files disagree, another field imported")
+        << QByteArray("88") << QByteArray("sprint_koef = 3")
+        << QStringList{"Sprintgeschwindigkeit (actor.ltx): 2.6 -> 3"} << QByteArray("55")
+        << QByteArray("88");
+}
+
+void TestCommandLine::the_preview_is_what_the_save_writes()
+{
+    QFETCH(QByteArray, weight);
+    QFETCH(QByteArray, imported);
+    QFETCH(QStringList, preview);
+    QFETCH(QByteArray, actor_after);
+    QFETCH(QByteArray, system_after);
     Installed installed("0", join_lines(replaced(system_lines(), "max_weight          = 55",
-                                                 {"max_weight          = 70"})));
-    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+                                                 {"max_weight          = " + weight})));
+    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", imported.constData()}));
+    const auto before = tree_of(installed.game.path());
+
+    const Run shown = installed.run({"--import", "mine.ltx"});
+    VERIFY_RUN(shown.exit == 0, shown);
+    QCOMPARE(shown.out, preview);
+    QCOMPARE(shown.err.contains(QString::fromUtf8("Kein Wert würde sich ändern.")),
+             preview.isEmpty());
+    QCOMPARE(tree_of(installed.game.path()), before);
+
+    const Run saved = installed.run({"--import", "mine.ltx", "--save"});
+    VERIFY_RUN(saved.exit == 0, saved);
+    QCOMPARE(saved.out.mid(0, preview.size()), preview);
+    const QByteArray actor = read_bytes(installed.actor_path());
+    const QByteArray system = read_bytes(installed.game.path() + "/gamedata/config/system.ltx");
+    VERIFY_RUN(actor.contains("\r\nmax_item_mass       = " + actor_after + " "), saved);
+    VERIFY_RUN(system.contains("\r\nmax_weight          = " + system_after + "\r\n"), saved);
+    QCOMPARE(installed.backups().size(), preview.isEmpty() ? 0 : 1);
+}
+
+// The window's view is the window's: the command line reads and writes multipliers whatever the
+// user's settings say.
+void TestCommandLine::multipliers_whatever_the_view()
+{
+    Installed installed;
+    write_bytes(installed.home.path() + "/config/Ferrowin/Ferrowin/settings", "view=percent\n");
+    write_bytes(installed.file("mine.ltx"),
+                crlf({"[actor_immunities_gd_novice]", "burn_immunity = 0.25"}));
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
     VERIFY_RUN(run.exit == 0, run);
-    VERIFY_RUN(run.out.contains("Sprintgeschwindigkeit: 2.6 -> 3"), run);
-    QVERIFY(read_bytes(installed.game.path() + "/gamedata/config/system.ltx")
-                .contains("max_weight          = 55"));
-    QCOMPARE(installed.backups().size(), 1);
+    VERIFY_RUN(run.out.value(0) == QString::fromUtf8("Novice – Feuer (actor.ltx): 0.4 -> 0.25"),
+               run);
+    QCOMPARE(read_bytes(installed.actor_path()),
+             join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
+                                 {"burn_immunity          = 0.25"})));
+    const Run exported = installed.run({"--export", "values.ltx"});
+    VERIFY_RUN(exported.exit == 0, exported);
+    QVERIFY(read_bytes(installed.file("values.ltx"))
+                .contains("\r\n[actor_immunities_gd_novice]\r\nburn_immunity = 0.25\r\n"));
+    QCOMPARE(read_bytes(installed.home.path() + "/config/Ferrowin/Ferrowin/settings"),
+             QByteArray("view=percent\n"));
 }
 
 void TestCommandLine::speaks_the_window_language()
