@@ -20,6 +20,7 @@ const QString export_option = QStringLiteral("--export");
 const QString import_option = QStringLiteral("--import");
 const QString game_option = QStringLiteral("--game");
 const QString save_option = QStringLiteral("--save");
+const QString accept_unusual_option = QStringLiteral("--accept-unusual");
 const QString help_option = QStringLiteral("--help");
 const QString version_option = QStringLiteral("--version");
 
@@ -28,6 +29,7 @@ struct Request {
     std::optional<QString> import_file;
     std::optional<QString> game;
     bool save = false;
+    bool accept_unusual = false;
     bool help = false;
     bool version = false;
 };
@@ -49,6 +51,12 @@ std::optional<QString> parse(const QStringList& arguments, Request& request)
             if (request.save)
                 return text_of("[cli_twice]").arg(argument);
             request.save = true;
+            continue;
+        }
+        if (argument == accept_unusual_option) {
+            if (request.accept_unusual)
+                return text_of("[cli_twice]").arg(argument);
+            request.accept_unusual = true;
             continue;
         }
         bool named = false;
@@ -87,6 +95,8 @@ std::optional<QString> parse(const QStringList& arguments, Request& request)
         return text_of("[cli_no_command]");
     if (request.save && !request.import_file)
         return text_of("[cli_save_needs_import]");
+    if (request.accept_unusual && !request.save)
+        return text_of("[cli_accept_unusual_needs_save]");
     return std::nullopt;
 }
 
@@ -123,9 +133,13 @@ void print_help(QTextStream& out)
     out << text_of("[cli_help_intro]") << Qt::endl
         << QStringLiteral("  %1 --export FILE [--game DIR]").arg(program) << Qt::endl
         << QStringLiteral("      ") << text_of("[cli_help_export]") << Qt::endl
-        << QStringLiteral("  %1 --import FILE [--game DIR] [--save]").arg(program) << Qt::endl
+        << QStringLiteral("  %1 --import FILE [--game DIR] [--save [--accept-unusual]]")
+               .arg(program)
+        << Qt::endl
         << QStringLiteral("      ") << text_of("[cli_help_import]") << Qt::endl
         << QStringLiteral("      --save: ") << text_of("[cli_help_save]") << Qt::endl
+        << QStringLiteral("      --accept-unusual: ") << text_of("[cli_help_accept_unusual]")
+        << Qt::endl
         << QStringLiteral("  %1 --help | --version").arg(program) << Qt::endl
         << text_of("[cli_help_exit]") << Qt::endl;
 }
@@ -143,7 +157,7 @@ bool wants_command_line(const QStringList& arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         for (const QString& option : {export_option, import_option, game_option, save_option,
-                                      help_option, version_option}) {
+                                      accept_unusual_option, help_option, version_option}) {
             if (argument == option || argument.startsWith(option + QLatin1Char('=')))
                 return true;
         }
@@ -199,6 +213,8 @@ int run_command_line(const QStringList& arguments, const EditorFolders& folders,
         err << text_of("[cli_no_changes]") << Qt::endl;
     if (!request.save)
         return exit_done;
+    if (request.accept_unusual)
+        editor.accept_unusual_values();
     editor.save();
     // A Save that was done leaves no changed value; one that was refused, failed or would have
     // asked leaves them all.

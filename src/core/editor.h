@@ -84,6 +84,9 @@ public:
     // Each line a Save would change, as the same plan would write it:
     // "name (file): value in the file -> value written".
     QStringList value_changes() const;
+    // A Save writes values outside their usual range without asking (the command line's
+    // --accept-unusual).
+    void accept_unusual_values() { unusual_accepted_ = true; }
 
     // The Options menu.
     void show_as_percent();
@@ -165,6 +168,10 @@ private:
     QString field_name(FieldId field) const;
     // The field named with its text, for a message: "Veteran – Schlag ("abc")".
     QString named_with_text(FieldId field) const;
+    // The field's usual range in the view it shows its value in: "0 bis 2", "-100 % bis 100 %".
+    QString usual_range_text(FieldId field) const;
+    // An unusual value with its usual range, for a message: "Novice – Feuer: 40 (üblich: 0 bis 2)".
+    QString shown_with_range(FieldId field) const;
     // The default copy of actor.ltx, or the game folder's first backup of it where there are no
     // default copies (then `first` names that backup).
     Result<LineArray> read_default_actor(std::optional<Backup>& first) const;
@@ -232,6 +239,7 @@ private:
     int language_index_ = 0;
     QStringList ui_languages_ = QLocale::system().uiLanguages();
     bool conf_warning_shown_ = false;
+    bool unusual_accepted_ = false;
     bool conf_refused_ = false;       // conf could not be read: it is never written in this run
     std::function<QString()> status_; // the status text's maker, for a language switch
     QStringList cut_languages_;       // language files whose over-long texts the user was told of

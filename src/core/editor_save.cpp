@@ -102,6 +102,20 @@ void Editor::save()
         show_status([] { return text_of("[status_nothing_differs]"); });
         return;
     }
+    // A value outside its usual range is the user's to choose, once told.
+    QStringList unusual;
+    for (const auto& written : changed.written) {
+        if (fields_.is_unusual(written.first))
+            unusual << shown_with_range(written.first);
+    }
+    if (!unusual.isEmpty() && !unusual_accepted_ &&
+        !window_.ask(text_of("[question_unusual_values]") + QStringLiteral("\n\n") +
+                         unusual.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                         text_of("[question_save_anyway]"),
+                     text_of("[button_save_anyway]"), text_of("[button_cancel]"))) {
+        show_status([] { return text_of("[status_save_cancelled]"); });
+        return;
+    }
 
     if (Outcome separate = store_.check_separate_files(loaded_folder_); !separate) {
         report(nothing_saved.arg(describe(separate.error())), MessageIcon::critical);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <functional>
 
 namespace ferrowin {
@@ -144,6 +145,9 @@ FieldState Editor::state_of(FieldId field) const
     }
     state.changed = fields_.is_changed(field);
     state.disagreeing = fields_.files_disagree(field);
+    state.unusual = fields_.is_unusual(field);
+    if (state.unusual)
+        tips << text_of("[tip_unusual_value]").arg(usual_range_text(field));
     const QString& text = fields_.text(field);
     // A long text does not fit its field, and the field is never widened for it.
     if (text.size() > long_value_text)
@@ -169,6 +173,34 @@ void Editor::field_edited(FieldId field, const QString& text)
     fields_.set_text(field, text);
     window_.set_field_state(field, state_of(field));
     window_.set_changed_count(fields_.changed_count());
+}
+
+QString Editor::usual_range_text(FieldId field) const
+{
+    const std::optional<UsualRange> range = usual_range(field);
+    if (!range)
+        return {};
+    // A percent goes down as the multiplier goes up.
+    const bool percent = fields_.view_of(field) == FieldView::percent;
+    const auto shown = [percent](double bound) {
+        const QString multiplier =
+            format_general(bound).replace(QLatin1Char(','), QLatin1Char('.'));
+        return percent ? percent_text(multiplier).value_or(multiplier) + QStringLiteral(" %")
+                       : multiplier;
+    };
+    if (std::isinf(range->high))
+        return (percent ? text_of("[usual_range_up_to]") : text_of("[usual_range_from]"))
+            .arg(shown(range->low));
+    return text_of("[usual_range]")
+        .arg(shown(percent ? range->high : range->low), shown(percent ? range->low : range->high));
+}
+
+QString Editor::shown_with_range(FieldId field) const
+{
+    const QString value =
+        fields_.text(field).trimmed() +
+        (fields_.view_of(field) == FieldView::percent ? QStringLiteral(" %") : QString());
+    return text_of("[unusual_value]").arg(field_name(field), value, usual_range_text(field));
 }
 
 // The field as a message names it: the frame's caption and the label, "Veteran – Schlag".

@@ -46,6 +46,7 @@ struct FieldState {
     bool read_only = false;   // shown as the file has it, not converted
     bool changed = false;     // the user's edit, which a Save writes
     bool invalid = false;     // changed, but not a number
+    bool unusual = false;     // a number outside the field's usual range
     bool disagreeing = false; // the carry limit, which the two game files hold differently
     QString tooltip;
     bool operator==(const FieldState&) const = default;

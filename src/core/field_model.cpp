@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "values/display_modes.h"
+#include "values/field_catalogue.h"
 
 #include <algorithm>
 
@@ -93,6 +94,16 @@ bool FieldModel::files_disagree(FieldId field) const
 {
     return field == carry_limit_field && has_line(field) && loaded_->max_weight &&
            loaded_->max_weight->text != loaded_text(field);
+}
+
+bool FieldModel::is_unusual(FieldId field) const
+{
+    const std::optional<UsualRange> range = usual_range(field);
+    if (!range || !has_line(field))
+        return false;
+    const std::optional<QString> multiplier = multiplier_of(field);
+    const std::optional<double> value = multiplier ? parse_number(*multiplier) : std::nullopt;
+    return value && !range->holds(*value);
 }
 
 std::optional<QString> FieldModel::multiplier_of(FieldId field) const

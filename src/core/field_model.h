@@ -51,6 +51,8 @@ public:
     int changed_count() const;
     // Whether the carry limit's two lines disagree at the load.
     bool files_disagree(FieldId field) const;
+    // A number outside the field's usual range, changed or as loaded.
+    bool is_unusual(FieldId field) const;
 
     // The multiplier text a field stands for: its text, or in the percent view the kept text of
     // an unedited immunity and the converted text of an edited one (nothing when that is no

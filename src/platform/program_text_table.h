@@ -237,6 +237,21 @@ inline constexpr ProgramText program_texts[] = {
     {"[tip_default_value]", "Standardkopie: %1"},
     {"[tip_as_percent]", "Als Prozent: %1"},
     {"[tip_as_multiplier]", "Als Multiplikator: %1"},
+    // Values outside their usual range: the mark's tooltip (%1: the range), the ranges, a value
+    // as the Save's question names it (%1: the field, %2: its value, %3: its range), the question,
+    // and the command line's option that answers it.
+    {"[tip_unusual_value]",
+     "Ein ungewöhnlicher Wert (üblich: %1); Speichern fragt, bevor es einen geänderten schreibt."},
+    {"[usual_range]", "%1 bis %2"},
+    {"[usual_range_from]", "%1 oder mehr"},
+    {"[usual_range_up_to]", "%1 oder weniger"},
+    {"[unusual_value]", "%1: %2 (üblich: %3)"},
+    {"[question_unusual_values]", "Diese Werte liegen außerhalb ihres üblichen Bereichs:"},
+    {"[question_save_anyway]", "Trotzdem speichern?"},
+    {"[button_save_anyway]", "Trotzdem speichern"},
+    {"[cli_accept_unusual_needs_save]", "--accept-unusual gehört zu --save"},
+    {"[cli_help_accept_unusual]",
+     "speichert auch Werte außerhalb ihres üblichen Bereichs, wo das Fenster fragen würde."},
     {"[msg_game_folder_gone]", "Der in den Einstellungen genannte Spielordner \"%1\" existiert "
                                "nicht. Bitte den Ordner des Spiels wählen."},
     {"[msg_language_texts_cut]",

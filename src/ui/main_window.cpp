@@ -39,19 +39,21 @@ namespace {
 
 // How a changed field looks: bold text on a background tinted with the theme's highlight colour,
 // which stands out in light and dark themes alike; a changed field that is no number is tinted
-// red instead, which says more. The carry limit the two game files disagree on is tinted green
-// while nobody has changed it. The field's frame stays the theme's own, so that the focus frame
-// looks as it does everywhere else and is never mistaken for the mark, and a marked field is as
-// large as any other.
+// red instead, which says more. A value outside its usual range is tinted amber, changed or not,
+// and the carry limit the two game files disagree on green while nobody has changed it. The
+// field's frame stays the theme's own, so that the focus frame looks as it does everywhere else
+// and is never mistaken for the mark, and a marked field is as large as any other.
 constexpr int changed_tint_percent = 30;
 constexpr int invalid_tint_percent = 35;
 const QColor invalid_tint(0xd3, 0x2f, 0x2f);
+constexpr int unusual_tint_percent = 40;
+const QColor unusual_tint(0xf5, 0x9e, 0x0b);
 constexpr int disagreeing_tint_percent = 30;
 const QColor disagreeing_tint(0x2e, 0x7d, 0x32);
 
 // The marks a field can carry, as properties of its control, in the order they take the
 // background: the first that holds tints it.
-constexpr const char* marks[] = {"invalid", "changed", "disagreeing"};
+constexpr const char* marks[] = {"invalid", "unusual", "changed", "disagreeing"};
 
 QColor tinted(const QColor& base, const QColor& tint, int percent)
 {
@@ -515,7 +517,7 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
     edit->setEnabled(state.enabled);
     edit->setReadOnly(state.read_only);
     field_tooltips_[id] = state.tooltip;
-    const bool shown[] = {state.invalid, state.changed, state.disagreeing};
+    const bool shown[] = {state.invalid, state.unusual, state.changed, state.disagreeing};
     bool differs = false;
     for (std::size_t i = 0; i < std::size(marks); ++i) {
         differs = differs || edit->property(marks[i]).toBool() != shown[i];
@@ -531,6 +533,7 @@ void MainWindow::show_mark(QLineEdit* edit)
 {
     const std::pair<QColor, int> tints[] = {
         {invalid_tint, invalid_tint_percent},
+        {unusual_tint, unusual_tint_percent},
         {palette().color(QPalette::Highlight), changed_tint_percent},
         {disagreeing_tint, disagreeing_tint_percent},
     };

@@ -98,6 +98,9 @@ struct Installed {
     }
 };
 
+// What the command line says where the window would ask.
+const QString would_ask = QString::fromUtf8("Hier würde das Fenster fragen");
+
 #define VERIFY_RUN(condition, run)                                                                 \
     QVERIFY2(condition, qPrintable(QStringLiteral("exit %1\nout: %2\nerr: %3")                     \
                                        .arg((run).exit)                                            \
@@ -122,6 +125,9 @@ private slots:
     void the_preview_is_what_the_save_writes_data();
     void the_preview_is_what_the_save_writes();
     void multipliers_whatever_the_view();
+    void unusual_values_need_accept_unusual_data();
+    void unusual_values_need_accept_unusual();
+    void a_loaded_unusual_value_asks_nothing();
     void speaks_the_window_language();
 };
 
@@ -140,7 +146,10 @@ void TestCommandLine::help_and_version()
     const Run help = installed.run({"--help"});
     VERIFY_RUN(help.exit == 0 && help.err.isEmpty(), help);
     VERIFY_RUN(help.out.join('\n').contains("ferrowin --export FILE [--game DIR]"), help);
-    VERIFY_RUN(help.out.join('\n').contains("ferrowin --import FILE [--game DIR] [--save]"), help);
+    VERIFY_RUN(help.out.join('\n').contains(
+                   "ferrowin --import FILE [--game DIR] [--save [--accept-unusual]]"),
+               help);
+    VERIFY_RUN(help.out.join('\n').contains("--accept-unusual: "), help);
     const Run version = installed.run({"--version"});
     VERIFY_RUN(version.exit == 0 && version.out.size() == 1, version);
     VERIFY_RUN(version.out[0].startsWith("Ferrowin 2."), version);
@@ -156,6 +165,10 @@ void TestCommandLine::wrong_command_line_data()
     QTest::newRow("save without import") << QStringList{"--export", "a", "--save"};
     QTest::newRow("an unknown option") << QStringList{"--import", "a", "--force"};
     QTest::newRow("a command twice") << QStringList{"--export", "a", "--export=b"};
+    QTest::newRow("accept-unusual without save")
+        << QStringList{"--import", "a", "--accept-unusual"};
+    QTest::newRow("accept-unusual twice")
+        << QStringList{"--import", "a", "--save", "--accept-unusual", "--accept-unusual"};
 }
 
 void TestCommandLine::wrong_command_line()
@@ -383,6 +396,72 @@ void TestCommandLine::multipliers_whatever_the_view()
                 .contains("\r\n[actor_immunities_gd_novice]\r\nburn_immunity = 0.25\r\n"));
     QCOMPARE(read_bytes(installed.home.path() + "/config/Ferrowin/Ferrowin/settings"),
              QByteArray("view=percent\n"));
+}
+
+// A changed value outside its usual range is what the window would ask about: nothing is written
+// unless --accept-unusual says to. One the files hold already is no question.
+void TestCommandLine::unusual_values_need_accept_unusual_data()
+{
+    QTest::addColumn<QByteArrayList>("imported");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("named"); // in the question; empty: nothing asked
+
+    const QByteArrayList burn{"[actor_immunities_gd_novice]", "burn_immunity = 40"};
+    const QString burn_named = QString::fromUtf8("Novice – Feuer: 40 (üblich: 0 bis 2)");
+    const QByteArrayList sprint{"[actor]", "sprint_koef = -1"};
+    const QString sprint_named = QStringLiteral("Sprintgeschwindigkeit: -1 (üblich: 0 oder mehr)");
+    QTest::newRow("an immunity") << burn << false << QStringList{burn_named};
+    QTest::newRow("an immunity, accepted") << burn << true << QStringList{};
+    QTest::newRow("a speed") << sprint << false << QStringList{sprint_named};
+    QTest::newRow("both") << burn + sprint << false << QStringList{burn_named, sprint_named};
+    QTest::newRow("both, accepted") << burn + sprint << true << QStringList{};
+    QTest::newRow("a usual value")
+        << QByteArrayList{"[actor]", "sprint_koef = 0"} << false << QStringList{};
+}
+
+void TestCommandLine::unusual_values_need_accept_unusual()
+{
+    QFETCH(QByteArrayList, imported);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, named);
+    Installed installed;
+    write_bytes(installed.file("mine.ltx"), imported.join("\r\n") + "\r\n");
+    const auto before = tree_of(installed.game.path());
+    QStringList args{"--import", "mine.ltx", "--save"};
+    if (accepted)
+        args << "--accept-unusual";
+    const Run run = installed.run(args);
+    if (!named.isEmpty()) {
+        VERIFY_RUN(run.exit == 1, run);
+        const QString told = run.err.join('\n');
+        for (const QString& name : named)
+            VERIFY_RUN(told.contains(name), run);
+        VERIFY_RUN(told.contains(would_ask), run);
+        QCOMPARE(tree_of(installed.game.path()), before);
+        QVERIFY(installed.backups().isEmpty());
+        return;
+    }
+    VERIFY_RUN(run.exit == 0 && !run.err.join('\n').contains(would_ask), run);
+    QCOMPARE(installed.backups().size(), 1);
+    // Everything the file holds is in the game files now.
+    const Run again = installed.run({"--import", "mine.ltx"});
+    VERIFY_RUN(again.exit == 0 && again.out.isEmpty(), again);
+    VERIFY_RUN(again.err.contains(QString::fromUtf8("Kein Wert würde sich ändern.")), again);
+}
+
+// A value the files hold already outside its usual range is marked in the window, never asked
+// about: a Save of other values goes through.
+void TestCommandLine::a_loaded_unusual_value_asks_nothing()
+{
+    Installed installed;
+    write_bytes(installed.actor_path(),
+                join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
+                                    {"burn_immunity          = 3"})));
+    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+    const Run run = installed.run({"--import", "mine.ltx", "--save"});
+    VERIFY_RUN(run.exit == 0 && !run.err.join('\n').contains(would_ask), run);
+    QVERIFY(read_bytes(installed.actor_path()).contains("burn_immunity          = 3\r\n"));
+    QVERIFY(read_bytes(installed.actor_path()).contains("sprint_koef         = 3 "));
 }
 
 void TestCommandLine::speaks_the_window_language()

@@ -2,9 +2,12 @@
 // either view, the view switches, and how backups are told apart.
 
 #include "core/field_model.h"
+#include "values/field_catalogue.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 using namespace ferrowin;
 
@@ -45,6 +48,8 @@ private slots:
     void a_carry_limit_the_files_disagree_on();
     void the_view_stays_data();
     void the_view_stays();
+    void unusual_values_data();
+    void unusual_values();
     void switching_back_data();
     void switching_back();
     void differences_data();
@@ -156,6 +161,7 @@ void TestFieldModel::unloaded_and_lineless_fields_are_never_changed()
     QCOMPARE(model.text(novice_0), QString());
     model.set_text(novice_0, "1");
     QVERIFY(!model.is_changed(novice_0));
+    QVERIFY(!model.is_unusual(novice_0));
 }
 
 // The carry limit the two files disagree on is nobody's edit: changed once typed into, the value
@@ -269,6 +275,74 @@ void TestFieldModel::the_view_stays()
     QCOMPARE(model.text(master_8), QStringLiteral("30"));
     QVERIFY(model.is_changed(master_8));
     QCOMPARE(model.multiplier_of(master_8), std::optional<QString>("0.7"));
+}
+
+// A number outside its field's usual range is unusual, changed or loaded so, in either view; a
+// field without a usual range never is.
+void TestFieldModel::unusual_values_data()
+{
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("typed"); // null: nothing typed
+    QTest::addColumn<bool>("unusual");
+
+    for (FieldId field : all_fields) {
+        const std::optional<UsualRange> range = usual_range(field);
+        const QString name = QString::number(field.number());
+        if (!range) {
+            QTest::addRow("%s: no usual range", qPrintable(name))
+                << field << false << "-1000" << QString() << false;
+            continue;
+        }
+        const QString low = QString::number(range->low);
+        const QString below = QString::number(range->low - 0.5);
+        QTest::addRow("%s: its lowest", qPrintable(name))
+            << field << false << low << QString() << false;
+        QTest::addRow("%s: loaded below", qPrintable(name))
+            << field << false << below << QString() << true;
+        QTest::addRow("%s: typed below", qPrintable(name))
+            << field << false << low << below << true;
+        QTest::addRow("%s: typed back", qPrintable(name))
+            << field << false << below << low << false;
+        QTest::addRow("%s: no number", qPrintable(name)) << field << false << low << "abc" << false;
+        if (!std::isinf(range->high)) {
+            const QString high = QString::number(range->high);
+            const QString above = QString::number(range->high + 0.5);
+            QTest::addRow("%s: its highest", qPrintable(name))
+                << field << false << high << QString() << false;
+            QTest::addRow("%s: typed above", qPrintable(name))
+                << field << false << low << above << true;
+        }
+    }
+    // In the percent view an immunity's range is -100 % to 100 %.
+    QTest::newRow("percent: loaded 2, -100 %") << novice_0 << true << "2" << QString() << false;
+    QTest::newRow("percent: loaded 2.5") << novice_0 << true << "2.5" << QString() << true;
+    QTest::newRow("percent: typed -100") << novice_0 << true << "1"
+                                         << "-100" << false;
+    QTest::newRow("percent: typed -100.5") << novice_0 << true << "1"
+                                           << "-100.5" << true;
+    QTest::newRow("percent: typed 100") << novice_0 << true << "1"
+                                        << "100" << false;
+    QTest::newRow("percent: typed 101") << novice_0 << true << "1"
+                                        << "101" << true;
+}
+
+void TestFieldModel::unusual_values()
+{
+    QFETCH(FieldId, field);
+    QFETCH(bool, percent);
+    QFETCH(QString, loaded);
+    QFETCH(QString, typed);
+    QFETCH(bool, unusual);
+
+    FieldModel model;
+    model.load(values({{field, loaded}}));
+    if (percent)
+        model.show_percent();
+    if (!typed.isNull())
+        model.set_text(field, typed);
+    QCOMPARE(model.is_unusual(field), unusual);
 }
 
 void TestFieldModel::switching_back_data()

@@ -122,8 +122,9 @@ bool tinted_red(const QLineEdit* field)
 bool unmarked(const QLineEdit* field)
 {
     return !field->property("changed").toBool() && !field->property("invalid").toBool() &&
-           !field->property("disagreeing").toBool() && !field->font().bold() &&
-           background(field) == window_background(field) && field->styleSheet().isEmpty();
+           !field->property("unusual").toBool() && !field->property("disagreeing").toBool() &&
+           !field->font().bold() && background(field) == window_background(field) &&
+           field->styleSheet().isEmpty();
 }
 
 // A field as drawn: the pixels of its outermost ring but for the rounded corners, where the style

@@ -1,6 +1,6 @@
 // The traps that would put wrong values into the game files or lose what was typed, met as a user
-// meets them, by keys and clicks: the view the user chose and the carry limit the two files
-// disagree on.
+// meets them, by keys and clicks: the view the user chose, values outside their usual range, and
+// the carry limit the two files disagree on.
 
 #include "support/test_files.h"
 #include "ui/field_names.h"
@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -47,6 +49,17 @@ void choose_view_by_keys(const UiProgram& p, const QString& entry)
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
+// The field as the program's messages name it: "Novice – Fire", "Sprint speed".
+QString field_name(const UiProgram& p, FieldId field)
+{
+    QString label = p.control<QLabel>(label_object_name(field))->text().trimmed();
+    if (label.endsWith(':'))
+        label.chop(1);
+    return field.is_immunity()
+               ? QLatin1String(field.difficulty_entry().caption) + QString::fromUtf8(" – ") + label
+               : label;
+}
+
 FieldId field_of(const QString& name)
 {
     for (FieldId field : all_fields) {
@@ -54,6 +67,16 @@ FieldId field_of(const QString& name)
             return field;
     }
     qFatal("no field is named %s", qPrintable(name));
+}
+
+// The value of the field's line in actor.ltx (the first line of its key in its section).
+QString value_in(const QByteArray& actor, FieldId field)
+{
+    const qsizetype section =
+        field.is_immunity() ? actor.indexOf(field.difficulty_entry().header) : 0;
+    const QRegularExpression line(
+        QStringLiteral("\\r\\n\\s*%1\\s*=\\s*([^\\s;]*)").arg(field_key(field)));
+    return line.match(QString::fromLatin1(actor), section).captured(1);
 }
 
 QColor tint_of(const QLineEdit* field)
@@ -72,6 +95,9 @@ private slots:
 
     void the_chosen_view_stays_data();
     void the_chosen_view_stays();
+    void unusual_values_are_asked_about_data();
+    void unusual_values_are_asked_about();
+    void a_loaded_unusual_value_is_marked_not_asked_about();
     void each_mark_looks_its_own();
     void the_carry_limit_the_files_disagree_on_data();
     void the_carry_limit_the_files_disagree_on();
@@ -164,8 +190,125 @@ void TestWindowTraps::the_chosen_view_stays()
                 .contains("\r\nstrike_immunity             =   " + strike + "\r\n"));
 }
 
-// Changed, not a number and the carry limit the files disagree on: each looks its own, and none
-// looks like a field as loaded.
+void TestWindowTraps::unusual_values_are_asked_about_data()
+{
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named"); // after the field's name in the question; empty: none
+    QTest::addColumn<bool>("save_anyway");
+    QTest::addColumn<QString>("written"); // the field's value in actor.ltx after Save anyway
+
+    QTest::newRow("an immunity above 2, saved anyway") << false << "novice_0"
+                                                       << "40"
+                                                       << ": 40 (usual: 0 to 2)" << true << "40";
+    QTest::newRow("an immunity below 0, cancelled")
+        << false << "master_8"
+        << "-0.5"
+        << ": -0.5 (usual: 0 to 2)" << false << QString();
+    QTest::newRow("percent below -100 %, saved anyway")
+        << true << "novice_0"
+        << "-300"
+        << ": -300 % (usual: -100 % to 100 %)" << true << "4";
+    QTest::newRow("percent above 100 %, cancelled")
+        << true << "zoziruv_4"
+        << "120"
+        << ": 120 % (usual: -100 % to 100 %)" << false << QString();
+    QTest::newRow("a negative speed") << false << "textbox_38"
+                                      << "-1"
+                                      << ": -1 (usual: 0 or more)" << true << "-1";
+    QTest::newRow("a negative carry limit") << false << "textbox_36"
+                                            << "-5"
+                                            << ": -5 (usual: 0 or more)" << false << QString();
+    QTest::newRow("the highest usual immunity") << false << "novice_0"
+                                                << "2"
+                                                << "" << true << "2";
+    QTest::newRow("a negative regeneration is usual") << false << "textbox_45"
+                                                      << "-1"
+                                                      << "" << true << "-1";
+}
+
+void TestWindowTraps::unusual_values_are_asked_about()
+{
+    QFETCH(bool, percent);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    QFETCH(bool, save_anyway);
+    QFETCH(QString, written);
+    UiProgram p(english);
+    p.start();
+    if (percent)
+        choose_view_by_keys(p, show_as_percent);
+    auto* edit = p.field(field);
+    if (!field.startsWith("textbox"))
+        p.control<QTabWidget>("SSTab1")->setCurrentIndex(0);
+    else
+        p.control<QTabWidget>("SSTab1")->setCurrentIndex(1);
+    type_over(edit, typed);
+    const bool unusual = !named.isEmpty();
+    // Marked as changed and, apart from that, as unusual, with the usual range in the tooltip.
+    QVERIFY(edit->property("changed").toBool());
+    QVERIFY(edit->font().bold());
+    QCOMPARE(edit->property("unusual").toBool(), unusual);
+    QVERIFY(!edit->property("invalid").toBool());
+    if (unusual) {
+        const QString range = named.mid(named.indexOf("(usual: ") + 8).chopped(1);
+        QVERIFY2(p.window->field_tooltip(field_of(field)).contains(range),
+                 qPrintable(p.window->field_tooltip(field_of(field))));
+    }
+    const QByteArray actor = read_bytes(p.actor_path());
+
+    if (unusual)
+        MessageSeam::answer_next(save_anyway);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    const auto told = MessageSeam::take_recorded();
+    QCOMPARE(told.size(), unusual ? 1 : 0);
+    if (unusual) {
+        // Once, naming the value with its range: Save anyway or Cancel, Cancel the default.
+        QVERIFY2(told[0].text.contains("\n" + field_name(p, field_of(field)) + named + "\n"),
+                 qPrintable(told[0].text));
+        QCOMPARE(told[0].buttons.size(), 2);
+        QCOMPARE(QString(told[0].buttons[0]).remove('&'), QStringLiteral("Save anyway"));
+        QCOMPARE(QString(told[0].buttons[1]).remove('&'), QStringLiteral("Cancel"));
+    }
+    if (!unusual || save_anyway) {
+        QCOMPARE(value_in(read_bytes(p.actor_path()), field_of(field)), written);
+        QVERIFY(!edit->property("changed").toBool());
+        // Saved, it is still unusual: marked, and asked about no more.
+        QCOMPARE(edit->property("unusual").toBool(), unusual);
+    } else {
+        QCOMPARE(read_bytes(p.actor_path()), actor);
+        QCOMPARE(p.text(field), typed);
+        QVERIFY(edit->property("changed").toBool());
+        QCOMPARE(p.window->status_text(), QStringLiteral("Save cancelled; nothing was written."));
+    }
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+}
+
+void TestWindowTraps::a_loaded_unusual_value_is_marked_not_asked_about()
+{
+    UiProgram p(english);
+    QByteArray actor = read_bytes(p.actor_path());
+    actor.replace("\r\nburn_immunity          = 0.4\r\n", "\r\nburn_immunity          = 3\r\n");
+    write_bytes(p.actor_path(), actor);
+    p.start();
+    auto* burn = p.field("novice_0");
+    QVERIFY(burn->property("unusual").toBool());
+    QVERIFY(!burn->property("changed").toBool());
+    QVERIFY(!burn->font().bold());
+    QVERIFY(p.window->field_tooltip(field_of("novice_0")).contains("usual: 0 to 2"));
+    QCOMPARE(p.changed_count(), QString());
+    type_over(p.field("novice_1"), "0.3");
+    QTest::keyClick(p.field("novice_1"), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+    QVERIFY(read_bytes(p.actor_path()).contains("\r\nstrike_immunity        = 0.3\r\n"));
+    QVERIFY(read_bytes(p.actor_path()).contains("\r\nburn_immunity          = 3\r\n"));
+    QVERIFY(burn->property("unusual").toBool());
+}
+
+// Changed, not a number, unusual and the carry limit the files disagree on: each looks its own,
+// and none looks like a field as loaded.
 void TestWindowTraps::each_mark_looks_its_own()
 {
     UiProgram p(english);
@@ -175,8 +318,10 @@ void TestWindowTraps::each_mark_looks_its_own()
     p.start();
     type_over(p.field("novice_0"), "0.3");
     type_over(p.field("novice_1"), "many");
+    type_over(p.field("novice_2"), "3");
     const QList<QColor> tints{tint_of(p.field("novice_3")), tint_of(p.field("novice_0")),
-                              tint_of(p.field("novice_1")), tint_of(p.field("textbox_36"))};
+                              tint_of(p.field("novice_1")), tint_of(p.field("novice_2")),
+                              tint_of(p.field("textbox_36"))};
     for (qsizetype i = 0; i < tints.size(); ++i) {
         for (qsizetype j = i + 1; j < tints.size(); ++j)
             QVERIFY2(tints[i] != tints[j], qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
