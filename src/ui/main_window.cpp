@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -227,6 +228,24 @@ QString MainWindow::field_tooltip(FieldId id) const
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The keyboard brings the focus to a field with its whole value selected, so that the first
+    // key typed replaces it: Tab and Backtab as Qt does anyway, a tab switch (by its access key
+    // too) and the program's own moves as well. A click places the cursor; a field that gets the
+    // focus back from a menu or another window keeps its cursor where the user left it.
+    if (event->type() == QEvent::FocusIn) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            if (edit && edit->property(field_property).isValid())
+                edit->selectAll();
+            break;
+        default:
+            break;
+        }
+    }
     // A field's tooltip is made when it is about to show: the default copy's value is read only
     // when someone asks for it.
     if (event->type() == QEvent::ToolTip) {
@@ -426,12 +445,14 @@ void MainWindow::scroll_to_field(QLineEdit* edit)
                         shown.height() / 2 + margin);
 }
 
-// The first field the user can type into, in the Tab order of the first page.
+// The first field the user can type into, in the Tab order of the first page, its value selected:
+// the window is not active yet, and the focus it gets once it is comes for another reason.
 void MainWindow::focus_first_field()
 {
     for (QLineEdit* edit : fields_) {
         if (edit && edit->isEnabled() && edit->isVisibleTo(this)) {
             edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
             return;
         }
     }
@@ -501,12 +522,17 @@ void MainWindow::show_field_tooltip(FieldId id)
         edit->setToolTip(told.isEmpty() ? edit->text() : told + QLatin1Char('\n') + edit->text());
 }
 
+// A field shows the start of a new value; the field with the focus has it selected, so that the
+// first key typed replaces it. A value as it was stays as the user left it.
 void MainWindow::set_field_text(FieldId id, const QString& text)
 {
-    if (QLineEdit* edit = field(id)) {
-        edit->setText(text);
-        edit->setCursorPosition(0);
-    }
+    QLineEdit* edit = field(id);
+    if (!edit || edit->text() == text)
+        return;
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    if (edit->hasFocus())
+        edit->selectAll();
 }
 
 void MainWindow::set_field_state(FieldId id, const FieldState& state)

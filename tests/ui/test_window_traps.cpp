@@ -1,6 +1,6 @@
 // The traps that would put wrong values into the game files or lose what was typed, met as a user
-// meets them, by keys and clicks: the view the user chose, values outside their usual range, and
-// the carry limit the two files disagree on.
+// meets them, by keys and clicks: the first key typed into a field, the view the user chose,
+// values outside their usual range, and the carry limit the two files disagree on.
 
 #include "support/test_files.h"
 #include "ui/field_names.h"
@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -93,6 +94,8 @@ private slots:
     void initTestCase() { MessageSeam::start_recording(); }
     void cleanup() { MessageSeam::take_recorded(); }
 
+    void the_first_key_replaces_the_value_data();
+    void the_first_key_replaces_the_value();
     void the_chosen_view_stays_data();
     void the_chosen_view_stays();
     void unusual_values_are_asked_about_data();
@@ -102,6 +105,93 @@ private slots:
     void the_carry_limit_the_files_disagree_on_data();
     void the_carry_limit_the_files_disagree_on();
 };
+
+void TestWindowTraps::the_first_key_replaces_the_value_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("focused"); // the field the keys go into
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("at the start") << english << "start"
+                                  << "novice_0"
+                                  << "9"
+                                  << "9";
+    QTest::newRow("Tab") << english << "tab"
+                         << "novice_1"
+                         << "9"
+                         << "9";
+    QTest::newRow("Shift+Tab") << english << "backtab"
+                               << "novice_0"
+                               << "9"
+                               << "9";
+    QTest::newRow("the second tab by its access key") << english << "second tab"
+                                                      << "textbox_36"
+                                                      << "80"
+                                                      << "80";
+    QTest::newRow("the second tab by its access key, German") << 0 << "second tab"
+                                                              << "textbox_36"
+                                                              << "80"
+                                                              << "80";
+    QTest::newRow("back to the first tab by its access key") << english << "first tab again"
+                                                             << "novice_0"
+                                                             << "9"
+                                                             << "9";
+    QTest::newRow("the second tab by a click") << english << "tab click"
+                                               << "textbox_36"
+                                               << "80"
+                                               << "80";
+    QTest::newRow("the percent view by the menu's keys") << english << "percent"
+                                                         << "novice_0"
+                                                         << "9"
+                                                         << "9";
+    // A click places the cursor: here after the value.
+    QTest::newRow("a click") << english << "click"
+                             << "novice_0"
+                             << "9"
+                             << "0.49";
+}
+
+void TestWindowTraps::the_first_key_replaces_the_value()
+{
+    QFETCH(int, language);
+    QFETCH(QString, how);
+    QFETCH(QString, focused);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    UiProgram p(language);
+    p.start();
+    auto* tabs = p.control<QTabWidget>("SSTab1");
+    if (how == "tab") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else if (how == "backtab") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    } else if (how == "second tab" || how == "first tab again") {
+        press_access_key(tabs->tabText(1));
+        QCOMPARE(tabs->currentIndex(), 1);
+        if (how == "first tab again") {
+            QTest::keyClicks(QApplication::focusWidget(), "1");
+            press_access_key(tabs->tabText(0));
+            QCOMPARE(tabs->currentIndex(), 0);
+        }
+    } else if (how == "tab click") {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+    } else if (how == "percent") {
+        choose_view_by_keys(p, show_as_percent);
+        QVERIFY(p.control<QAction>(show_as_percent)->isChecked());
+    } else if (how == "click") {
+        auto* field = p.field(focused);
+        QTest::mouseClick(field, Qt::LeftButton, {},
+                          QPoint(field->width() - 4, field->height() / 2));
+    }
+    QCOMPARE(QApplication::focusWidget(), p.field(focused));
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QCOMPARE(p.text(focused), shown);
+    QVERIFY(MessageSeam::take_recorded().isEmpty());
+}
 
 void TestWindowTraps::the_chosen_view_stays_data()
 {
