@@ -41,6 +41,17 @@ void check_formatted(double x)
     const std::optional<double> back = parse_decimal_comma(text);
     FUZZ_CHECK(back.has_value());
     FUZZ_CHECK(format_general(*back) == text);
+    // With a count of decimals, as the display conversions write: as many at most, never more
+    // than 15 significant digits, and a number that reads back.
+    for (int decimals : {0, 2, 5, 20}) {
+        const QString fixed = format_decimals(x, decimals);
+        FUZZ_CHECK(fixed != QStringLiteral("-0"));
+        FUZZ_CHECK(significant_digit_count(fixed) <= 15);
+        const qsizetype comma = fixed.indexOf(QLatin1Char(','));
+        FUZZ_CHECK(fixed.contains(QLatin1Char('E')) || comma < 0 ||
+                   fixed.size() - comma - 1 <= decimals);
+        FUZZ_CHECK(parse_decimal_comma(fixed).has_value());
+    }
 }
 
 // A typed number as a Save writes it: no blanks, "." as separator, the same when normalized again,

@@ -27,9 +27,10 @@ struct Option {
 
 constexpr Option options[] = {
     {"--export", nullptr, true, "--export FILE [--game DIR]", TextKey("[cli_help_export]")},
-    {"--import", nullptr, true, "--import FILE [--game DIR] [--save]",
+    {"--import", nullptr, true, "--import FILE [--game DIR] [--save [--accept-unusual]]",
      TextKey("[cli_help_import]")},
     {"--save", nullptr, false, nullptr, TextKey("[cli_help_save]")},
+    {"--accept-unusual", nullptr, false, nullptr, TextKey("[cli_help_accept_unusual]")},
     {"--game", nullptr, true, nullptr, TextKey("[cli_help_game]")},
     {"--help", "-h", false, "--help | --version", std::nullopt},
     {"--version", nullptr, false, nullptr, std::nullopt},
@@ -114,6 +115,8 @@ std::optional<QString> parse(const QStringList& arguments, Request& request)
         return text_of("[cli_no_command]");
     if (request.has("--save") && !request.has("--import"))
         return text_of("[cli_save_needs_import]");
+    if (request.has("--accept-unusual") && !request.has("--save"))
+        return text_of("[cli_accept_unusual_needs_save]");
     return std::nullopt;
 }
 
@@ -217,6 +220,8 @@ int run_command_line(const QStringList& arguments, const EditorFolders& folders,
         err << text_of("[cli_no_changes]") << Qt::endl;
     if (!request.has("--save"))
         return exit_done;
+    if (request.has("--accept-unusual"))
+        editor.accept_unusual_values();
     editor.save();
     // A Save that was done leaves no changed value; one that was refused, failed or would have
     // asked leaves them all.

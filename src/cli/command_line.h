@@ -10,7 +10,9 @@ namespace ferrowin {
 
 // The program without a window, for scripts and installers:
 //   ferrowin --export FILE [--game DIR]           the values of DIR's game files into FILE
-//   ferrowin --import FILE [--game DIR] [--save]  which values FILE would change; saved with --save
+//   ferrowin --import FILE [--game DIR] [--save [--accept-unusual]]
+//                                                 which lines FILE would change; saved with --save,
+//                                                 unusual values too with --accept-unusual
 //   ferrowin --help | --version
 // DIR defaults to the game folder in conf; messages are in the language the window would use.
 

@@ -41,6 +41,7 @@ Editor::Editor(EditorFolders folders, EditorWindow& window, ReplacementFactory r
     , store_(default_folders(folders_), folders_.user_data_folder, replacement_factory)
     , backups_(folders_.user_data_folder, std::move(replacement_factory))
     , recent_(folders_.user_config_folder)
+    , user_settings_(folders_.user_config_folder)
 {
 }
 
@@ -59,7 +60,7 @@ void Editor::show_status(std::function<QString()> text)
 
 QString Editor::unsaved_text() const
 {
-    const int count = unsaved_count();
+    const int count = changed_count();
     // One pass over the placeholders: a folder's name is shown as it is, whatever it holds.
     return count == 1
                ? text_of("[question_unsaved_one]").arg(loaded_folder_)
@@ -68,7 +69,7 @@ QString Editor::unsaved_text() const
 
 bool Editor::settle_unsaved(const QString& asked, std::function<QString()>* saved)
 {
-    if (unsaved_count() == 0)
+    if (changed_count() == 0)
         return true;
     switch (window_.ask_save(
         unsaved_text() + QStringLiteral("\n\n") + asked,
@@ -76,7 +77,7 @@ bool Editor::settle_unsaved(const QString& asked, std::function<QString()>* save
     case SaveAnswer::save:
         // A Save that was refused, cancelled or failed has said why, and leaves them unsaved.
         save();
-        if (unsaved_count() != 0)
+        if (changed_count() != 0)
             return false;
         if (saved)
             *saved = status_;
@@ -91,7 +92,7 @@ bool Editor::settle_unsaved(const QString& asked, std::function<QString()>* save
 
 bool Editor::may_discard_unsaved(const QString& asked)
 {
-    return unsaved_count() == 0 ||
+    return changed_count() == 0 ||
            window_.ask(unsaved_text() + QStringLiteral("\n\n") + asked, text_of("[button_discard]"),
                        text_of("[button_cancel]"));
 }
@@ -112,6 +113,23 @@ void Editor::remember_folder(const QString& folder)
     window_.set_recent_folders(recent_.folders());
 }
 
+namespace {
+
+// The user's settings: the view, and the text of each.
+const QString view_setting = QStringLiteral("view");
+const QString percent_setting = QStringLiteral("percent");
+const QString multiplier_setting = QStringLiteral("multiplier");
+
+} // namespace
+
+void Editor::remember_view()
+{
+    // As the recent folders: a file that cannot be written loses nothing of the user's.
+    const TakenLock lock = lock_settings(GameFileStore::lock_wait_ms);
+    user_settings_.set(view_setting,
+                       fields_.view() == FieldView::percent ? percent_setting : multiplier_setting);
+}
+
 TakenLock Editor::lock_settings(int wait_ms) const
 {
     if (folders_.user_config_folder.isEmpty())
@@ -123,7 +141,7 @@ TakenLock Editor::lock_settings(int wait_ms) const
 // What a killed write of the settings files left: their temporary files.
 QStringList Editor::settings_leftovers() const
 {
-    return conf_.leftover_files() + recent_.leftover_files();
+    return conf_.leftover_files() + recent_.leftover_files() + user_settings_.leftover_files();
 }
 
 void Editor::clean_up_settings_leftovers()
@@ -184,6 +202,10 @@ void Editor::start_up()
 
     recent_.read();
     window_.set_recent_folders(recent_.folders());
+    // The view the user chose last time; the values load into it.
+    user_settings_.read();
+    if (user_settings_.value(view_setting) == percent_setting)
+        fields_.show_percent();
 
     // Without a usable game folder nothing below it is touched until the user has chosen one;
     // nor is anything made in a folder that is no game folder.

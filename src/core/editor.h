@@ -6,9 +6,11 @@
 #include "settings/conf_file.h"
 #include "settings/language_files.h"
 #include "settings/recent_folders.h"
+#include "settings/user_settings.h"
 #include "store/backups.h"
 #include "store/game_files.h"
 #include "values/field_values.h"
+#include "values/save_plan.h"
 
 #include <QLocale>
 #include <QString>
@@ -95,8 +97,12 @@ public:
     // The folder whose files are loaded goes first in "Recent game folders", as after a load in
     // the window.
     void remember_game_folder();
-    // Each changed field, "name: value at the load -> value now".
+    // Each line a Save would change, as the same plan would write it:
+    // "name (file): value in the file -> value written".
     QStringList value_changes() const;
+    // A Save writes values outside their usual range without asking (the command line's
+    // --accept-unusual).
+    void accept_unusual_values() { unusual_accepted_ = true; }
 
     // The Options menu.
     void show_as_percent();
@@ -140,13 +146,21 @@ public:
 
     // The fields as the window shows them.
     const FieldModel& fields() const { return fields_; }
-    // How many fields differ from the game files as last loaded.
+    // How many values the user changed (typed, or took in from default values, a values file or
+    // a backup), which a Save writes and a load or the end of the program would lose.
     int changed_count() const { return fields_.changed_count(); }
-    // How many of them the user changed (typed, or took from default values), which a load or
-    // the end of the program would lose.
-    int unsaved_count() const { return fields_.unsaved_count(); }
 
 private:
+    // The changed fields with the text each is written as, and those that are no number, named
+    // for a message.
+    struct ChangedValues {
+        std::vector<std::pair<FieldId, QString>> written;
+        QStringList no_number;
+        std::vector<FieldId> refused; // the fields that are no number, in the fields' order
+    };
+    ChangedValues changed_values() const;
+    // The line a write goes into, for a message: "actor.ltx: sprint_koef".
+    static QString line_name(const ValueWrite& write);
     struct RestoredFile {
         QString path;             // the game file
         QString from;             // the copy it was restored from
@@ -171,6 +185,10 @@ private:
     QString field_name(FieldId field) const;
     // The field named with its text, for a message: "Veteran – Schlag ("abc")".
     QString named_with_text(FieldId field) const;
+    // The field's usual range in the view it shows its value in: "0 bis 2", "-100 % bis 100 %".
+    QString usual_range_text(FieldId field) const;
+    // An unusual value with its usual range, for a message: "Novice – Feuer: 40 (üblich: 0 bis 2)".
+    QString shown_with_range(FieldId field) const;
     // The default copy of actor.ltx, or the game folder's first backup of it where there are no
     // default copies (then `first` names that backup).
     Result<LineArray> read_default_actor(std::optional<Backup>& first) const;
@@ -223,11 +241,13 @@ private:
     QString unsaved_text() const;
     // A folder that loaded goes first in "Recent game folders".
     void remember_folder(const QString& folder);
+    // The view the user chose is the next start's.
+    void remember_view();
     // Sets the status text, and keeps how it was made so that a language switch words it anew.
     void show_status(std::function<QString()> text);
     void write_conf(Outcome (ConfFile::*writer)(const QString&, int));
-    // Held while the settings files (conf, the recent folders) are written, and while what a
-    // killed write of them left is removed; in the user's configuration folder.
+    // Held while the settings files (conf, the recent folders, the user's settings) are written,
+    // and while what a killed write of them left is removed; in the user's configuration folder.
     TakenLock lock_settings(int wait_ms) const;
     // Removes what a killed write of the settings files left: their temporary files.
     QStringList settings_leftovers() const;
@@ -244,11 +264,13 @@ private:
     QString listed_folder_;              // the game folder they belong to
     QString pinned_backup_; // a backup that a Save must not prune: the one about to be restored
     RecentFolders recent_;
+    UserSettings user_settings_;
 
     QString game_folder_;
     int language_index_ = 0;
     QStringList ui_languages_ = QLocale::system().uiLanguages();
     bool conf_warning_shown_ = false;
+    bool unusual_accepted_ = false;
     bool conf_refused_ = false;   // conf could not be read: it is never written in this run
     bool without_window_ = false; // the command line's editor: it keeps the settings as they are
     std::function<QString()> status_; // the status text's maker, for a language switch

@@ -185,28 +185,19 @@ bool Editor::take_values(const FileValues& file, const QString& from)
         report(not_taken.arg(text_of("[msg_no_values_in]").arg(from)));
         return false;
     }
-    // The fields come back as multipliers, as with Load default values: those the file has a
-    // number for take it, the others keep theirs, which in the percent view must be a number to
-    // be turned back.
-    PerField<QString> texts;
-    QStringList refused;
+    // Those the file has a number for take it, the others keep theirs.
+    PerField<std::optional<QString>> taken;
     QStringList not_here;
-    int taken = 0;
+    int count = 0;
     for (FieldId field : all_fields) {
+        if (!read.numbers[field])
+            continue;
         if (!fields_.has_line(field)) {
-            if (read.numbers[field])
-                not_here << field_name(field);
+            not_here << field_name(field);
             continue;
         }
-        if (read.numbers[field]) {
-            texts[field] = *read.numbers[field];
-            ++taken;
-            continue;
-        }
-        const std::optional<QString> multiplier = fields_.multiplier_of(field);
-        if (!multiplier)
-            refused << named_with_text(field);
-        texts[field] = multiplier.value_or(QString());
+        taken[field] = read.numbers[field];
+        ++count;
     }
     QStringList lacking;
     for (FieldId field : read.lacking) {
@@ -226,23 +217,18 @@ bool Editor::take_values(const FileValues& file, const QString& from)
     if (!not_here.isEmpty())
         told << text_of("[msg_values_no_line_here]").arg(from, not_here.join(QStringLiteral(", ")));
 
-    if (taken == 0) {
+    if (count == 0) {
         report(not_taken.arg(told.join(QLatin1Char(' '))));
-        return false;
-    }
-    if (!refused.isEmpty()) {
-        report(
-            not_taken.arg(text_of("[msg_values_refused]").arg(refused.join(QStringLiteral(", ")))));
         return false;
     }
     if (!may_discard_unsaved(text_of("[question_values_replace]").arg(from)))
         return false;
 
-    fields_.set_multipliers(texts);
+    fields_.take(taken);
     show_fields([this](FieldId field) { return fields_.has_line(field); });
-    show_status([taken, from] {
-        return taken == 1 ? text_of("[status_value_taken]").arg(from)
-                          : text_of("[status_values_taken]").arg(QString::number(taken), from);
+    show_status([count, from] {
+        return count == 1 ? text_of("[status_value_taken]").arg(from)
+                          : text_of("[status_values_taken]").arg(QString::number(count), from);
     });
     if (!told.isEmpty())
         report(told.join(QLatin1Char('\n')), MessageIcon::information);
@@ -304,12 +290,15 @@ QStringList Editor::value_changes() const
 {
     QStringList lines;
     const FileValues* loaded = fields_.loaded();
-    for (FieldId field : all_fields) {
-        if (!fields_.is_changed(field))
-            continue;
-        lines << QStringLiteral("%1: %2 -> %3")
-                     .arg(field_name(field), shown_value(loaded->at(field)),
-                          fields_.multiplier_of(field).value_or(fields_.text(field)));
+    if (!loaded)
+        return lines;
+    const SavePlan plan = plan_save(*loaded, *loaded, changed_values().written);
+    for (const ValueWrite& write : plan.writes) {
+        if (write.changes_bytes())
+            lines << QStringLiteral("%1 (%2): %3 -> %4")
+                         .arg(field_name(write.field),
+                              file_name(write.system ? GameFile::system : GameFile::actor),
+                              shown_value(write.on_disk), write.text);
     }
     return lines;
 }

@@ -54,6 +54,33 @@ QString save_failure_message(const WriteFailure& failure)
         .arg(cause, sentences(left_new), names_of(as_before));
 }
 
+Editor::ChangedValues Editor::changed_values() const
+{
+    ChangedValues changed;
+    for (FieldId field : all_fields) {
+        if (!fields_.is_changed(field))
+            continue;
+        const std::optional<QString> number =
+            fields_.is_number(field) ? fields_.multiplier_of(field) : std::nullopt;
+        const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
+        if (written)
+            changed.written.emplace_back(field, *written);
+        else {
+            changed.refused.push_back(field);
+            changed.no_number << (fields_.text(field).trimmed().isEmpty()
+                                      ? text_of("[msg_field_empty]").arg(field_name(field))
+                                      : named_with_text(field));
+        }
+    }
+    return changed;
+}
+
+QString Editor::line_name(const ValueWrite& write)
+{
+    return write.system ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
+                        : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
+}
+
 void Editor::save()
 {
     const QString nothing_saved = text_of("[msg_nothing_saved]");
@@ -62,33 +89,29 @@ void Editor::save()
         return;
     }
 
-    // What the window holds for each changed field, as it goes into the files.
-    std::vector<std::pair<FieldId, QString>> changed;
-    QStringList no_number;
-    std::vector<FieldId> refused;
-    for (FieldId field : all_fields) {
-        if (!fields_.is_changed(field))
-            continue;
-        const std::optional<QString> number =
-            fields_.is_number(field) ? fields_.multiplier_of(field) : std::nullopt;
-        const std::optional<QString> written = number ? normalized_number(*number) : std::nullopt;
-        if (!written) {
-            refused.push_back(field);
-            no_number << (fields_.text(field).trimmed().isEmpty()
-                              ? text_of("[msg_field_empty]").arg(field_name(field))
-                              : named_with_text(field));
-            continue;
-        }
-        changed.emplace_back(field, *written);
-    }
-    if (!no_number.isEmpty()) {
+    const ChangedValues changed = changed_values();
+    if (!changed.no_number.isEmpty()) {
         report(nothing_saved.arg(
-            text_of("[msg_fields_no_number]").arg(no_number.join(QStringLiteral(", ")))));
-        window_.focus_first_of(refused);
+            text_of("[msg_fields_no_number]").arg(changed.no_number.join(QStringLiteral(", ")))));
+        window_.focus_first_of(changed.refused);
         return;
     }
-    if (changed.empty()) {
+    if (changed.written.empty()) {
         show_status([] { return text_of("[status_nothing_differs]"); });
+        return;
+    }
+    // A value outside its usual range is the user's to choose, once told.
+    QStringList unusual;
+    for (const auto& written : changed.written) {
+        if (fields_.is_unusual(written.first))
+            unusual << shown_with_range(written.first);
+    }
+    if (!unusual.isEmpty() && !unusual_accepted_ &&
+        !window_.ask(text_of("[question_unusual_values]") + QStringLiteral("\n\n") +
+                         unusual.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                         text_of("[question_save_anyway]"),
+                     text_of("[button_save_anyway]"), text_of("[button_cancel]"))) {
+        show_status([] { return text_of("[status_save_cancelled]"); });
         return;
     }
 
@@ -134,13 +157,11 @@ void Editor::save()
         }
         FileValues now = read_file_values(actor.value(), &system.value());
 
-        const SavePlan plan = plan_save(*fields_.loaded(), now, changed);
+        const SavePlan plan = plan_save(*fields_.loaded(), now, changed.written);
         QStringList gone;
         QStringList conflicts;
         for (const ValueWrite& write : plan.writes) {
-            const QString where = write.system
-                                      ? QStringLiteral("system.ltx: %1").arg(carry_limit_system_key)
-                                      : QStringLiteral("actor.ltx: %1").arg(field_key(write.field));
+            const QString where = line_name(write);
             if (write.gone())
                 gone << QStringLiteral("%1 (%2)").arg(field_name(write.field), where);
             else if (write.conflicts())

@@ -11,6 +11,7 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <functional>
 
 namespace ferrowin {
@@ -57,7 +58,7 @@ Result<Editor::LoadedFiles> Editor::read_game_files(const QString& folder) const
     return files;
 }
 
-// Takes freshly read game files as the loaded state and shows their values as multipliers.
+// Takes freshly read game files as the loaded state and shows their values in the current view.
 void Editor::show_loaded(const LoadedFiles& files)
 {
     loaded_folder_ = files.folder;
@@ -99,7 +100,7 @@ void Editor::show_loaded(const LoadedFiles& files)
                MessageIcon::information);
 }
 
-// The values as the loaded state, every field showing its value from them as a multiplier.
+// The values as the loaded state, every field showing its value from them in the current view.
 void Editor::show_values(const FileValues& values)
 {
     fields_.load(values);
@@ -145,6 +146,10 @@ FieldState Editor::state_of(FieldId field) const
                                                : QStringLiteral("\"%1\"").arg(held)));
     }
     state.changed = fields_.is_changed(field);
+    state.disagreeing = fields_.files_disagree(field);
+    state.unusual = fields_.is_unusual(field);
+    if (state.unusual)
+        tips << text_of("[tip_unusual_value]").arg(usual_range_text(field));
     const QString& text = fields_.text(field);
     // A long text does not fit its field, and the field is never widened for it.
     if (text.size() > long_value_text)
@@ -170,6 +175,34 @@ void Editor::field_edited(FieldId field, const QString& text)
     fields_.set_text(field, text);
     window_.set_field_state(field, state_of(field));
     window_.set_changed_count(fields_.changed_count());
+}
+
+QString Editor::usual_range_text(FieldId field) const
+{
+    const std::optional<UsualRange> range = usual_range(field);
+    if (!range)
+        return {};
+    // A percent goes down as the multiplier goes up.
+    const bool percent = fields_.view_of(field) == FieldView::percent;
+    const auto shown = [percent](double bound) {
+        const QString multiplier =
+            format_general(bound).replace(QLatin1Char(','), QLatin1Char('.'));
+        return percent ? percent_text(multiplier).value_or(multiplier) + QStringLiteral(" %")
+                       : multiplier;
+    };
+    if (std::isinf(range->high))
+        return (percent ? text_of("[usual_range_up_to]") : text_of("[usual_range_from]"))
+            .arg(shown(range->low));
+    return text_of("[usual_range]")
+        .arg(shown(percent ? range->high : range->low), shown(percent ? range->low : range->high));
+}
+
+QString Editor::shown_with_range(FieldId field) const
+{
+    const QString value =
+        fields_.text(field).trimmed() +
+        (fields_.view_of(field) == FieldView::percent ? QStringLiteral(" %") : QString());
+    return text_of("[unusual_value]").arg(field_name(field), value, usual_range_text(field));
 }
 
 // The field as a message names it: the frame's caption and the label, "Veteran – Schlag".
@@ -306,29 +339,18 @@ void Editor::load_default_values()
         return;
     }
     const FileValues defaults = read_file_values(copy.value());
-    // The fields come back as multipliers: those the copy has take its value, the others keep
-    // theirs, which in the percent view must be a number to be turned back.
-    PerField<QString> texts;
+    // Those the copy has take its value; the others keep theirs.
+    PerField<std::optional<QString>> taken;
     QStringList lacking;
-    QStringList refused;
     for (FieldId field : all_fields) {
         if (!fields_.has_line(field))
             continue;
-        if (defaults.at(field)) {
-            texts[field] = defaults.at(field)->text;
-            continue;
-        }
-        lacking << field_name(field);
-        const std::optional<QString> multiplier = fields_.multiplier_of(field);
-        if (!multiplier)
-            refused << named_with_text(field);
-        texts[field] = multiplier.value_or(QString());
+        if (defaults.at(field))
+            taken[field] = defaults.at(field)->text;
+        else
+            lacking << field_name(field);
     }
-    if (!refused.isEmpty()) {
-        report(text_of("[msg_defaults_refused]").arg(refused.join(QStringLiteral(", "))));
-        return;
-    }
-    fields_.set_multipliers(texts);
+    fields_.take(taken);
     show_fields([this](FieldId field) { return fields_.has_line(field); });
     show_status([made = first ? std::optional<QDateTime>(first->made) : std::nullopt,
                  copy = QDir::toNativeSeparators(store_.default_copy_path(GameFile::actor))] {
@@ -355,10 +377,11 @@ bool switched(const FieldModel& fields, FieldId field)
 
 void Editor::show_as_percent()
 {
-    if (fields_.view() == FieldView::percent || !fields_.loaded())
+    if (fields_.view() == FieldView::percent)
         return;
     fields_.show_percent();
     show_fields([this](FieldId field) { return switched(fields_, field); });
+    remember_view();
 }
 
 // Back to multipliers: unedited fields get their kept text exactly, edited ones are converted.
@@ -376,6 +399,7 @@ void Editor::show_as_multiplicator()
         return;
     }
     show_fields([this](FieldId field) { return switched(fields_, field); });
+    remember_view();
 }
 
 } // namespace ferrowin

@@ -42,10 +42,12 @@ struct BackupEntry {
 
 // How a value field looks beside its text.
 struct FieldState {
-    bool enabled = true;    // false: the files have no line for it
-    bool read_only = false; // shown as the file has it, not converted
-    bool changed = false;   // differs from the game files as last loaded
-    bool invalid = false;   // changed, but not a number
+    bool enabled = true;      // false: the files have no line for it
+    bool read_only = false;   // shown as the file has it, not converted
+    bool changed = false;     // the user's edit, which a Save writes
+    bool invalid = false;     // changed, but not a number
+    bool unusual = false;     // a number outside the field's usual range
+    bool disagreeing = false; // the carry limit, which the two game files hold differently
     QString tooltip;
     bool operator==(const FieldState&) const = default;
 };
@@ -72,8 +74,7 @@ public:
     virtual void set_language_items(const QStringList& names) = 0;
     virtual void set_language_checked(int index, bool checked) = 0;
     virtual void set_status_text(const QString& text) = 0;
-    // How many fields differ from the game files as last loaded; shown beside the status text,
-    // which it leaves as it is.
+    // How many values the user changed; shown beside the status text, which it leaves as it is.
     virtual void set_changed_count(int count) = 0;
     // A message box with the program's title and one OK button.
     virtual void show_message(const QString& text, MessageIcon icon) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/number_text.h"
 #include "values/display_modes.h"
+#include "values/field_catalogue.h"
 
 #include <algorithm>
 
@@ -19,10 +20,9 @@ bool same_line(const std::optional<ValueLine>& one, const std::optional<ValueLin
 void FieldModel::load(const FileValues& values)
 {
     loaded_ = values;
-    view_ = FieldView::multiplier;
     fields_ = {};
     for (FieldId field : all_fields)
-        set(field, loaded_text(field));
+        show(field, loaded_text(field));
 }
 
 QString FieldModel::loaded_text(FieldId field) const
@@ -36,9 +36,27 @@ void FieldModel::set(FieldId field, const QString& text)
     fields_[field].number = normalized_number(text).has_value();
 }
 
+void FieldModel::show(FieldId field, QString multiplier)
+{
+    Field& shown = fields_[field];
+    shown.kept.clear();
+    shown.shown.clear();
+    shown.converted = false;
+    if (!shows_percent(field)) {
+        set(field, multiplier);
+        return;
+    }
+    const std::optional<QString> percent = percent_text(multiplier);
+    shown.kept = multiplier;
+    shown.converted = percent.has_value();
+    shown.shown = percent.value_or(multiplier);
+    set(field, shown.shown);
+}
+
 void FieldModel::set_text(FieldId field, const QString& text)
 {
     set(field, text);
+    fields_[field].typed = true;
 }
 
 FieldView FieldModel::view_of(FieldId field) const
@@ -58,11 +76,7 @@ bool FieldModel::is_changed(FieldId field) const
         return false;
     if (shows_percent(field))
         return is_edited_percent(field) || fields_[field].kept != loaded_text(field);
-    const QString& now = text(field);
-    if (now != loaded_text(field))
-        return true;
-    // When the two files disagree on the carry limit, a Save has something to write.
-    return field == carry_limit_field && loaded_->max_weight && loaded_->max_weight->text != now;
+    return text(field) != loaded_text(field) || (files_disagree(field) && fields_[field].typed);
 }
 
 int FieldModel::count_fields(bool (FieldModel::*which)(FieldId) const) const
@@ -76,20 +90,20 @@ int FieldModel::changed_count() const
     return count_fields(&FieldModel::is_changed);
 }
 
-bool FieldModel::is_unsaved(FieldId field) const
-{
-    return is_changed(field) && !(files_disagree(field) && text(field) == loaded_text(field));
-}
-
-int FieldModel::unsaved_count() const
-{
-    return count_fields(&FieldModel::is_unsaved);
-}
-
 bool FieldModel::files_disagree(FieldId field) const
 {
     return field == carry_limit_field && has_line(field) && loaded_->max_weight &&
            loaded_->max_weight->text != loaded_text(field);
+}
+
+bool FieldModel::is_unusual(FieldId field) const
+{
+    const std::optional<UsualRange> range = usual_range(field);
+    if (!range || !has_line(field))
+        return false;
+    const std::optional<QString> multiplier = multiplier_of(field);
+    const std::optional<double> value = multiplier ? parse_number(*multiplier) : std::nullopt;
+    return value && !range->holds(*value);
 }
 
 std::optional<QString> FieldModel::multiplier_of(FieldId field) const
@@ -104,19 +118,12 @@ std::optional<QString> FieldModel::multiplier_of(FieldId field) const
 
 void FieldModel::show_percent()
 {
-    if (view_ == FieldView::percent || !loaded_)
+    if (view_ == FieldView::percent)
         return;
     view_ = FieldView::percent;
     for (FieldId field : all_fields) {
-        if (!shows_percent(field))
-            continue;
-        Field& shown = fields_[field];
-        shown.kept = shown.text;
-        const std::optional<QString> number = normalized_number(shown.kept);
-        const std::optional<QString> percent = number ? percent_text(*number) : std::nullopt;
-        shown.converted = percent.has_value();
-        shown.shown = percent.value_or(shown.kept);
-        set(field, shown.shown);
+        if (shows_percent(field))
+            show(field, text(field));
     }
 }
 
@@ -134,21 +141,24 @@ std::vector<FieldId> FieldModel::show_multipliers()
             refused.push_back(field);
         texts[field] = multiplier.value_or(QString());
     }
-    if (refused.empty())
-        set_multipliers(texts);
-    return refused;
-}
-
-void FieldModel::set_multipliers(const PerField<QString>& texts)
-{
+    if (!refused.empty())
+        return refused;
+    view_ = FieldView::multiplier;
     for (FieldId field : all_fields) {
         if (has_line(field))
-            set(field, texts[field]);
-        fields_[field].kept.clear();
-        fields_[field].shown.clear();
-        fields_[field].converted = false;
+            show(field, texts[field]);
     }
-    view_ = FieldView::multiplier;
+    return {};
+}
+
+void FieldModel::take(const PerField<std::optional<QString>>& multipliers)
+{
+    for (FieldId field : all_fields) {
+        if (!has_line(field) || !multipliers[field])
+            continue;
+        show(field, *multipliers[field]);
+        fields_[field].typed = false;
+    }
 }
 
 std::vector<FieldModel::Difference> FieldModel::differences(const FileValues& one,

@@ -175,6 +175,41 @@ std::optional<double> parse_decimal_comma(QStringView text)
     return negative ? -value : value;
 }
 
+namespace {
+
+// A finite number other than zero in scientific notation, rounded to 15 significant digits.
+std::string scientific_text(double value)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::scientific, significant_digits - 1);
+    return std::string(buffer, written.ptr);
+}
+
+// The decimal exponent of a scientific_text(): that of its leading digit after the rounding.
+int exponent_of(const std::string& scientific)
+{
+    return std::stoi(scientific.substr(scientific.find('e') + 1));
+}
+
+// Fixed notation with `places` decimals, trailing zeros dropped, "," as decimal separator; "0" for
+// a value that rounds to zero, never "-0".
+QString fixed_text(double value, int places)
+{
+    // The widest text this is asked for: over 300 zeros after the point of a tiny number.
+    char buffer[400];
+    const auto fixed =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+    std::string out(buffer, fixed.ptr);
+    strip_trailing_zeros(out);
+    if (out == "-0")
+        out = "0";
+    std::replace(out.begin(), out.end(), '.', ',');
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+} // namespace
+
 QString format_general(double value)
 {
     if (value == 0 || !std::isfinite(value))
@@ -182,34 +217,30 @@ QString format_general(double value)
                : std::isinf(value) ? (value < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf"))
                                    : QStringLiteral("0");
 
-    char buffer[64];
     // The scientific form rounded to 15 significant digits tells the decimal exponent after
     // rounding, which decides between fixed and exponent notation as %G does.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                       std::chars_format::scientific, significant_digits - 1);
-    const std::string scientific(buffer, written.ptr);
-    const std::size_t e = scientific.find('e');
-    const int exponent = std::stoi(scientific.substr(e + 1));
+    const std::string scientific = scientific_text(value);
+    const int exponent = exponent_of(scientific);
+    if (exponent >= -4 && exponent < significant_digits)
+        return fixed_text(value, significant_digits - 1 - exponent);
 
-    std::string out;
-    if (exponent < -4 || exponent >= significant_digits) {
-        std::string mantissa = scientific.substr(0, e);
-        strip_trailing_zeros(mantissa);
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        out = mantissa + 'E' + (exponent < 0 ? '-' : '+') + (magnitude < 10 ? "0" : "") +
-              std::to_string(magnitude);
-    } else {
-        const auto fixed =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                          significant_digits - 1 - exponent);
-        out.assign(buffer, fixed.ptr);
-        strip_trailing_zeros(out);
-    }
-    for (char& c : out) {
-        if (c == '.')
-            c = ',';
-    }
+    std::string mantissa = scientific.substr(0, scientific.find('e'));
+    strip_trailing_zeros(mantissa);
+    std::replace(mantissa.begin(), mantissa.end(), '.', ',');
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    const std::string out = mantissa + 'E' + (exponent < 0 ? '-' : '+') +
+                            (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString format_decimals(double value, int decimals)
+{
+    if (value == 0 || !std::isfinite(value))
+        return format_general(value);
+    const int exponent = exponent_of(scientific_text(value));
+    if (exponent >= significant_digits)
+        return format_general(value);
+    return fixed_text(value, std::clamp(decimals, 0, significant_digits - 1 - exponent));
 }
 
 std::optional<QString> normalized_number(QStringView text)
@@ -218,6 +249,15 @@ std::optional<QString> normalized_number(QStringView text)
     if (!number)
         return std::nullopt;
     return QString::fromLatin1(number->data(), static_cast<qsizetype>(number->size()));
+}
+
+std::optional<double> parse_number(QStringView text)
+{
+    std::optional<QString> number = normalized_number(text);
+    if (!number)
+        return std::nullopt;
+    number->replace(QLatin1Char('.'), QLatin1Char(','));
+    return parse_decimal_comma(*number);
 }
 
 } // namespace ferrowin

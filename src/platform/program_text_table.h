@@ -220,7 +220,8 @@ inline constexpr ProgramText program_texts[] = {
     {"[tip_stand_in_section]", "Gelesen aus dem Abschnitt %1 von actor.ltx, der für %2 einsteht."},
     {"[tip_files_disagree]",
      "Die Dateien sind sich uneins: actor.ltx hat max_item_mass = %1, system.ltx hat max_weight = "
-     "%2. Speichern schreibt den Wert dieses Feldes in beide."},
+     "%2. Speichern lässt beide, wie sie sind, bis dieser Wert geändert oder neu eingetippt wird; "
+     "dann schreibt es ihn in beide."},
     {"[tip_whole_value]", "Der ganze Wert: %1"},
     {"[tip_field_empty]",
      "Das Feld ist leer. Ein geänderter Wert muss eine Zahl sein, etwa 0.5, -2 oder 1e-3."},
@@ -232,9 +233,6 @@ inline constexpr ProgramText program_texts[] = {
      "Die Standardwerte wurden nicht geladen: Die Spieldateien sind noch nicht geladen."},
     {"[msg_defaults_not_loaded]",
      "Die Standardwerte wurden nicht geladen; die angezeigten Werte sind unverändert."},
-    {"[msg_defaults_refused]", "Die Standardwerte wurden nicht geladen: Die Standardkopie hat "
-                               "keinen Wert für diese Felder, und ihr Inhalt ist keine Zahl, die "
-                               "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
     {"[status_defaults_from_backup]",
      "Standardwerte aus der ersten Sicherung dieses Spielordners (%1) geladen, wie er vor dem "
      "ersten Speichern mit dem Editor war; Speichern schreibt sie in die Spieldateien."},
@@ -250,6 +248,21 @@ inline constexpr ProgramText program_texts[] = {
     {"[tip_default_value]", "Standardkopie: %1"},
     {"[tip_as_percent]", "Als Prozent: %1"},
     {"[tip_as_multiplier]", "Als Multiplikator: %1"},
+    // Values outside their usual range: the mark's tooltip (%1: the range), the ranges, a value
+    // as the Save's question names it (%1: the field, %2: its value, %3: its range), the question,
+    // and the command line's option that answers it.
+    {"[tip_unusual_value]",
+     "Ein ungewöhnlicher Wert (üblich: %1); Speichern fragt, bevor es einen geänderten schreibt."},
+    {"[usual_range]", "%1 bis %2"},
+    {"[usual_range_from]", "%1 oder mehr"},
+    {"[usual_range_up_to]", "%1 oder weniger"},
+    {"[unusual_value]", "%1: %2 (üblich: %3)"},
+    {"[question_unusual_values]", "Diese Werte liegen außerhalb ihres üblichen Bereichs:"},
+    {"[question_save_anyway]", "Trotzdem speichern?"},
+    {"[button_save_anyway]", "Trotzdem speichern"},
+    {"[cli_accept_unusual_needs_save]", "--accept-unusual gehört zu --save"},
+    {"[cli_help_accept_unusual]",
+     "speichert auch Werte außerhalb ihres üblichen Bereichs, wo das Fenster fragen würde."},
     {"[msg_game_folder_gone]", "Der in den Einstellungen genannte Spielordner \"%1\" existiert "
                                "nicht. Bitte den Ordner des Spiels wählen."},
     {"[msg_language_texts_cut]",
@@ -447,8 +460,6 @@ inline constexpr ProgramText program_texts[] = {
     {"[msg_values_no_number]", "Keine Zahl in %1 für diese Felder; sie behalten ihren Wert: %2."},
     {"[msg_values_no_line_here]", "Die Spieldateien haben keine Zeile für diese Felder; ihr Wert "
                                   "aus %1 wurde nicht übernommen: %2."},
-    {"[msg_values_refused]", "diese Felder behalten ihren Wert, und ihr Inhalt ist keine Zahl, die "
-                             "als Multiplikator gezeigt werden kann: %1. Nichts wurde geändert."},
     {"[question_values_replace]", "Die Werte aus %1 ersetzen sie."},
     {"[button_take_values]", "Werte übernehmen"},
     {"[status_values_taken]",

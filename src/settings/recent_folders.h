@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/user_file.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,13 +27,13 @@ public:
     // the file could not be written; the list of this run holds it all the same.
     bool add(const QString& folder);
 
-    QString path() const { return path_; }
+    QString path() const { return file_.path(); }
 
     // What a write of the list left where the program was killed during it: its temporary file.
-    QStringList leftover_files() const;
+    QStringList leftover_files() const { return file_.leftover_files(); }
 
 private:
-    QString path_;
+    UserFile file_;
     QStringList folders_;
 };
 

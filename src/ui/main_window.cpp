@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,12 +42,21 @@ namespace {
 
 // How a changed field looks: bold text on a background tinted with the theme's highlight colour,
 // which stands out in light and dark themes alike; a changed field that is no number is tinted
-// red instead, which says more. The field's frame stays the theme's own, so that the focus frame
-// looks as it does everywhere else and is never mistaken for the mark, and a marked field is as
-// large as any other.
+// red instead, which says more. A value outside its usual range is tinted amber, changed or not,
+// and the carry limit the two game files disagree on green while nobody has changed it. The
+// field's frame stays the theme's own, so that the focus frame looks as it does everywhere else
+// and is never mistaken for the mark, and a marked field is as large as any other.
 constexpr int changed_tint_percent = 30;
 constexpr int invalid_tint_percent = 35;
 const QColor invalid_tint(0xd3, 0x2f, 0x2f);
+constexpr int unusual_tint_percent = 40;
+const QColor unusual_tint(0xf5, 0x9e, 0x0b);
+constexpr int disagreeing_tint_percent = 30;
+const QColor disagreeing_tint(0x2e, 0x7d, 0x32);
+
+// The marks a field can carry, as properties of its control, in the order they take the
+// background: the first that holds tints it.
+constexpr const char* marks[] = {"invalid", "unusual", "changed", "disagreeing"};
 
 QColor tinted(const QColor& base, const QColor& tint, int percent)
 {
@@ -257,6 +267,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress &&
         types_unused_access_key(*static_cast<QKeyEvent*>(event)))
         return true;
+    // The keyboard brings the focus to a field with its whole value selected, so that the first
+    // key typed replaces it: Tab and Backtab as Qt does anyway, a tab switch (by its access key
+    // too) and the program's own moves as well. A click places the cursor; a field that gets the
+    // focus back from a menu or another window keeps its cursor where the user left it.
+    if (event->type() == QEvent::FocusIn) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+        case Qt::OtherFocusReason:
+            if (edit && edit->property(field_property).isValid())
+                edit->selectAll();
+            break;
+        default:
+            break;
+        }
+    }
     // A field's tooltip is made when it is about to show: the default copy's value is read only
     // when someone asks for it.
     if (event->type() == QEvent::ToolTip) {
@@ -456,12 +484,14 @@ void MainWindow::scroll_to_field(QLineEdit* edit)
                         shown.height() / 2 + margin);
 }
 
-// The first field the user can type into, in the Tab order of the first page.
+// The first field the user can type into, in the Tab order of the first page, its value selected:
+// the window is not active yet, and the focus it gets once it is comes for another reason.
 void MainWindow::focus_first_field()
 {
     for (QLineEdit* edit : fields_) {
         if (edit && edit->isEnabled() && edit->isVisibleTo(this)) {
             edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
             return;
         }
     }
@@ -499,7 +529,9 @@ void MainWindow::changeEvent(QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::PaletteChange || type == QEvent::StyleChange) {
         for (QLineEdit* edit : fields_) {
-            if (edit && (edit->property("changed").toBool() || edit->property("invalid").toBool()))
+            if (edit && std::any_of(std::begin(marks), std::end(marks), [edit](const char* mark) {
+                    return edit->property(mark).toBool();
+                }))
                 show_mark(edit);
         }
     }
@@ -534,12 +566,17 @@ void MainWindow::show_field_tooltip(FieldId id)
         edit->setToolTip(told.isEmpty() ? edit->text() : told + QLatin1Char('\n') + edit->text());
 }
 
+// A field shows the start of a new value; the field with the focus has it selected, so that the
+// first key typed replaces it. A value as it was stays as the user left it.
 void MainWindow::set_field_text(FieldId id, const QString& text)
 {
-    if (QLineEdit* edit = field(id)) {
-        edit->setText(text);
-        edit->setCursorPosition(0);
-    }
+    QLineEdit* edit = field(id);
+    if (!edit || edit->text() == text)
+        return;
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    if (edit->hasFocus())
+        edit->selectAll();
 }
 
 void MainWindow::set_field_state(FieldId id, const FieldState& state)
@@ -550,34 +587,41 @@ void MainWindow::set_field_state(FieldId id, const FieldState& state)
     edit->setEnabled(state.enabled);
     edit->setReadOnly(state.read_only);
     field_tooltips_[id] = state.tooltip;
-    if (edit->property("invalid").toBool() != state.invalid ||
-        edit->property("changed").toBool() != state.changed) {
-        edit->setProperty("invalid", state.invalid);
-        edit->setProperty("changed", state.changed);
-        show_mark(edit);
+    const bool shown[] = {state.invalid, state.unusual, state.changed, state.disagreeing};
+    bool differs = false;
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        differs = differs || edit->property(marks[i]).toBool() != shown[i];
+        edit->setProperty(marks[i], shown[i]);
     }
+    if (differs)
+        show_mark(edit);
     show_field_tooltip(id);
 }
 
-// Bold on the changed tint, or the invalid one; nothing for a field as loaded.
+// Bold when changed, on the tint of its first mark; nothing for a field as loaded.
 void MainWindow::show_mark(QLineEdit* edit)
 {
-    const bool changed = edit->property("changed").toBool();
-    const bool invalid = edit->property("invalid").toBool();
+    const std::pair<QColor, int> tints[] = {
+        {invalid_tint, invalid_tint_percent},
+        {unusual_tint, unusual_tint_percent},
+        {palette().color(QPalette::Highlight), changed_tint_percent},
+        {disagreeing_tint, disagreeing_tint_percent},
+    };
+    static_assert(std::size(tints) == std::size(marks));
     // Only the weight and the background are the field's own; everything else follows the
     // window's font and palette.
     QFont weight;
-    if (changed)
+    if (edit->property("changed").toBool())
         weight.setBold(true);
     edit->setFont(weight);
     QPalette background;
-    if (invalid || changed) {
-        const QPalette& window = palette();
-        background.setColor(
-            QPalette::Base,
-            invalid ? tinted(window.color(QPalette::Base), invalid_tint, invalid_tint_percent)
-                    : tinted(window.color(QPalette::Base), window.color(QPalette::Highlight),
-                             changed_tint_percent));
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        if (edit->property(marks[i]).toBool()) {
+            const auto& [tint, percent] = tints[i];
+            background.setColor(QPalette::Base,
+                                tinted(palette().color(QPalette::Base), tint, percent));
+            break;
+        }
     }
     edit->setPalette(background);
 }

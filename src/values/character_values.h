@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/program_texts.h"
+#include "values/usual_range.h"
 
 #include <array>
+#include <optional>
 
 namespace ferrowin {
 
@@ -22,37 +24,47 @@ struct CharacterRow {
     CharacterGroup group;
     const char* key;
     int field;
-    TextKey label; // the field's caption
+    TextKey label;                   // the field's caption
+    std::optional<UsualRange> usual; // none where any number may be meant
 };
+
+// A weight or a speed below zero is hardly ever meant.
+inline constexpr std::optional<UsualRange> not_negative = UsualRange{0};
 
 inline constexpr int first_textbox_field = 36;
 
 // In the order of their field numbers; a new value takes the next number at the end, and stands
 // last in its group's frame.
 inline constexpr auto character_rows = std::to_array<CharacterRow>({
-    {CharacterGroup::weight, "max_item_mass", 36, "[weight_limit]"},
-    {CharacterGroup::weight, "max_walk_weight", 37, "[weight_limit_walk]"},
-    {CharacterGroup::movements_speed, "sprint_koef", 38, "[sprint_speed]"},
-    {CharacterGroup::movements_speed, "run_coef", 39, "[run_speed]"},
-    {CharacterGroup::movements_speed, "run_back_coef", 40, "[run_back_speed]"},
-    {CharacterGroup::movements_speed, "walk_back_coef", 41, "[walk_back_speed]"},
-    {CharacterGroup::movements_speed, "crouch_coef", 42, "[crouch_speed]"},
-    {CharacterGroup::movements_speed, "climb_coef", 43, "[climb_speed]"},
-    {CharacterGroup::movements_speed, "jump_speed", 44, "[Jump width]"},
-    {CharacterGroup::modifier, "radiation_v", 45, "[regeneration_radiation]"},
-    {CharacterGroup::modifier, "morale_v", 46, "[regeneration_morale]"},
-    {CharacterGroup::modifier, "psy_health_v", 47, "[regeneration_mental_health]"},
+    {CharacterGroup::weight, "max_item_mass", 36, "[weight_limit]", not_negative},
+    {CharacterGroup::weight, "max_walk_weight", 37, "[weight_limit_walk]", not_negative},
+    {CharacterGroup::movements_speed, "sprint_koef", 38, "[sprint_speed]", not_negative},
+    {CharacterGroup::movements_speed, "run_coef", 39, "[run_speed]", not_negative},
+    {CharacterGroup::movements_speed, "run_back_coef", 40, "[run_back_speed]", not_negative},
+    {CharacterGroup::movements_speed, "walk_back_coef", 41, "[walk_back_speed]", not_negative},
+    {CharacterGroup::movements_speed, "crouch_coef", 42, "[crouch_speed]", not_negative},
+    {CharacterGroup::movements_speed, "climb_coef", 43, "[climb_speed]", not_negative},
+    {CharacterGroup::movements_speed, "jump_speed", 44, "[Jump width]", not_negative},
+    {CharacterGroup::modifier, "radiation_v", 45, "[regeneration_radiation]", std::nullopt},
+    {CharacterGroup::modifier, "morale_v", 46, "[regeneration_morale]", std::nullopt},
+    {CharacterGroup::modifier, "psy_health_v", 47, "[regeneration_mental_health]", std::nullopt},
     // Field 48 shows the radiation damage and field 49 the bleeding; their caption keys cross.
-    {CharacterGroup::damage_bleeding_radiation, "radiation_health_v", 48, "[damage_wound]"},
-    {CharacterGroup::damage_bleeding_radiation, "bleeding_v", 49, "[damage_radiation]"},
-    {CharacterGroup::stamina_costs, "jump_power", 50, "[jump_stamina_in_max_weight]"},
-    {CharacterGroup::stamina_costs, "jump_weight_power", 51, "[jump_stamina_out_max_weight]"},
-    {CharacterGroup::stamina_costs, "overweight_jump_k", 52, "[jump_stamina_out_max_weight_walk]"},
-    {CharacterGroup::stamina_costs, "stand_power", 53, "[Standing_stamina]"},
-    {CharacterGroup::stamina_costs, "walk_power", 54, "[walking_stamina_in_max_weight]"},
-    {CharacterGroup::stamina_costs, "walk_weight_power", 55, "[walking_stamina_out_max_weight]"},
+    {CharacterGroup::damage_bleeding_radiation, "radiation_health_v", 48, "[damage_wound]",
+     std::nullopt},
+    {CharacterGroup::damage_bleeding_radiation, "bleeding_v", 49, "[damage_radiation]",
+     std::nullopt},
+    {CharacterGroup::stamina_costs, "jump_power", 50, "[jump_stamina_in_max_weight]", std::nullopt},
+    {CharacterGroup::stamina_costs, "jump_weight_power", 51, "[jump_stamina_out_max_weight]",
+     std::nullopt},
+    {CharacterGroup::stamina_costs, "overweight_jump_k", 52, "[jump_stamina_out_max_weight_walk]",
+     std::nullopt},
+    {CharacterGroup::stamina_costs, "stand_power", 53, "[Standing_stamina]", std::nullopt},
+    {CharacterGroup::stamina_costs, "walk_power", 54, "[walking_stamina_in_max_weight]",
+     std::nullopt},
+    {CharacterGroup::stamina_costs, "walk_weight_power", 55, "[walking_stamina_out_max_weight]",
+     std::nullopt},
     {CharacterGroup::stamina_costs, "overweight_walk_k", 56,
-     "[walking_stamina_out_max_weight_walk]"},
+     "[walking_stamina_out_max_weight_walk]", std::nullopt},
 });
 
 constexpr bool fields_in_order()

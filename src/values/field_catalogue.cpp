@@ -18,4 +18,9 @@ QString default_label(FieldId field)
     return built_in_text_of(label_key(field));
 }
 
+std::optional<UsualRange> usual_range(FieldId field)
+{
+    return field.is_immunity() ? field.immunity_row().usual : field.character_row().usual;
+}
+
 } // namespace ferrowin

@@ -109,4 +109,8 @@ TextKey label_key(FieldId field);
 // The field's caption in the window's own (German) texts.
 QString default_label(FieldId field);
 
+// The values the field usually holds, as the game files write them; nothing for a field where
+// any number may be meant.
+std::optional<UsualRange> usual_range(FieldId field);
+
 } // namespace ferrowin

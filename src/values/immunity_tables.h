@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/program_texts.h"
+#include "values/usual_range.h"
 
 #include <array>
 
@@ -28,21 +29,22 @@ inline constexpr const char* immunity_header_prefix = "[actor_immunities_gd_";
 // The nine immunity kinds, in the order of the rows of each difficulty's column.
 struct ImmunityRow {
     const char* key;
-    TextKey label; // the row's caption, in all four difficulty frames
+    TextKey label;    // the row's caption, in all four difficulty frames
+    UsualRange usual; // from taking no damage to taking twice the damage
 };
 
 inline constexpr int immunity_row_count = 9;
 
 inline constexpr std::array<ImmunityRow, immunity_row_count> immunity_rows{{
-    {"burn_immunity", "[immunities_fire]"},
-    {"strike_immunity", "[immunities_strike]"},
-    {"shock_immunity", "[immunities_shock]"},
-    {"wound_immunity", "[immunities_wound]"},
-    {"radiation_immunity", "[immunities_radiation]"},
-    {"telepatic_immunity", "[immunities_telepatic]"},
-    {"chemical_burn_immunity", "[immunities_cemical_burn]"},
-    {"explosion_immunity", "[immunities_explosion]"},
-    {"fire_wound_immunity", "[immunities_fire_wound]"},
+    {"burn_immunity", "[immunities_fire]", {0, 2}},
+    {"strike_immunity", "[immunities_strike]", {0, 2}},
+    {"shock_immunity", "[immunities_shock]", {0, 2}},
+    {"wound_immunity", "[immunities_wound]", {0, 2}},
+    {"radiation_immunity", "[immunities_radiation]", {0, 2}},
+    {"telepatic_immunity", "[immunities_telepatic]", {0, 2}},
+    {"chemical_burn_immunity", "[immunities_cemical_burn]", {0, 2}},
+    {"explosion_immunity", "[immunities_explosion]", {0, 2}},
+    {"fire_wound_immunity", "[immunities_fire_wound]", {0, 2}},
 }};
 
 } // namespace ferrowin

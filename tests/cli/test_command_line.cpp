@@ -143,6 +143,9 @@ struct Installed {
     }
 };
 
+// What the command line says where the window would ask.
+const QString would_ask = QString::fromUtf8("Hier würde das Fenster fragen");
+
 #define VERIFY_RUN(condition, run)                                                                 \
     QVERIFY2(condition, qPrintable(QStringLiteral("exit %1\nout: %2\nerr: %3")                     \
                                        .arg((run).exit)                                            \
@@ -214,8 +217,13 @@ private slots:
     void import_of_the_same_values_changes_nothing();
     void bad_input_data();
     void bad_input();
-    void a_carry_limit_the_files_disagree_on_asks_nothing();
     void speaks_the_window_language_data();
+    void the_preview_is_what_the_save_writes_data();
+    void the_preview_is_what_the_save_writes();
+    void multipliers_whatever_the_view();
+    void unusual_values_need_accept_unusual_data();
+    void unusual_values_need_accept_unusual();
+    void a_loaded_unusual_value_asks_nothing();
     void speaks_the_window_language();
     void qt_options_data();
     void qt_options();
@@ -253,7 +261,10 @@ void TestCommandLine::help_and_version()
     const Run help = installed.run({"--help"});
     VERIFY_RUN(help.exit == 0 && help.err.isEmpty(), help);
     VERIFY_RUN(help.out.join('\n').contains("ferrowin --export FILE [--game DIR]"), help);
-    VERIFY_RUN(help.out.join('\n').contains("ferrowin --import FILE [--game DIR] [--save]"), help);
+    VERIFY_RUN(help.out.join('\n').contains(
+                   "ferrowin --import FILE [--game DIR] [--save [--accept-unusual]]"),
+               help);
+    VERIFY_RUN(help.out.join('\n').contains("--accept-unusual: "), help);
     const Run version = installed.run({"--version"});
     VERIFY_RUN(version.exit == 0 && version.out.size() == 1, version);
     VERIFY_RUN(version.out[0].startsWith("Ferrowin 2."), version);
@@ -274,6 +285,10 @@ void TestCommandLine::wrong_command_line_data()
     QTest::newRow("a short option") << QStringList{"-x"};
     QTest::newRow("an unknown option beside Qt's")
         << QStringList{"-style", "fusion", "--game=.", "-session"};
+    QTest::newRow("accept-unusual without save")
+        << QStringList{"--import", "a", "--accept-unusual"};
+    QTest::newRow("accept-unusual twice")
+        << QStringList{"--import", "a", "--save", "--accept-unusual", "--accept-unusual"};
 }
 
 void TestCommandLine::wrong_command_line()
@@ -352,8 +367,10 @@ void TestCommandLine::import_prints_what_would_change()
     const auto before = tree_of(installed.game.path());
     const Run run = installed.run({"--import", "mine.ltx", "--game", installed.game.path()});
     VERIFY_RUN(run.exit == 0, run);
-    QCOMPARE(run.out, (QStringList{QString::fromUtf8("Novice – Feuer: 0.4 -> 0.3"),
-                                   "Max. Tragegewicht (in kg): 55 -> 80"}));
+    // Every line a Save would change, with its file.
+    QCOMPARE(run.out, (QStringList{QString::fromUtf8("Novice – Feuer (actor.ltx): 0.4 -> 0.3"),
+                                   "Max. Tragegewicht (in kg) (actor.ltx): 55 -> 80",
+                                   "Max. Tragegewicht (in kg) (system.ltx): 55 -> 80"}));
     QCOMPARE(tree_of(installed.game.path()), before);
     QCOMPARE(tree_of(installed.home.path()).keys(), QStringList{installed.file("mine.ltx")});
 }
@@ -371,7 +388,7 @@ void TestCommandLine::import_with_save_writes_only_those_values()
         recent << installed.file(QStringLiteral("other-%1").arg(i));
     write_bytes(installed.recent_folders(), (recent.join('\n') + '\n').toUtf8());
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
-    VERIFY_RUN(run.exit == 0 && run.out.size() == 3, run);
+    VERIFY_RUN(run.exit == 0 && run.out.size() == 4, run);
     // The folder saved into goes first, the others stay as far as the list reaches.
     RecentFolders after(installed.folders().user_config_folder);
     after.read();
@@ -468,20 +485,154 @@ void TestCommandLine::bad_input()
     QVERIFY(installed.backups().isEmpty());
 }
 
-void TestCommandLine::a_carry_limit_the_files_disagree_on_asks_nothing()
+// The preview names each line a --save changes, from the plan the Save writes by; the carry limit
+// the files disagree on is written only where the values file brings another value than
+// actor.ltx's, and then into both files.
+void TestCommandLine::the_preview_is_what_the_save_writes_data()
 {
-    // The two files disagree on the carry limit: the field is marked, but nothing the user typed
-    // can be lost, so the window would not ask and the import saves, writing the carry limit
-    // into both files as a Save does.
+    QTest::addColumn<QByteArray>("weight");   // system.ltx's max_weight; actor.ltx has 55
+    QTest::addColumn<QByteArray>("imported"); // the values file's [actor] line
+    QTest::addColumn<QStringList>("preview");
+    QTest::addColumn<QByteArray>("actor_after"); // max_item_mass
+    QTest::addColumn<QByteArray>("system_after");
+
+    const QString mass = QStringLiteral("Max. Tragegewicht (in kg) (%1): %2 -> %3");
+    QTest::newRow("the files agree")
+        << QByteArray("55") << QByteArray("max_item_mass = 80")
+        << QStringList{mass.arg("actor.ltx", "55", "80"), mass.arg("system.ltx", "55", "80")}
+        << QByteArray("80") << QByteArray("80");
+    QTest::newRow("the files disagree, actor.ltx's value imported")
+        << QByteArray("88") << QByteArray("max_item_mass = 55") << QStringList{} << QByteArray("55")
+        << QByteArray("88");
+    QTest::newRow("the files disagree, system.ltx's value imported")
+        << QByteArray("88") << QByteArray("max_item_mass = 88")
+        << QStringList{mass.arg("actor.ltx", "55", "88")} << QByteArray("88") << QByteArray("88");
+    QTest::newRow("the files disagree, another value imported")
+        << QByteArray("88") << QByteArray("max_item_mass = 60")
+        << QStringList{mass.arg("actor.ltx", "55", "60"), mass.arg("system.ltx", "88", "60")}
+        << QByteArray("60") << QByteArray("60");
+    QTest::newRow("the files disagree, another field imported")
+        << QByteArray("88") << QByteArray("sprint_koef = 3")
+        << QStringList{"Sprintgeschwindigkeit (actor.ltx): 2.6 -> 3"} << QByteArray("55")
+        << QByteArray("88");
+}
+
+void TestCommandLine::the_preview_is_what_the_save_writes()
+{
+    QFETCH(QByteArray, weight);
+    QFETCH(QByteArray, imported);
+    QFETCH(QStringList, preview);
+    QFETCH(QByteArray, actor_after);
+    QFETCH(QByteArray, system_after);
     Installed installed("0", join_lines(replaced(system_lines(), "max_weight          = 55",
-                                                 {"max_weight          = 70"})));
-    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+                                                 {"max_weight          = " + weight})));
+    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", imported.constData()}));
+    const auto before = tree_of(installed.game.path());
+
+    const Run shown = installed.run({"--import", "mine.ltx"});
+    VERIFY_RUN(shown.exit == 0, shown);
+    QCOMPARE(shown.out, preview);
+    QCOMPARE(shown.err.contains(QString::fromUtf8("Kein Wert würde sich ändern.")),
+             preview.isEmpty());
+    QCOMPARE(tree_of(installed.game.path()), before);
+
+    const Run saved = installed.run({"--import", "mine.ltx", "--save"});
+    VERIFY_RUN(saved.exit == 0, saved);
+    QCOMPARE(saved.out.mid(0, preview.size()), preview);
+    const QByteArray actor = read_bytes(installed.actor_path());
+    const QByteArray system = read_bytes(installed.game.path() + "/gamedata/config/system.ltx");
+    VERIFY_RUN(actor.contains("\r\nmax_item_mass       = " + actor_after + " "), saved);
+    VERIFY_RUN(system.contains("\r\nmax_weight          = " + system_after + "\r\n"), saved);
+    QCOMPARE(installed.backups().size(), preview.isEmpty() ? 0 : 1);
+}
+
+// The window's view is the window's: the command line reads and writes multipliers whatever the
+// user's settings say.
+void TestCommandLine::multipliers_whatever_the_view()
+{
+    Installed installed;
+    write_bytes(installed.home.path() + "/config/Ferrowin/Ferrowin/settings", "view=percent\n");
+    write_bytes(installed.file("mine.ltx"),
+                crlf({"[actor_immunities_gd_novice]", "burn_immunity = 0.25"}));
     const Run run = installed.run({"--import", "mine.ltx", "--save"});
     VERIFY_RUN(run.exit == 0, run);
-    VERIFY_RUN(run.out.contains("Sprintgeschwindigkeit: 2.6 -> 3"), run);
-    QVERIFY(read_bytes(installed.game.path() + "/gamedata/config/system.ltx")
-                .contains("max_weight          = 55"));
+    VERIFY_RUN(run.out.value(0) == QString::fromUtf8("Novice – Feuer (actor.ltx): 0.4 -> 0.25"),
+               run);
+    QCOMPARE(read_bytes(installed.actor_path()),
+             join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
+                                 {"burn_immunity          = 0.25"})));
+    const Run exported = installed.run({"--export", "values.ltx"});
+    VERIFY_RUN(exported.exit == 0, exported);
+    QVERIFY(read_bytes(installed.file("values.ltx"))
+                .contains("\r\n[actor_immunities_gd_novice]\r\nburn_immunity = 0.25\r\n"));
+    QCOMPARE(read_bytes(installed.home.path() + "/config/Ferrowin/Ferrowin/settings"),
+             QByteArray("view=percent\n"));
+}
+
+// A changed value outside its usual range is what the window would ask about: nothing is written
+// unless --accept-unusual says to. One the files hold already is no question.
+void TestCommandLine::unusual_values_need_accept_unusual_data()
+{
+    QTest::addColumn<QByteArrayList>("imported");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("named"); // in the question; empty: nothing asked
+
+    const QByteArrayList burn{"[actor_immunities_gd_novice]", "burn_immunity = 40"};
+    const QString burn_named = QString::fromUtf8("Novice – Feuer: 40 (üblich: 0 bis 2)");
+    const QByteArrayList sprint{"[actor]", "sprint_koef = -1"};
+    const QString sprint_named = QStringLiteral("Sprintgeschwindigkeit: -1 (üblich: 0 oder mehr)");
+    QTest::newRow("an immunity") << burn << false << QStringList{burn_named};
+    QTest::newRow("an immunity, accepted") << burn << true << QStringList{};
+    QTest::newRow("a speed") << sprint << false << QStringList{sprint_named};
+    QTest::newRow("both") << burn + sprint << false << QStringList{burn_named, sprint_named};
+    QTest::newRow("both, accepted") << burn + sprint << true << QStringList{};
+    QTest::newRow("a usual value")
+        << QByteArrayList{"[actor]", "sprint_koef = 0"} << false << QStringList{};
+}
+
+void TestCommandLine::unusual_values_need_accept_unusual()
+{
+    QFETCH(QByteArrayList, imported);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, named);
+    Installed installed;
+    write_bytes(installed.file("mine.ltx"), imported.join("\r\n") + "\r\n");
+    const auto before = tree_of(installed.game.path());
+    QStringList args{"--import", "mine.ltx", "--save"};
+    if (accepted)
+        args << "--accept-unusual";
+    const Run run = installed.run(args);
+    if (!named.isEmpty()) {
+        VERIFY_RUN(run.exit == 1, run);
+        const QString told = run.err.join('\n');
+        for (const QString& name : named)
+            VERIFY_RUN(told.contains(name), run);
+        VERIFY_RUN(told.contains(would_ask), run);
+        QCOMPARE(tree_of(installed.game.path()), before);
+        QVERIFY(installed.backups().isEmpty());
+        return;
+    }
+    VERIFY_RUN(run.exit == 0 && !run.err.join('\n').contains(would_ask), run);
     QCOMPARE(installed.backups().size(), 1);
+    // Everything the file holds is in the game files now.
+    const Run again = installed.run({"--import", "mine.ltx"});
+    VERIFY_RUN(again.exit == 0 && again.out.isEmpty(), again);
+    VERIFY_RUN(again.err.contains(QString::fromUtf8("Kein Wert würde sich ändern.")), again);
+}
+
+// A value the files hold already outside its usual range is marked in the window, never asked
+// about: a Save of other values goes through.
+void TestCommandLine::a_loaded_unusual_value_asks_nothing()
+{
+    Installed installed;
+    write_bytes(installed.actor_path(),
+                join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
+                                    {"burn_immunity          = 3"})));
+    write_bytes(installed.file("mine.ltx"), crlf({"[actor]", "sprint_koef = 3"}));
+    const Run run = installed.run({"--import", "mine.ltx", "--save"});
+    VERIFY_RUN(run.exit == 0 && !run.err.join('\n').contains(would_ask), run);
+    QVERIFY(read_bytes(installed.actor_path()).contains("burn_immunity          = 3\r\n"));
+    QVERIFY(read_bytes(installed.actor_path()).contains("sprint_koef         = 3 "));
 }
 
 void TestCommandLine::speaks_the_window_language_data()

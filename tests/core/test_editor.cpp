@@ -36,7 +36,7 @@ private slots:
     void missing_game_files_are_restored_at_start();
     void a_vanished_game_folder_opens_the_dialog();
 
-    void load_discards_edits_and_returns_to_multipliers();
+    void load_discards_edits_and_keeps_the_view();
     void no_field_keeps_a_text_of_an_earlier_load();
     void a_missing_section_is_reported_at_load();
     void a_section_of_another_name_stands_in_data();
@@ -44,7 +44,7 @@ private slots:
 
     void default_values_reach_the_files_only_through_save();
     void default_values_go_into_the_game_files_own_lines();
-    void default_values_leave_the_percent_view();
+    void default_values_show_in_the_percent_view();
     void default_values_replace_an_edit_that_is_no_number();
 
     void field_help_says_where_the_value_is_and_what_it_was_data();
@@ -225,7 +225,7 @@ void TestEditor::a_vanished_game_folder_opens_the_dialog()
     QVERIFY(!QFileInfo::exists(gone));
 }
 
-void TestEditor::load_discards_edits_and_returns_to_multipliers()
+void TestEditor::load_discards_edits_and_keeps_the_view()
 {
     EditorSetup s;
     s.start();
@@ -238,18 +238,17 @@ void TestEditor::load_discards_edits_and_returns_to_multipliers()
     s.editor->load();
     QCOMPARE(s.window.questions.size(), 1);
     QVERIFY(s.window.messages.isEmpty());
-    QCOMPARE(s.window.view, FieldView::multiplier);
-    QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
-    QCOMPARE(s.field("zoziruv_2"), QStringLiteral("0.6"));
+    QCOMPARE(s.window.view, FieldView::percent);
+    QCOMPARE(s.field("novice_0"), QStringLiteral("60"));
+    QCOMPARE(s.field("zoziruv_2"), QStringLiteral("40"));
     QCOMPARE(s.field("textbox_44"), QStringLiteral("7.5"));
     QCOMPARE(s.editor->changed_count(), 0);
     QVERIFY(!s.state("zoziruv_2").changed);
 
-    // The texts kept at the earlier switch are gone: a new switch starts from the loaded values.
-    s.editor->show_as_percent();
-    QCOMPARE(s.field("novice_0"), QStringLiteral("60"));
+    // The texts kept at the earlier switch are gone: back to multipliers gives the loaded values.
     s.editor->show_as_multiplicator();
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+    QCOMPARE(s.field("zoziruv_2"), QStringLiteral("0.6"));
     QCOMPARE(s.editor->changed_count(), 0);
 }
 
@@ -495,7 +494,7 @@ void TestEditor::default_values_go_into_the_game_files_own_lines()
     QCOMPARE(s.editor->changed_count(), 0);
 }
 
-void TestEditor::default_values_leave_the_percent_view()
+void TestEditor::default_values_show_in_the_percent_view()
 {
     EditorSetup s;
     s.start();
@@ -504,15 +503,19 @@ void TestEditor::default_values_leave_the_percent_view()
     s.window.answers = {true}; // Discard
     s.editor->load_default_values();
     QVERIFY(s.window.messages.isEmpty());
-    QCOMPARE(s.window.view, FieldView::multiplier);
+    QCOMPARE(s.window.view, FieldView::percent);
+    QCOMPARE(s.field("novice_0"), QStringLiteral("50"));
+    QCOMPARE(s.field("master_8"), QStringLiteral("30"));
+    QCOMPARE(s.field("zoziruv_0"), QStringLiteral("35")); // the copy's value, not the edit
+    // They are the copy's multipliers exactly.
+    s.editor->show_as_multiplicator();
     QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     QCOMPARE(s.field("master_8"), QStringLiteral("0.7"));
-    QCOMPARE(s.field("zoziruv_0"), QStringLiteral("0.65")); // the copy's value, not the edit
+    QCOMPARE(s.field("zoziruv_0"), QStringLiteral("0.65"));
 }
 
 void TestEditor::default_values_replace_an_edit_that_is_no_number()
 {
-    // The copy has a value for the field, so the edit need not become a multiplier first.
     EditorSetup s;
     s.start();
     s.editor->show_as_percent();
@@ -520,8 +523,8 @@ void TestEditor::default_values_replace_an_edit_that_is_no_number()
     s.window.answers = {true}; // Discard
     s.editor->load_default_values();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-    QCOMPARE(s.window.view, FieldView::multiplier);
-    QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
+    QCOMPARE(s.window.view, FieldView::percent);
+    QCOMPARE(s.field("novice_0"), QStringLiteral("50"));
     QVERIFY(!s.state("novice_0").invalid);
     QCOMPARE(s.editor->changed_count(), 6);
 }
@@ -615,8 +618,9 @@ void TestEditor::folder_change_loads_the_new_folder()
     QVERIFY(s.window.questions.isEmpty()); // nothing was changed, so nothing is asked
     QVERIFY(!s.window.dialog_open);
     QCOMPARE(s.field("textbox_36"), QStringLiteral("99"));
-    // The files disagree on the carry limit now: the field counts as changed.
-    QCOMPARE(s.editor->changed_count(), 1);
+    // The files disagree on the carry limit now: the field is marked, but nobody changed it.
+    QVERIFY(s.state("textbox_36").disagreeing);
+    QCOMPARE(s.editor->changed_count(), 0);
     // The language is kept in conf.
     QCOMPARE(read_bytes(s.conf_path()),
              crlf({"{general options}", "[game_folder]", other.path().toLocal8Bit().constData(),
@@ -628,9 +632,10 @@ void TestEditor::folder_change_loads_the_new_folder()
     QCOMPARE(s.actor(), first_actor);
     bytes.replace("max_walk_weight     = 60 ", "max_walk_weight     = 61 ");
     QCOMPARE(read_bytes(other_actor), bytes);
-    // The carry limit the files disagreed on went into system.ltx as well.
+    // The carry limit the files disagree on stays as it is in both.
     QVERIFY(read_bytes(other.path() + "/gamedata/config/system.ltx")
-                .contains("\r\nmax_weight          = 99\r\n"));
+                .contains("\r\nmax_weight          = 55\r\n"));
+    QVERIFY(s.state("textbox_36").disagreeing);
 }
 
 void TestEditor::folder_change_with_changed_fields_asks_data()
@@ -676,8 +681,8 @@ void TestEditor::folder_change_with_changed_fields_asks()
         QCOMPARE(choice, Editor::FolderChoice::accepted);
         QCOMPARE(s.editor->game_folder(), other.path());
         QVERIFY(!s.window.dialog_open);
-        QCOMPARE(s.window.view, FieldView::multiplier);
-        QCOMPARE(s.field("novice_0"), QStringLiteral("0.4"));
+        QCOMPARE(s.window.view, FieldView::percent);
+        QCOMPARE(s.field("novice_0"), QStringLiteral("60"));
         QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
         QCOMPARE(s.editor->changed_count(), 0);
         QVERIFY(read_bytes(s.conf_path()).contains(other.path().toLocal8Bit()));

@@ -2,9 +2,12 @@
 // either view, the view switches, and how backups are told apart.
 
 #include "core/field_model.h"
+#include "values/field_catalogue.h"
 
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 using namespace ferrowin;
 
@@ -41,6 +44,12 @@ private slots:
     void a_field_after_typing_data();
     void a_field_after_typing();
     void unloaded_and_lineless_fields_are_never_changed();
+    void a_carry_limit_the_files_disagree_on_data();
+    void a_carry_limit_the_files_disagree_on();
+    void the_view_stays_data();
+    void the_view_stays();
+    void unusual_values_data();
+    void unusual_values();
     void switching_back_data();
     void switching_back();
     void differences_data();
@@ -134,8 +143,6 @@ void TestFieldModel::a_field_after_typing()
     QCOMPARE(model.is_number(field), number);
     QCOMPARE(model.is_changed(field), changed);
     QCOMPARE(model.changed_count(), changed ? 1 : 0);
-    QCOMPARE(model.is_unsaved(field), changed);
-    QCOMPARE(model.unsaved_count(), changed ? 1 : 0);
     QCOMPARE(model.multiplier_of(field),
              multiplier.isNull() ? std::nullopt : std::optional<QString>(multiplier));
 }
@@ -144,32 +151,198 @@ void TestFieldModel::unloaded_and_lineless_fields_are_never_changed()
 {
     FieldModel model;
     QVERIFY(!model.loaded());
-    model.show_percent(); // nothing to show
-    QCOMPARE(model.view(), FieldView::multiplier);
     model.set_text(novice_0, "1");
     QVERIFY(!model.has_line(novice_0));
     QVERIFY(!model.is_changed(novice_0));
 
-    model.load(values({{novice_0, ""}, {carry_limit_field, "55"}}, QStringLiteral("60")));
+    model.load(values({{novice_0, ""}}));
     QVERIFY(model.loaded());
     QVERIFY(!model.has_line(novice_0));
     QCOMPARE(model.text(novice_0), QString());
     model.set_text(novice_0, "1");
     QVERIFY(!model.is_changed(novice_0));
-    // The carry limit's two lines disagree: a Save has to write it though nothing was typed.
+    QVERIFY(!model.is_unusual(novice_0));
+}
+
+// The carry limit the two files disagree on is nobody's edit: changed once typed into, the value
+// shown too, or taken in where that differs from actor.ltx's.
+void TestFieldModel::a_carry_limit_the_files_disagree_on_data()
+{
+    QTest::addColumn<QString>("how"); // "typed" or "taken"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("as loaded") << QString() << QString() << false;
+    QTest::newRow("typed: another value") << "typed"
+                                          << "60" << true;
+    QTest::newRow("typed: the value shown") << "typed"
+                                            << "55" << true;
+    QTest::newRow("typed: system.ltx's value") << "typed"
+                                               << "70" << true;
+    QTest::newRow("taken: another value") << "taken"
+                                          << "60" << true;
+    QTest::newRow("taken: actor.ltx's value") << "taken"
+                                              << "55" << false;
+    QTest::newRow("taken: system.ltx's value") << "taken"
+                                               << "70" << true;
+}
+
+void TestFieldModel::a_carry_limit_the_files_disagree_on()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, value);
+    QFETCH(bool, changed);
+
+    FieldModel model;
+    model.load(values({{carry_limit_field, "55"}}, QStringLiteral("70")));
     QVERIFY(model.files_disagree(carry_limit_field));
     QVERIFY(!model.files_disagree(sprint));
-    QVERIFY(model.is_changed(carry_limit_field));
-    // Nothing that the user would lose, though.
-    QVERIFY(!model.is_unsaved(carry_limit_field));
-    QCOMPARE(model.unsaved_count(), 0);
-    model.set_text(carry_limit_field, "60");
-    QVERIFY(model.is_changed(carry_limit_field));
-    QVERIFY(model.is_unsaved(carry_limit_field));
-    QCOMPARE(model.changed_count(), 1);
+    QCOMPARE(model.text(carry_limit_field), QStringLiteral("55"));
+    if (how == "typed") {
+        model.set_text(carry_limit_field, value);
+    } else if (how == "taken") {
+        // Typed into before: what is taken in replaces that edit.
+        model.set_text(carry_limit_field, "55");
+        PerField<std::optional<QString>> taken;
+        taken[carry_limit_field] = value;
+        model.take(taken);
+    }
+    QCOMPARE(model.is_changed(carry_limit_field), changed);
+    QCOMPARE(model.changed_count(), changed ? 1 : 0);
+    QVERIFY(model.files_disagree(carry_limit_field));
+
+    // Files that agree know no such edit: the value shown again is no change.
+    model.load(values({{carry_limit_field, "55"}}, QStringLiteral("55")));
+    QVERIFY(!model.files_disagree(carry_limit_field));
     model.set_text(carry_limit_field, "55");
-    QVERIFY(model.is_changed(carry_limit_field));
-    QCOMPARE(model.unsaved_count(), 0);
+    QVERIFY(!model.is_changed(carry_limit_field));
+}
+
+// The percent view stays what it is across loads and values taken in; what they bring shows in
+// it, and a value unedited since stands for its multiplier exactly.
+void TestFieldModel::the_view_stays_data()
+{
+    QTest::addColumn<bool>("before_load"); // the view chosen before the first load
+    QTest::addColumn<QString>("taken");    // into novice_0; null: nothing taken
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<FieldView>("field_view");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("multiplier");
+
+    const FieldView mul = FieldView::multiplier;
+    const FieldView pct = FieldView::percent;
+    QTest::newRow("chosen before the load") << true << QString() << "60" << pct << false << "0.40";
+    QTest::newRow("loaded again") << false << QString() << "60" << pct << false << "0.40";
+    QTest::newRow("taken in") << false << "0.901"
+                              << "9.9" << pct << true << "0.901";
+    QTest::newRow("taken in as loaded") << false << "0.40"
+                                        << "60" << pct << false << "0.40";
+    QTest::newRow("taken in, written otherwise") << false << "0.4"
+                                                 << "60" << pct << true << "0.4";
+    QTest::newRow("taken in, no number") << true << "n/a"
+                                         << "n/a" << mul << true << "n/a";
+}
+
+void TestFieldModel::the_view_stays()
+{
+    QFETCH(bool, before_load);
+    QFETCH(QString, taken);
+    QFETCH(QString, shown);
+    QFETCH(FieldView, field_view);
+    QFETCH(bool, changed);
+    QFETCH(QString, multiplier);
+
+    FieldModel model;
+    const FileValues files = values({{novice_0, "0.40"}});
+    if (before_load)
+        model.show_percent();
+    model.load(files);
+    model.show_percent();
+    model.set_text(novice_0, "10");
+    model.load(files); // the edit is gone, the view stays
+    QCOMPARE(model.view(), FieldView::percent);
+    model.set_text(master_8, "30");
+    if (!taken.isNull()) {
+        PerField<std::optional<QString>> texts;
+        texts[novice_0] = taken;
+        model.take(texts);
+    }
+    QCOMPARE(model.view(), FieldView::percent);
+    QCOMPARE(model.text(novice_0), shown);
+    QCOMPARE(model.view_of(novice_0), field_view);
+    QCOMPARE(model.is_changed(novice_0), changed);
+    QCOMPARE(model.multiplier_of(novice_0), std::optional<QString>(multiplier));
+    // A field that nothing was taken into keeps the user's edit.
+    QCOMPARE(model.text(master_8), QStringLiteral("30"));
+    QVERIFY(model.is_changed(master_8));
+    QCOMPARE(model.multiplier_of(master_8), std::optional<QString>("0.7"));
+}
+
+// A number outside its field's usual range is unusual, changed or loaded so, in either view; a
+// field without a usual range never is.
+void TestFieldModel::unusual_values_data()
+{
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("typed"); // null: nothing typed
+    QTest::addColumn<bool>("unusual");
+
+    for (FieldId field : all_fields) {
+        const std::optional<UsualRange> range = usual_range(field);
+        const QString name = QString::number(field.number());
+        if (!range) {
+            QTest::addRow("%s: no usual range", qPrintable(name))
+                << field << false << "-1000" << QString() << false;
+            continue;
+        }
+        const QString low = QString::number(range->low);
+        const QString below = QString::number(range->low - 0.5);
+        QTest::addRow("%s: its lowest", qPrintable(name))
+            << field << false << low << QString() << false;
+        QTest::addRow("%s: loaded below", qPrintable(name))
+            << field << false << below << QString() << true;
+        QTest::addRow("%s: typed below", qPrintable(name))
+            << field << false << low << below << true;
+        QTest::addRow("%s: typed back", qPrintable(name))
+            << field << false << below << low << false;
+        QTest::addRow("%s: no number", qPrintable(name)) << field << false << low << "abc" << false;
+        if (!std::isinf(range->high)) {
+            const QString high = QString::number(range->high);
+            const QString above = QString::number(range->high + 0.5);
+            QTest::addRow("%s: its highest", qPrintable(name))
+                << field << false << high << QString() << false;
+            QTest::addRow("%s: typed above", qPrintable(name))
+                << field << false << low << above << true;
+        }
+    }
+    // In the percent view an immunity's range is -100 % to 100 %.
+    QTest::newRow("percent: loaded 2, -100 %") << novice_0 << true << "2" << QString() << false;
+    QTest::newRow("percent: loaded 2.5") << novice_0 << true << "2.5" << QString() << true;
+    QTest::newRow("percent: typed -100") << novice_0 << true << "1"
+                                         << "-100" << false;
+    QTest::newRow("percent: typed -100.5") << novice_0 << true << "1"
+                                           << "-100.5" << true;
+    QTest::newRow("percent: typed 100") << novice_0 << true << "1"
+                                        << "100" << false;
+    QTest::newRow("percent: typed 101") << novice_0 << true << "1"
+                                        << "101" << true;
+}
+
+void TestFieldModel::unusual_values()
+{
+    QFETCH(FieldId, field);
+    QFETCH(bool, percent);
+    QFETCH(QString, loaded);
+    QFETCH(QString, typed);
+    QFETCH(bool, unusual);
+
+    FieldModel model;
+    model.load(values({{field, loaded}}));
+    if (percent)
+        model.show_percent();
+    if (!typed.isNull())
+        model.set_text(field, typed);
+    QCOMPARE(model.is_unusual(field), unusual);
 }
 
 void TestFieldModel::switching_back_data()

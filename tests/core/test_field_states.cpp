@@ -34,7 +34,7 @@ private slots:
     void an_unchanged_field_is_never_marked();
     void a_value_changed_before_the_switch_stays_changed();
     void switching_back_refuses_an_edited_field_that_is_no_number();
-    void a_switch_without_loaded_files_does_nothing();
+    void a_switch_without_loaded_files_chooses_the_view();
 };
 
 void TestFieldStates::typing_marks_the_field_data()
@@ -221,14 +221,19 @@ void TestFieldStates::switching_back_refuses_an_edited_field_that_is_no_number()
     QCOMPARE(inode_of(s.actor_path()), actor_inode);
 }
 
-void TestFieldStates::a_switch_without_loaded_files_does_nothing()
+// Before any load there is nothing to convert: the view chosen is the one the load shows.
+void TestFieldStates::a_switch_without_loaded_files_chooses_the_view()
 {
     EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
     QFile::remove(s.conf_path());
     s.start();
     s.editor->show_as_percent();
-    QCOMPARE(s.window.view, FieldView::multiplier);
+    QCOMPARE(s.window.view, FieldView::percent);
     QVERIFY(s.field("novice_0").isEmpty());
+    QVERIFY(s.window.messages.isEmpty());
+    QCOMPARE(s.editor->select_game_folder(s.game.path()), Editor::FolderChoice::accepted);
+    QCOMPARE(s.window.view, FieldView::percent);
+    QCOMPARE(s.field("novice_0"), QStringLiteral("60"));
 }
 
 QTEST_GUILESS_MAIN(TestFieldStates)

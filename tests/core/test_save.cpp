@@ -711,8 +711,12 @@ void TestSave::save_in_the_percent_view_writes_multipliers()
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     QCOMPARE(s.actor(), join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
                                             {"burn_immunity          = 0.75"})));
-    // The fields show the values just written, as the files hold them.
-    QCOMPARE(s.window.view, FieldView::multiplier);
+    // The fields show the values just written, still in the percent view, and as the files hold
+    // them in multipliers.
+    QCOMPARE(s.window.view, FieldView::percent);
+    QCOMPARE(s.field("novice_0"), QStringLiteral("25"));
+    QCOMPARE(s.editor->changed_count(), 0);
+    s.editor->show_as_multiplicator();
     QStringList expected = actor_values();
     expected[0] = "0.75";
     QCOMPARE(s.fields(), expected);
@@ -727,24 +731,19 @@ void TestSave::a_percent_value_loads_back_as_written()
     s.type("novice_0", "99.999");
     s.editor->save();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-
-    const QByteArray prefix = "\r\nburn_immunity          = ";
-    const QByteArray actor = s.actor();
-    const qsizetype at = actor.indexOf(prefix) + prefix.size();
-    const QByteArray written = actor.mid(at, actor.indexOf("\r\n", at) - at);
-    bool ok = false;
-    const double value = written.toDouble(&ok);
-    QVERIFY2(ok && qAbs(value - 1e-5) < 1e-12, written.constData());
+    // Two decimals more than typed, and no noise.
+    QCOMPARE(s.actor(), join_lines(replaced(actor_lines(), "burn_immunity          = 0.4",
+                                            {"burn_immunity          = 0.00001"})));
 
     // The next Load shows exactly what was written, and a Save without an edit keeps it.
     s.editor->load();
-    QCOMPARE(s.field("novice_0"), QString::fromLatin1(written));
+    QCOMPARE(s.field("novice_0"), QStringLiteral("99.999"));
     QCOMPARE(s.editor->changed_count(), 0);
     const Files before = files_of(s);
     s.editor->save();
     VERIFY_UNTOUCHED(s, before);
-    s.editor->show_as_percent();
-    QCOMPARE(s.field("novice_0"), QStringLiteral("99.999"));
+    s.editor->show_as_multiplicator();
+    QCOMPARE(s.field("novice_0"), QStringLiteral("0.00001"));
 }
 
 void TestSave::percent_round_trips_change_nothing_data()
@@ -799,20 +798,29 @@ void TestSave::percent_round_trips_change_nothing()
 void TestSave::carry_limit_in_system_ltx_data()
 {
     QTest::addColumn<QList<QByteArray>>("system_with"); // in place of max_weight's line
-    QTest::addColumn<QString>("typed");                 // empty: nothing typed
-    QTest::addColumn<bool>("changed_at_load");
+    QTest::addColumn<QString>("typed"); // into the carry limit; empty: the sprint speed instead
+    QTest::addColumn<bool>("disagree");
     QTest::addColumn<QList<QByteArray>>("system_after");
 
     QTest::newRow("the files agree") << QList<QByteArray>{weight_line} << "80" << false
                                      << QList<QByteArray>{"max_weight          = 80"};
-    QTest::newRow("the files disagree, nothing typed")
+    // The carry limit the files disagree on is nobody's edit: a Save of other values leaves
+    // both lines as they are.
+    QTest::newRow("the files disagree, another value saved")
         << QList<QByteArray>{"max_weight          = 50"} << "" << true
-        << QList<QByteArray>{weight_line};
+        << QList<QByteArray>{"max_weight          = 50"};
     QTest::newRow("the files disagree, a value typed")
         << QList<QByteArray>{"max_weight          = 50"} << "60" << true
         << QList<QByteArray>{"max_weight          = 60"};
-    QTest::newRow("an empty max_weight") << QList<QByteArray>{"max_weight          ="} << "" << true
-                                         << QList<QByteArray>{"max_weight          =55"};
+    QTest::newRow("the files disagree, the value shown typed again")
+        << QList<QByteArray>{"max_weight          = 50"} << "55" << true
+        << QList<QByteArray>{"max_weight          = 55"};
+    QTest::newRow("an empty max_weight, another value saved")
+        << QList<QByteArray>{"max_weight          ="} << "" << true
+        << QList<QByteArray>{"max_weight          ="};
+    QTest::newRow("an empty max_weight, the value shown typed again")
+        << QList<QByteArray>{"max_weight          ="} << "55" << true
+        << QList<QByteArray>{"max_weight          =55"};
     QTest::newRow("no max_weight") << QList<QByteArray>{} << "80" << false << QList<QByteArray>{};
     QTest::newRow("max_weight commented out") << QList<QByteArray>{"; max_weight = 50"} << "80"
                                               << false << QList<QByteArray>{"; max_weight = 50"};
@@ -822,16 +830,17 @@ void TestSave::carry_limit_in_system_ltx()
 {
     QFETCH(QList<QByteArray>, system_with);
     QFETCH(QString, typed);
-    QFETCH(bool, changed_at_load);
+    QFETCH(bool, disagree);
     QFETCH(QList<QByteArray>, system_after);
     const QList<QByteArray> system = replaced(system_lines(), weight_line, system_with);
     EditorSetup s(join_lines(actor_lines()), join_lines(system));
     s.start();
     QCOMPARE(s.field("textbox_36"), QStringLiteral("55"));
-    QCOMPARE(s.state("textbox_36").changed, changed_at_load);
-    QCOMPARE(s.editor->changed_count(), changed_at_load ? 1 : 0);
+    QCOMPARE(s.state("textbox_36").disagreeing, disagree);
+    QVERIFY(!s.state("textbox_36").changed);
+    QCOMPARE(s.editor->changed_count(), 0);
     const QString tooltip = s.state("textbox_36").tooltip;
-    if (changed_at_load) {
+    if (disagree) {
         // The tooltip names both values.
         const QString weight = system_with[0].mid(system_with[0].indexOf('=') + 1).trimmed();
         QVERIFY2(tooltip.contains("max_item_mass") && tooltip.contains("55"), qPrintable(tooltip));
@@ -841,25 +850,24 @@ void TestSave::carry_limit_in_system_ltx()
     }
 
     const Files before = files_of(s);
-    if (!typed.isEmpty())
-        s.type("textbox_36", typed);
+    s.type(typed.isEmpty() ? "textbox_38" : "textbox_36", typed.isEmpty() ? "3" : typed);
+    QCOMPARE(s.editor->changed_count(), 1);
     s.editor->save();
     QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
     // A file in which no byte changes is not written; a key a file lacks is not created.
-    if (typed.isEmpty()) {
-        QCOMPARE(s.actor(), before.actor);
-        QCOMPARE(inode_of(s.actor_path()), before.actor_inode);
-    } else {
-        QCOMPARE(s.actor(), join_lines(replaced(actor_lines(), carry_line,
-                                                {carry_line_with(typed.toLatin1())})));
-    }
+    QCOMPARE(
+        s.actor(),
+        join_lines(typed.isEmpty()
+                       ? replaced(actor_lines(), sprint_line, {sprint_line_with("3")})
+                       : replaced(actor_lines(), carry_line, {carry_line_with(typed.toLatin1())})));
     QCOMPARE(s.system(), join_lines(replaced(system_lines(), weight_line, system_after)));
     if (system_after == system_with)
         QCOMPARE(inode_of(s.system_path()), before.system_inode);
 
-    // From now on the files agree, or system.ltx has no key: nothing is changed any more.
+    // The files agree now, or system.ltx has no key, or nobody changed the value they disagree on.
     QCOMPARE(s.editor->changed_count(), 0);
-    QVERIFY(!s.state("textbox_36").tooltip.contains("max_weight"));
+    QCOMPARE(s.state("textbox_36").disagreeing, disagree && typed.isEmpty());
+    QCOMPARE(s.state("textbox_36").tooltip.contains("max_weight"), disagree && typed.isEmpty());
     const Files after = files_of(s);
     s.editor->save();
     VERIFY_UNTOUCHED(s, after);

@@ -120,7 +120,7 @@ void TestUnsaved::each_command_asks()
         QCOMPARE(read_bytes(s.conf_path()), conf_before);
         QCOMPARE(s.field("novice_0"), QStringLiteral("0.3"));
         QCOMPARE(s.field("textbox_37"), QStringLiteral("61"));
-        QCOMPARE(s.editor->unsaved_count(), 2);
+        QCOMPARE(s.editor->changed_count(), 2);
         QCOMPARE(s.editor->game_folder(), s.game.path());
         return;
     }
@@ -132,7 +132,7 @@ void TestUnsaved::each_command_asks()
     }
     // The command went on: the edits are saved or gone.
     if (command == "close")
-        QCOMPARE(s.editor->unsaved_count(), answer == SaveAnswer::save ? 0 : 2);
+        QCOMPARE(s.editor->changed_count(), answer == SaveAnswer::save ? 0 : 2);
     else if (command == "default values")
         QCOMPARE(s.field("novice_0"), QStringLiteral("0.5"));
     else
@@ -210,15 +210,15 @@ void TestUnsaved::the_count_is_said_in_the_language()
 
 void TestUnsaved::nothing_unsaved_asks_nothing()
 {
-    // The files disagree on the carry limit: the field is changed, but nothing would be lost.
+    // The files disagree on the carry limit: the field is marked, but it is nobody's edit.
     EditorSetup s;
     QByteArray system = s.system();
     system.replace("max_weight          = 55", "max_weight          = 66");
     write_bytes(s.system_path(), system);
     s.start();
-    QVERIFY(s.state("textbox_36").changed);
-    QCOMPARE(s.editor->changed_count(), 1);
-    QCOMPARE(s.editor->unsaved_count(), 0);
+    QVERIFY(s.state("textbox_36").disagreeing);
+    QVERIFY(!s.state("textbox_36").changed);
+    QCOMPARE(s.editor->changed_count(), 0);
     QVERIFY(s.editor->may_close());
     s.editor->load();
     s.editor->load_default_values();
@@ -260,7 +260,7 @@ void TestUnsaved::the_folder_in_use_chosen_again_keeps_everything()
         QVERIFY(s.window.messages.isEmpty());
         QCOMPARE(s.fields(), fields);
         QCOMPARE(s.window.view, FieldView::percent);
-        QCOMPARE(s.editor->unsaved_count(), 2);
+        QCOMPARE(s.editor->changed_count(), 2);
         QCOMPARE(s.editor->game_folder(), s.game.path());
         QCOMPARE(read_bytes(s.conf_path()), conf_before);
         VERIFY_UNTOUCHED(s, before);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+using ferrowin::format_decimals;
 using ferrowin::format_general;
 using ferrowin::normalized_number;
 using ferrowin::parse_decimal_comma;
@@ -43,6 +44,8 @@ private slots:
     void formats_like_printf_general();
     void switches_to_exponent_form_where_printf_does();
     void never_writes_negative_zero();
+    void formats_with_decimals_data();
+    void formats_with_decimals();
     void parses_decimal_comma_data();
     void parses_decimal_comma();
     void refuses_what_is_no_number_data();
@@ -153,6 +156,41 @@ void TestNumberText::never_writes_negative_zero()
         QCOMPARE(format_general(*value * 100), QStringLiteral("0"));
         QCOMPARE(format_general(*value / 100), QStringLiteral("0"));
     }
+}
+
+void TestNumberText::formats_with_decimals_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("noise past the decimals dropped") << 9.900000000000006 << 1 << "9,9";
+    QTest::newRow("0.099 from 9.9 / 100") << 9.900000000000006 / 100 << 3 << "0,099";
+    QTest::newRow("trailing zeros dropped") << 0.5 << 3 << "0,5";
+    QTest::newRow("no decimals") << 80.00000000000001 << 0 << "80";
+    QTest::newRow("rounds to the decimals") << 12.26 << 1 << "12,3";
+    QTest::newRow("rounds up into the next digit") << 9.96 << 1 << "10";
+    QTest::newRow("fewer than no decimals") << 12.6 << -2 << "13";
+    QTest::newRow("small, fixed notation") << 0.00001 << 5 << "0,00001";
+    QTest::newRow("small, rounded to zero") << 0.00001 << 2 << "0";
+    QTest::newRow("negative, rounded to zero") << -0.00001 << 2 << "0";
+    QTest::newRow("negative") << -0.505 << 3 << "-0,505";
+    QTest::newRow("at most 15 significant digits") << 87.65432109876543 << 15 << "87,6543210987654";
+    QTest::newRow("15 digits of a whole number") << 999999999999999.0 << 2 << "999999999999999";
+    QTest::newRow("16 digits of a whole number")
+        << 1234567890123456.0 << 0 << "1,23456789012346E+15";
+    QTest::newRow("tiny, as many decimals as wanted")
+        << 1e-300 << 310 << "0," + QString(299, '0') + "1";
+    QTest::newRow("zero") << 0.0 << 3 << "0";
+    QTest::newRow("negative zero") << -0.0 << 3 << "0";
+}
+
+void TestNumberText::formats_with_decimals()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(format_decimals(value, decimals), expected);
 }
 
 void TestNumberText::parses_decimal_comma_data()

@@ -652,13 +652,14 @@ void TestMainWindow::closing_stays_when_the_save_is_refused()
 
 void TestMainWindow::closing_without_unsaved_values_asks_nothing()
 {
-    // The files disagree on the carry limit: the field is marked, but nothing would be lost.
+    // The files disagree on the carry limit: the field is marked, but it is nobody's edit.
     Program p;
     QByteArray system = read_bytes(p.system_path());
     system.replace("max_weight          = 55", "max_weight          = 66");
     write_bytes(p.system_path(), system);
     p.window->start();
-    QVERIFY(p.control<QLineEdit>("textbox_36")->property("changed").toBool());
+    QVERIFY(p.control<QLineEdit>("textbox_36")->property("disagreeing").toBool());
+    QVERIFY(!p.control<QLineEdit>("textbox_36")->property("changed").toBool());
     p.window->close();
     QVERIFY(MessageSeam::take_recorded().isEmpty());
     QVERIFY(p.ended);
@@ -690,34 +691,36 @@ void TestMainWindow::file_menu_in_percent_mode()
     auto* burn = p.control<QLineEdit>("novice_0");
     QCOMPARE(burn->text(), QStringLiteral("60"));
 
-    // Load while percent is shown: the mark goes back, the edits are gone.
-    burn->setText("10");
-    p.control<QLineEdit>("textbox_36")->setText("1");
+    // Load while percent is shown: the view stays, the edits are gone.
+    type_over(burn, "10");
+    type_over(p.control<QLineEdit>("textbox_36"), "1");
+    MessageSeam::answer_next(true); // Discard
     p.trigger("load");
-    QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
-    QCOMPARE(burn->text(), QStringLiteral("0.4"));
+    QCOMPARE(MessageSeam::take_recorded().size(), 1);
+    QVERIFY(p.control<QAction>("show_as_percent")->isChecked());
+    QCOMPARE(burn->text(), QStringLiteral("60"));
     QCOMPARE(p.text("textbox_36"), QStringLiteral("55"));
 
-    // Save while percent is shown writes the multiplier and leaves the window in multiplier mode.
-    p.trigger("show_as_percent");
-    burn->clear();
-    QTest::keyClicks(burn, "25");
+    // Save while percent is shown writes the multiplier and leaves the window in the percent view.
+    type_over(burn, "25");
     p.trigger("save");
     QVERIFY(MessageSeam::take_recorded().isEmpty());
-    QVERIFY(p.control<QAction>("show_as_multiplicator")->isChecked());
-    QVERIFY(!p.control<QAction>("show_as_percent")->isChecked());
-    QCOMPARE(burn->text(), QStringLiteral("0.75"));
+    QVERIFY(p.control<QAction>("show_as_percent")->isChecked());
+    QVERIFY(!p.control<QAction>("show_as_multiplicator")->isChecked());
+    QCOMPARE(burn->text(), QStringLiteral("25"));
     QVERIFY(read_bytes(actor_path).contains("\r\nburn_immunity          = 0.75\r\n"));
 
     // The default values reach the files through Save only.
     const QByteArray saved_system = read_bytes(system_path);
     p.trigger("load_default_values");
     QCOMPARE(p.text("textbox_36"), QStringLiteral("50"));
+    QCOMPARE(burn->text(), QStringLiteral("50"));
     QCOMPARE(read_bytes(system_path), saved_system);
     p.trigger("save");
     QVERIFY(read_bytes(system_path).contains("\r\nmax_weight          = 50\r\n"));
     QVERIFY(
         read_bytes(actor_path).contains("\r\nmax_item_mass       = 50           ; Tragegrenze"));
+    QVERIFY(read_bytes(actor_path).contains("\r\nburn_immunity          = 0.5\r\n"));
 }
 
 void TestMainWindow::typing_a_non_number_marks_the_field_data()

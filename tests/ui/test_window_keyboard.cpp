@@ -125,6 +125,7 @@ bool tinted_red(const QLineEdit* field)
 bool unmarked(const QLineEdit* field)
 {
     return !field->property("changed").toBool() && !field->property("invalid").toBool() &&
+           !field->property("unusual").toBool() && !field->property("disagreeing").toBool() &&
            !field->font().bold() && background(field) == window_background(field) &&
            field->styleSheet().isEmpty();
 }
@@ -218,7 +219,6 @@ private slots:
     void tab_order_follows_the_pages();
     void changed_fields_are_marked_and_counted_data();
     void changed_fields_are_marked_and_counted();
-    void files_that_disagree_mark_the_carry_limit_at_once();
     void frames_name_the_view();
     void a_changed_field_looks_changed_and_a_focused_one_focused();
     void fields_show_12_characters_whole_data();
@@ -607,21 +607,6 @@ void TestWindowKeyboard::changed_fields_are_marked_and_counted()
     }
 }
 
-// When the two files disagree on the carry limit, a Save has something to write from the start.
-void TestWindowKeyboard::files_that_disagree_mark_the_carry_limit_at_once()
-{
-    Program p;
-    QByteArray system = read_bytes(p.system_path());
-    system.replace("\r\nmax_weight          = 55\r\n", "\r\nmax_weight          = 70\r\n");
-    write_bytes(p.system_path(), system);
-    p.start();
-    QVERIFY(marked_as_changed(p.field("textbox_36")));
-    QCOMPARE(p.changed_count(), QString::fromUtf8("1 Wert geändert"));
-    p.control<QAction>("save")->trigger();
-    QVERIFY(unmarked(p.field("textbox_36")));
-    QCOMPARE(p.changed_count(), QString());
-}
-
 void TestWindowKeyboard::frames_name_the_view()
 {
     Program p;
@@ -636,10 +621,10 @@ void TestWindowKeyboard::frames_name_the_view()
             QCOMPARE(p.control<QGroupBox>(QStringLiteral("Frame%1").arg(d + 1))->title(),
                      captions[d] + ' ' + QString::fromUtf8(mark));
     }
-    // Load returns to multipliers, and so does the name.
+    // Load keeps the view, and so does the name.
     p.control<QAction>("show_as_percent")->trigger();
     p.control<QAction>("load")->trigger();
-    QCOMPARE(p.control<QGroupBox>("Frame4")->title(), QString::fromUtf8("Master (×)"));
+    QCOMPARE(p.control<QGroupBox>("Frame4")->title(), QString::fromUtf8("Master (%)"));
 }
 
 // The mark and the focus frame are drawn apart: the mark tints the inside and leaves the theme's

@@ -37,12 +37,14 @@ struct UiProgram {
                                                        game.path().toLocal8Bit().constData(),
                                                        "[language]", number.constData()}));
         }
-        window = std::make_unique<MainWindow>(EditorFolders{
-            folder.path(), folder.path() + "/user-config", folder.path() + "/user-data"});
-        window->editor().set_ui_languages(test_ui_languages());
-        window->end_hook = [this] {
-            ended = true;
-        };
+        make_window();
+    }
+    // The program ended and started again by the same user: a new window on the same folders.
+    void restart()
+    {
+        window.reset();
+        make_window();
+        start();
     }
     // Starts the program and makes its window the active one, as the user's click would, so that
     // key presses reach its shortcuts.
@@ -75,6 +77,18 @@ struct UiProgram {
     QString actor_path() const { return game.path() + "/gamedata/config/creatures/actor.ltx"; }
     QString system_path() const { return game.path() + "/gamedata/config/system.ltx"; }
     QString changed_count() const { return control<QLabel>("changed_count")->text(); }
+    QString user_config() const { return folder.path() + "/user-config"; }
+
+private:
+    void make_window()
+    {
+        window = std::make_unique<MainWindow>(
+            EditorFolders{folder.path(), user_config(), folder.path() + "/user-data"});
+        window->editor().set_ui_languages(test_ui_languages());
+        window->end_hook = [this] {
+            ended = true;
+        };
+    }
 };
 
 // Types `text` over the whole of a field's text, as a user does after selecting it.

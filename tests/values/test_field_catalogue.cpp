@@ -3,7 +3,9 @@
 #include "values/key_lookup.h"
 
 #include <QSet>
+
 #include <QTest>
+#include <cmath>
 
 using namespace ferrowin;
 
@@ -25,29 +27,41 @@ void TestFieldCatalogue::fields_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("usual"); // "low..high", "low.." without a top; empty: none
 
     QTest::newRow("first immunity") << FieldId::immunity(0, 0) << 0 << "burn_immunity"
-                                    << "Feuer";
+                                    << "Feuer"
+                                    << "0..2";
     QTest::newRow("last novice row") << FieldId::immunity(0, 8) << 8 << "fire_wound_immunity"
-                                     << "Schusswunden";
+                                     << "Schusswunden"
+                                     << "0..2";
     QTest::newRow("second difficulty") << FieldId::immunity(1, 1) << 10 << "strike_immunity"
-                                       << "Schlag";
+                                       << "Schlag"
+                                       << "0..2";
     QTest::newRow("veteran") << FieldId::immunity(2, 4) << 22 << "radiation_immunity"
-                             << "Strahlung";
+                             << "Strahlung"
+                             << "0..2";
     QTest::newRow("last immunity") << FieldId::immunity(3, 8) << 35 << "fire_wound_immunity"
-                                   << "Schusswunden";
+                                   << "Schusswunden"
+                                   << "0..2";
     QTest::newRow("carry limit") << carry_limit_field << 36 << "max_item_mass"
-                                 << "Max. Tragegewicht (in kg)";
+                                 << "Max. Tragegewicht (in kg)"
+                                 << "0..";
     QTest::newRow("umlaut in the label") << FieldId::character(40) << 40 << "run_back_coef"
-                                         << QStringLiteral("Laufgeschwindigkeit (rück.)");
+                                         << QStringLiteral("Laufgeschwindigkeit (rück.)") << "0..";
     QTest::newRow("key that a longer key starts with")
         << FieldId::character(43) << 43 << "climb_coef"
-        << "Klettergeschwindigkeit";
+        << "Klettergeschwindigkeit"
+        << "0..";
     QTest::newRow("sharp s in the label")
         << FieldId::character(51) << 51 << "jump_weight_power"
-        << QStringLiteral("Sprung - (außerhalb des max. Tragegewichts)");
+        << QStringLiteral("Sprung - (außerhalb des max. Tragegewichts)") << "";
     QTest::newRow("last field") << FieldId::character(56) << 56 << "overweight_walk_k"
-                                << "Gehen - (außerhalb des max. Laufgewichts)";
+                                << "Gehen - (außerhalb des max. Laufgewichts)"
+                                << "";
+    QTest::newRow("a regeneration") << FieldId::character(45) << 45 << "radiation_v"
+                                    << "Strahlung"
+                                    << "";
 }
 
 void TestFieldCatalogue::fields()
@@ -56,11 +70,18 @@ void TestFieldCatalogue::fields()
     QFETCH(int, number);
     QFETCH(QString, key);
     QFETCH(QString, label);
+    QFETCH(QString, usual);
 
     QCOMPARE(field.number(), number);
     QVERIFY(FieldId::numbered(number) == field);
     QCOMPARE(field_key(field), key);
     QCOMPARE(default_label(field), label);
+    const std::optional<UsualRange> range = usual_range(field);
+    QCOMPARE(range ? QStringLiteral("%1..%2")
+                         .arg(range->low)
+                         .arg(std::isinf(range->high) ? QString() : QString::number(range->high))
+                   : QString(),
+             usual);
 }
 
 // Numbers, fields and catalogue rows map one to one, in the window's order.
