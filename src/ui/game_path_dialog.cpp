@@ -520,7 +520,12 @@ void GamePathDialog::take_folder(const QString& absolute)
         drives_->setCurrentIndex(drive);
     }
     drive_index_ = drives_->currentIndex();
+    // A box whose whole text was selected stays so, for the first key typed to replace it: the
+    // tree may take its folder only after the dialog has opened with the focus there.
+    const bool whole = path_->hasSelectedText() && path_->selectedText() == path_->text();
     path_->setText(current_);
+    if (whole)
+        path_->selectAll();
     sync_installations();
 }
 
