@@ -23,15 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if (header + 1 < lines.size())
         FUZZ_CHECK(folder == lines[header + 1]);
 
-    // Whatever it returns, reading the index twice gives the same answer.
-    const int index = read_language_index(lines);
+    // Whatever it returns (no index where conf names no language), reading the index twice
+    // gives the same answer.
+    const std::optional<int> index = read_language_index(lines);
     FUZZ_CHECK(read_language_index(lines) == index);
 
     // The same lines as the writers put them: the folder line and the index line are read back.
+    const int written_index = index.value_or(0);
     QStringList written{QStringLiteral("{general options}"), QStringLiteral("[game_folder]"),
-                        lines.value(0), QStringLiteral("[language]"), QString::number(index)};
+                        lines.value(0), QStringLiteral("[language]"),
+                        QString::number(written_index)};
     if (written[2] != QStringLiteral("[game_folder]"))
         FUZZ_CHECK(read_game_folder(written, current) == written[2]);
-    FUZZ_CHECK(read_language_index(written) == index);
+    FUZZ_CHECK(read_language_index(written) == written_index);
     return 0;
 }
