@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#else
+#include <qt_windows.h>
 #endif
 
 namespace ferrowin {
