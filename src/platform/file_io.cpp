@@ -53,6 +53,34 @@ Failure cannot_write(const QString& path, const QString& reason)
     return {.code = FailureCode::cannot_write, .path = path, .reason = reason};
 }
 
+// Reads an open file of `size` bytes to its end through `read` (the bytes it put `into` the
+// buffer, at most `most`; 0 at the end; -1 with `why` for a failure) straight into the result,
+// made one byte larger than the size, so that a file that grows while it is read shows, and is
+// held to the same limit.
+using ChunkReader = std::function<qint64(char* into, qsizetype most, QString& why)>;
+Result<QByteArray> read_to_end(const QString& path, qint64 size, qint64 limit,
+                               const ChunkReader& read)
+{
+    QByteArray bytes(static_cast<qsizetype>(size) + 1, Qt::Uninitialized);
+    qsizetype got_total = 0;
+    while (true) {
+        if (got_total == bytes.size()) {
+            if (bytes.size() > limit)
+                return too_large(path, bytes.size(), limit);
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
+        }
+        QString why;
+        const qint64 got = read(bytes.data() + got_total, bytes.size() - got_total, why);
+        if (got < 0)
+            return cannot_read(path, why);
+        if (got == 0)
+            break;
+        got_total += got;
+    }
+    bytes.truncate(got_total);
+    return bytes;
+}
+
 #ifdef Q_OS_WIN
 HeldCallSeam& held_call_seam()
 {
@@ -104,23 +132,18 @@ unsigned long wait_while_held(HeldCall kind, const QString& path,
 
 QString windows_reason(unsigned long error)
 {
-    switch (error) {
-    case ERROR_ACCESS_DENIED:
-        return text_of("[reason_permission_denied]");
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return text_of("[reason_no_such_file]");
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return text_of("[reason_disk_full]");
-    case ERROR_WRITE_PROTECT:
-        return text_of("[reason_read_only]");
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
         return text_of("[reason_held_by_other_program]");
-    default:
-        return describe_error(qt_error_string(static_cast<int>(error)));
+    // Those the program words itself, as their POSIX twins.
+    static constexpr std::pair<DWORD, int> as_posix[] = {
+        {ERROR_ACCESS_DENIED, EACCES},    {ERROR_FILE_NOT_FOUND, ENOENT},
+        {ERROR_PATH_NOT_FOUND, ENOENT},   {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_WRITE_PROTECT, EROFS}};
+    for (const auto& [windows, posix] : as_posix) {
+        if (error == windows)
+            return system_reason(posix);
     }
+    return describe_error(qt_error_string(static_cast<int>(error)));
 }
 #endif
 
@@ -214,28 +237,15 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
         return too_large(path, info.st_size, limit);
     // Back to blocking reads for an ordinary file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // Read straight into the result, one byte more than the file's size so that a file that
-    // grows while it is read shows, and is held to the same limit.
-    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype got_total = 0;
-    while (true) {
-        if (got_total == bytes.size()) {
-            if (bytes.size() > limit)
-                return too_large(path, bytes.size(), limit);
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
-        }
-        const ssize_t got =
-            ::read(fd, bytes.data() + got_total, static_cast<size_t>(bytes.size() - got_total));
-        if (got < 0 && errno == EINTR)
-            continue;
+    return read_to_end(path, info.st_size, limit, [fd](char* into, qsizetype most, QString& why) {
+        ssize_t got = -1;
+        do
+            got = ::read(fd, into, static_cast<size_t>(most));
+        while (got < 0 && errno == EINTR);
         if (got < 0)
-            return cannot_read(path, system_reason(errno));
-        if (got == 0)
-            break;
-        got_total += got;
-    }
-    bytes.truncate(got_total);
-    return bytes;
+            why = system_reason(errno);
+        return static_cast<qint64>(got);
+    });
 #else
     // Opened first, and looked at through the handle, so that what is read is what was looked
     // at. A file another program holds without letting others read it is waited for a moment.
@@ -265,27 +275,14 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
     const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (size > limit)
         return too_large(path, size, limit);
-    // One byte more than its size, so that a file that grows while it is read shows, and is held
-    // to the same limit.
-    QByteArray bytes(static_cast<qsizetype>(size) + 1, Qt::Uninitialized);
-    qsizetype got_total = 0;
-    while (true) {
-        if (got_total == bytes.size()) {
-            if (bytes.size() > limit)
-                return too_large(path, bytes.size(), limit);
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
-        }
+    return read_to_end(path, size, limit, [file](char* into, qsizetype most, QString& why) {
         DWORD got = 0;
-        const DWORD chunk =
-            static_cast<DWORD>(std::min<qsizetype>(bytes.size() - got_total, 1 << 30));
-        if (!::ReadFile(file, bytes.data() + got_total, chunk, &got, nullptr))
-            return cannot_read(path, windows_reason(::GetLastError()));
-        if (got == 0)
-            break;
-        got_total += got;
-    }
-    bytes.truncate(got_total);
-    return bytes;
+        if (::ReadFile(file, into, static_cast<DWORD>(std::min<qsizetype>(most, 1 << 30)), &got,
+                       nullptr))
+            return static_cast<qint64>(got);
+        why = windows_reason(::GetLastError());
+        return qint64(-1);
+    });
 #endif
 }
 

@@ -61,6 +61,47 @@ QStringList temporary_files(const QString& folder)
     return found;
 }
 
+// A Save of the carry limit, written to both files, on the made-up game files.
+struct CarryLimitSave {
+    EditorSetup s{join_lines(actor_lines()), join_lines(system_lines())};
+    QByteArray actor_before;
+    QByteArray system_before;
+
+    CarryLimitSave()
+    {
+        s.start();
+        actor_before = s.actor();
+        system_before = s.system();
+        s.type("textbox_36", "80");
+    }
+
+    // After the Save: both files hold the new value; or where it did not go through, its one
+    // message says that another program holds the file `held` (either, where empty), and both
+    // files are as they were. No temporary file is left either way.
+    void verify(bool saved, const QString& held = {}) const
+    {
+        if (saved) {
+            QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
+            QCOMPARE(s.actor(), actor_with_carry_limit("80"));
+            QCOMPARE(s.system(), system_with_carry_limit("80"));
+            QCOMPARE(s.editor->changed_count(), 0);
+        } else {
+            QCOMPARE(s.window.messages.size(), 1);
+            const QString message = s.window.messages[0];
+            QVERIFY2(held.isEmpty() || message.contains(native(held)), qPrintable(message));
+            QVERIFY2(message.contains(text_of("[reason_held_by_other_program]")),
+                     qPrintable(message));
+            // Nothing is missing: Load has nothing to restore.
+            QVERIFY2(!message.contains(text_of("[msg_save_does_not_recreate]")),
+                     qPrintable(message));
+            QCOMPARE(s.actor(), actor_before);
+            QCOMPARE(s.system(), system_before);
+            QCOMPARE(s.editor->changed_count(), 1);
+        }
+        QCOMPARE(temporary_files(s.game.path()), QStringList());
+    }
+};
+
 #ifdef Q_OS_WIN
 
 // A second program (hold_file.exe, beside the test) that holds a file open as a scanner would.
@@ -253,35 +294,14 @@ void TestWindowsSaves::a_file_held_by_another_program()
     QFETCH(QString, share);
     QFETCH(int, held_ms);
     QFETCH(bool, saved);
-    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
-    s.start();
-    const QByteArray actor_before = s.actor();
-    const QByteArray system_before = s.system();
-    const QString held = actor ? s.actor_path() : s.system_path();
-    s.type("textbox_36", "80"); // the carry limit, written to both files
-
+    CarryLimitSave save;
+    const QString held = actor ? save.s.actor_path() : save.s.system_path();
     Holder holder;
     QVERIFY(holder.hold(held, share, held_ms));
-    s.editor->save();
+    save.s.editor->save();
     // A file it holds without sharing cannot be read here either.
     holder.release();
-    if (saved) {
-        QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-        QCOMPARE(s.actor(), actor_with_carry_limit("80"));
-        QCOMPARE(s.system(), system_with_carry_limit("80"));
-        QCOMPARE(s.editor->changed_count(), 0);
-    } else {
-        QCOMPARE(s.window.messages.size(), 1);
-        const QString message = s.window.messages[0];
-        QVERIFY2(message.contains(native(held)), qPrintable(message));
-        QVERIFY2(message.contains(text_of("[reason_held_by_other_program]")), qPrintable(message));
-        // Nothing is missing: Load has nothing to restore.
-        QVERIFY2(!message.contains(text_of("[msg_save_does_not_recreate]")), qPrintable(message));
-        QCOMPARE(s.actor(), actor_before);
-        QCOMPARE(s.system(), system_before);
-        QCOMPARE(s.editor->changed_count(), 1);
-    }
-    QCOMPARE(temporary_files(s.game.path()), QStringList());
+    save.verify(saved, held);
 #endif
 }
 
@@ -332,32 +352,17 @@ void TestWindowsSaves::refused_calls_are_waited_for()
     QFETCH(int, error);
     QFETCH(int, times);
     QFETCH(bool, saved);
-    EditorSetup s(join_lines(actor_lines()), join_lines(system_lines()));
-    s.start();
-    const QByteArray actor_before = s.actor();
-    const QByteArray system_before = s.system();
-    s.type("textbox_36", "80");
-
+    CarryLimitSave save;
     HeldCalls calls;
     calls.call = static_cast<HeldCall>(call);
     calls.where = where;
     calls.error = static_cast<DWORD>(error);
     calls.times = times;
-    s.editor->save();
+    save.s.editor->save();
     QVERIFY(calls.refused > 1);
-    if (saved) {
-        QVERIFY2(s.window.messages.isEmpty(), qPrintable(s.window.messages.join('\n')));
-        QCOMPARE(s.actor(), actor_with_carry_limit("80"));
-        QCOMPARE(s.system(), system_with_carry_limit("80"));
-        QCOMPARE(s.backups().size(), 1);
-    } else {
-        QCOMPARE(s.window.messages.size(), 1);
-        QVERIFY2(s.window.messages[0].contains(text_of("[reason_held_by_other_program]")),
-                 qPrintable(s.window.messages[0]));
-        QCOMPARE(s.actor(), actor_before);
-        QCOMPARE(s.system(), system_before);
-    }
-    QCOMPARE(temporary_files(s.game.path()), QStringList());
+    save.verify(saved);
+    if (saved)
+        QCOMPARE(save.s.backups().size(), 1);
 #endif
 }
 
