@@ -1,5 +1,6 @@
-# What makes the program's executable a proper Windows program: no console window, and the icon
-# and version information that Explorer and the taskbar show.
+# What makes the program's executables proper Windows programs: the application manifest, and for
+# the window's program no console window, and the icon and version information that Explorer and
+# the taskbar show.
 #
 # The icon is drawn from data/icons/ferrowin.svg with rsvg-convert (librsvg2-bin) and packed into
 # an .ico with icotool (icoutils); ImageMagick's own SVG renderer draws this icon wrong.
@@ -41,8 +42,27 @@ function(ferrowin_windows_executable target)
     set(FERROWIN_VERSION_TWEAK 0)
   endif()
   configure_file(${PROJECT_SOURCE_DIR}/data/windows/ferrowin.rc.in ${dir}/ferrowin.rc @ONLY)
-  set_source_files_properties(${dir}/ferrowin.rc PROPERTIES OBJECT_DEPENDS ${ico})
+  ferrowin_windows_manifest_rc(${dir})
+  set_source_files_properties(${dir}/ferrowin.rc PROPERTIES
+    OBJECT_DEPENDS "${ico};${PROJECT_SOURCE_DIR}/data/windows/ferrowin.manifest")
 
   target_sources(${target} PRIVATE ${dir}/ferrowin.rc ${ico})
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+endfunction()
+
+# The manifest's resource script, manifest.rc in `dir`, which ferrowin.rc includes.
+function(ferrowin_windows_manifest_rc dir)
+  set(FERROWIN_MANIFEST ${PROJECT_SOURCE_DIR}/data/windows/ferrowin.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/data/windows/manifest.rc.in ${dir}/manifest.rc @ONLY)
+endfunction()
+
+# The application manifest (data/windows/ferrowin.manifest) alone, for the console program: it
+# runs as the user who starts it, on Windows 10 and 11, with paths longer than 260 characters, and
+# is aware of each monitor's DPI (v2), as Qt makes the window's program.
+function(ferrowin_windows_manifest target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/windows-${target})
+  ferrowin_windows_manifest_rc(${dir})
+  set_source_files_properties(${dir}/manifest.rc PROPERTIES
+    OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/data/windows/ferrowin.manifest)
+  target_sources(${target} PRIVATE ${dir}/manifest.rc)
 endfunction()

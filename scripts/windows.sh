@@ -12,7 +12,9 @@
 # complete only when it holds the stamp that its last step writes; anything else there is removed
 # and built again from scratch. FERROWIN_QT_WORK names the folder for Qt's source and build tree
 # (by default beside the cache; removed once the build is installed). The same cache folder keeps
-# Debian's Qt source package (shipped beside the zip) and the Wine prefix of the tests.
+# Debian's Qt source package (shipped beside the zip) and the Wine prefix of the tests;
+# FERROWIN_WINE_PREFIX names another one, for a second run at the same time on one machine (a run
+# stops its prefix's Wine server and empties its temporary folder first).
 #
 # The program and its tests are built by the `windows` preset of CMakePresets.json into
 # build-windows/build; each step's time is printed ("==> <step>: done in N s").
@@ -244,7 +246,7 @@ end_step
 # Every test program under Wine, on a virtual X server: Wine's window driver needs a display even
 # for programs that draw on Qt's offscreen platform.
 begin_step "run the tests under Wine"
-export WINEPREFIX="$cache/wine-prefix"
+export WINEPREFIX="${FERROWIN_WINE_PREFIX:-$cache/wine-prefix}"
 export WINEDEBUG=-all
 export WINEARCH=win64
 # Without these Wine offers to download Mono and Gecko when it makes the prefix.

@@ -149,8 +149,11 @@ void Editor::save()
         Result<LineArray> system = store_.read_game_file(loaded_folder_, GameFile::system);
         for (const Result<LineArray>* file : {&actor, &system}) {
             if (!file->ok()) {
-                report(nothing_saved.arg(sentences(
-                           {describe(file->error()), text_of("[msg_save_does_not_recreate]")})),
+                // Only a file that is gone is left to Load; one that another program holds is not.
+                const bool gone = file->error().code == FailureCode::no_longer_exists;
+                report(nothing_saved.arg(
+                           sentences({describe(file->error()),
+                                      gone ? text_of("[msg_save_does_not_recreate]") : QString()})),
                        MessageIcon::critical);
                 return;
             }

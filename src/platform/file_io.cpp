@@ -1,6 +1,7 @@
 #include "platform/file_io.h"
 
 #include "platform/code_page.h"
+#include "platform/paths.h"
 #include "platform/program_texts.h"
 #include "platform/text_lines.h"
 #include "platform/write_target.h"
@@ -8,15 +9,18 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSysInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -24,6 +28,8 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+#else
+#include <qt_windows.h>
 #endif
 
 namespace ferrowin {
@@ -47,7 +53,99 @@ Failure cannot_write(const QString& path, const QString& reason)
     return {.code = FailureCode::cannot_write, .path = path, .reason = reason};
 }
 
+// Reads an open file of `size` bytes to its end through `read` (the bytes it put `into` the
+// buffer, at most `most`; 0 at the end; -1 with `why` for a failure) straight into the result,
+// made one byte larger than the size, so that a file that grows while it is read shows, and is
+// held to the same limit.
+using ChunkReader = std::function<qint64(char* into, qsizetype most, QString& why)>;
+Result<QByteArray> read_to_end(const QString& path, qint64 size, qint64 limit,
+                               const ChunkReader& read)
+{
+    QByteArray bytes(static_cast<qsizetype>(size) + 1, Qt::Uninitialized);
+    qsizetype got_total = 0;
+    while (true) {
+        if (got_total == bytes.size()) {
+            if (bytes.size() > limit)
+                return too_large(path, bytes.size(), limit);
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
+        }
+        QString why;
+        const qint64 got = read(bytes.data() + got_total, bytes.size() - got_total, why);
+        if (got < 0)
+            return cannot_read(path, why);
+        if (got == 0)
+            break;
+        got_total += got;
+    }
+    bytes.truncate(got_total);
+    return bytes;
+}
+
+#ifdef Q_OS_WIN
+HeldCallSeam& held_call_seam()
+{
+    static HeldCallSeam seam;
+    return seam;
+}
+
+// Whether a call of the kind is made again after `error`: the errors with which Windows refuses
+// a file that another program holds open.
+bool waited_for(HeldCall kind, DWORD error)
+{
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return true;
+    return error == ERROR_ACCESS_DENIED && kind != HeldCall::read &&
+           kind != HeldCall::create_temporary;
+}
+#endif
+
 } // namespace
+
+#ifdef Q_OS_WIN
+HeldCallSeam set_held_call_seam(HeldCallSeam seam)
+{
+    return std::exchange(held_call_seam(), std::move(seam));
+}
+
+unsigned long wait_while_held(HeldCall kind, const QString& path,
+                              const std::function<unsigned long()>& call,
+                              const std::function<bool(unsigned long)>& keep_waiting)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Most holders (a scanner reading a file just written) let go within a few milliseconds:
+    // the first pauses are short, the later ones no longer than a quarter of a second.
+    qint64 pause_ms = 10;
+    while (true) {
+        const HeldCallSeam& seam = held_call_seam();
+        const unsigned long injected = seam ? seam(kind, path) : 0;
+        const unsigned long error = injected != 0 ? injected : call();
+        if (error == 0 || !waited_for(kind, error) || (keep_waiting && !keep_waiting(error)))
+            return error;
+        const qint64 left = held_wait_ms - waited.elapsed();
+        if (left <= 0)
+            return error;
+        QThread::msleep(static_cast<unsigned long>(std::min(pause_ms, left)));
+        pause_ms = std::min<qint64>(pause_ms * 2, 250);
+    }
+}
+
+QString windows_reason(unsigned long error)
+{
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return text_of("[reason_held_by_other_program]");
+    // Those the program words itself, as their POSIX twins.
+    static constexpr std::pair<DWORD, int> as_posix[] = {
+        {ERROR_ACCESS_DENIED, EACCES},    {ERROR_FILE_NOT_FOUND, ENOENT},
+        {ERROR_PATH_NOT_FOUND, ENOENT},   {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_WRITE_PROTECT, EROFS}};
+    for (const auto& [windows, posix] : as_posix) {
+        if (error == windows)
+            return system_reason(posix);
+    }
+    return describe_error(qt_error_string(static_cast<int>(error)));
+}
+#endif
 
 QString describe_error(const QString& qt_error)
 {
@@ -139,49 +237,52 @@ Result<QByteArray> read_whole_file(const QString& path, qint64 limit)
         return too_large(path, info.st_size, limit);
     // Back to blocking reads for an ordinary file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // Read straight into the result, one byte more than the file's size so that a file that
-    // grows while it is read shows, and is held to the same limit.
-    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype got_total = 0;
-    while (true) {
-        if (got_total == bytes.size()) {
-            if (bytes.size() > limit)
-                return too_large(path, bytes.size(), limit);
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
-        }
-        const ssize_t got =
-            ::read(fd, bytes.data() + got_total, static_cast<size_t>(bytes.size() - got_total));
-        if (got < 0 && errno == EINTR)
-            continue;
+    return read_to_end(path, info.st_size, limit, [fd](char* into, qsizetype most, QString& why) {
+        ssize_t got = -1;
+        do
+            got = ::read(fd, into, static_cast<size_t>(most));
+        while (got < 0 && errno == EINTR);
         if (got < 0)
-            return cannot_read(path, system_reason(errno));
-        if (got == 0)
-            break;
-        got_total += got;
-    }
-    bytes.truncate(got_total);
-    return bytes;
+            why = system_reason(errno);
+        return static_cast<qint64>(got);
+    });
 #else
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir())
-        return Failure{.code = FailureCode::not_regular_file,
-                       .path = path,
-                       .reason = text_of("[reason_is_folder]")};
-    if (info.exists() && !info.isFile())
+    // Opened first, and looked at through the handle, so that what is read is what was looked
+    // at. A file another program holds without letting others read it is waited for a moment.
+    const std::wstring name = long_path(path);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const DWORD error = wait_while_held(HeldCall::read, path, [&]() -> unsigned long {
+        // A folder opens too (to be told as one), and nobody is kept from the file meanwhile.
+        file = ::CreateFileW(name.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return file == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    });
+    if (file == INVALID_HANDLE_VALUE)
+        return cannot_read(path, windows_reason(error != 0 ? error : ERROR_ACCESS_DENIED));
+    const auto close_file = qScopeGuard([file] { ::CloseHandle(file); });
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(file) != FILE_TYPE_DISK)
         return Failure{.code = FailureCode::not_regular_file,
                        .path = path,
                        .reason = text_of("[reason_not_regular]")};
-    if (info.size() > limit)
-        return too_large(path, info.size(), limit);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannot_read(path, describe_error(file.errorString()));
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError)
-        return cannot_read(path, describe_error(file.errorString()));
-    if (bytes.size() > limit)
-        return too_large(path, bytes.size(), limit);
-    return bytes;
+    if (!::GetFileInformationByHandle(file, &info))
+        return cannot_read(path, windows_reason(::GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Failure{.code = FailureCode::not_regular_file,
+                       .path = path,
+                       .reason = text_of("[reason_is_folder]")};
+    const qint64 size = (qint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > limit)
+        return too_large(path, size, limit);
+    return read_to_end(path, size, limit, [file](char* into, qsizetype most, QString& why) {
+        DWORD got = 0;
+        if (::ReadFile(file, into, static_cast<DWORD>(std::min<qsizetype>(most, 1 << 30)), &got,
+                       nullptr))
+            return static_cast<qint64>(got);
+        why = windows_reason(::GetLastError());
+        return qint64(-1);
+    });
 #endif
 }
 
@@ -265,10 +366,18 @@ Outcome write_new_file(const QString& path, QByteArrayView bytes)
         return cannot_write(path, system_reason(errno));
     return {};
 #else
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !write_all(file, bytes))
-        return cannot_write(path, describe_error(file.errorString()));
-    file.close();
+    const std::wstring name = long_path(path);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const DWORD error = wait_while_held(HeldCall::backup, path, [&]() -> unsigned long {
+        file = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    });
+    if (file == INVALID_HANDLE_VALUE)
+        return cannot_write(path, windows_reason(error));
+    const auto close_file = qScopeGuard([file] { ::CloseHandle(file); });
+    if (const DWORD failed = write_and_flush(file, bytes); failed != 0)
+        return cannot_write(path, windows_reason(failed));
     return {};
 #endif
 }
@@ -293,17 +402,20 @@ int write_and_sync(int fd, QByteArrayView bytes)
 }
 #endif
 
-bool write_all(QFileDevice& file, QByteArrayView bytes)
+#ifdef Q_OS_WIN
+unsigned long write_and_flush(void* file, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(bytes.size() - done, 1 << 30));
+        if (!::WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            return ::GetLastError();
         done += written;
     }
-    return file.flush();
+    return ::FlushFileBuffers(file) ? 0 : ::GetLastError();
 }
+#endif
 
 Result<QByteArray> join_ansi_lines(const QStringList& lines)
 {
@@ -403,8 +515,7 @@ RenewedLock::RenewedLock(std::unique_ptr<QLockFile> lock)
         ::utimes(QFile::encodeName(path).constData(), nullptr);
 #else
         // Only its attributes: the holder's own handle shares no writing.
-        const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
-                                          FILE_WRITE_ATTRIBUTES,
+        const HANDLE file = ::CreateFileW(long_path(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -428,7 +539,7 @@ int name_count(const QString& path)
         return 1;
     return static_cast<int>(info.st_nlink);
 #elif defined(Q_OS_WIN)
-    const HANDLE file = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+    const HANDLE file = ::CreateFileW(long_path(path).c_str(), 0,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)

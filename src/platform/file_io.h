@@ -4,12 +4,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFileDevice>
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace ferrowin {
@@ -48,14 +48,13 @@ Outcome make_folders(const QString& path);
 // moved into place when complete, where replacing one in one step would only cost time.
 Outcome write_new_file(const QString& path, QByteArrayView bytes);
 
-// Writes all of `bytes` and flushes them. A disk that fills up midway accepts only part of a write
-// without saying why; writing on until the system refuses gives the reason (errorString()).
-bool write_all(QFileDevice& file, QByteArrayView bytes);
-
 #ifdef Q_OS_UNIX
 // Writes all bytes to the descriptor and syncs them to the disk, where a full disk may only show:
 // 0, or the errno of what failed (ENOSPC for a write that took nothing).
 int write_and_sync(int fd, QByteArrayView bytes);
+#else
+// The same for a Windows file handle: 0, or the Windows error of what failed.
+unsigned long write_and_flush(void* file, QByteArrayView bytes);
 #endif
 
 // Joins lines with CR LF after each one, encoded in the ANSI code page; refused, naming the
@@ -118,6 +117,42 @@ QString describe_error(const QString& qt_error);
 // What a file of the mode `mode` (st_mode) that is no regular file is instead, for the user:
 // "it is a folder, not a file".
 QString not_regular_reason(unsigned mode);
+#endif
+
+#ifdef Q_OS_WIN
+// The program's own Windows calls that another program can refuse for a moment: a virus scanner,
+// the search indexer or a cloud sync opens a file just written or renamed, and while it holds it,
+// Windows refuses to open, replace or rename it with a sharing violation or with "access denied".
+enum class HeldCall {
+    read,             // opening a file to read it: waited for on a sharing violation
+    create_temporary, // making the temporary file beside a file: on a sharing violation only
+                      // ("access denied" there is a protected folder)
+    replace,          // renaming the temporary file over the file: on both
+    remove_temporary, // throwing a temporary file away: on both
+    backup,           // making a backup's files and renaming its folder into place: on both
+};
+
+// How long one call is waited for, in all, at most.
+inline constexpr int held_wait_ms = 2000;
+
+// Makes `call` (0 when done, else the Windows error it failed with) for the file `path`, and makes
+// it again after a short pause, each longer than the one before, while it fails with an error
+// that `kind` waits for, until held_wait_ms have passed. `keep_waiting`, where given, is asked
+// about each such error and can end the wait at once (a file with the read-only attribute
+// refuses a replacement with "access denied" too, and for good). Yields the last call's result.
+unsigned long wait_while_held(HeldCall kind, const QString& path,
+                              const std::function<unsigned long()>& call,
+                              const std::function<bool(unsigned long)>& keep_waiting = {});
+
+// For tests: an error that a call fails with instead of being made (0: it is made), asked at
+// every attempt of every call of the kinds above with its file. Sets it (an empty one: none)
+// and gives the one set before.
+using HeldCallSeam = std::function<unsigned long(HeldCall, const QString& path)>;
+HeldCallSeam set_held_call_seam(HeldCallSeam seam);
+
+// A Windows error for the user: in the program's words where it has them (a sharing violation is
+// a file another program held longer than the program waits), else as the system words it.
+QString windows_reason(unsigned long error);
 #endif
 
 // The name of the user the program runs as.

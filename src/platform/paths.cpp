@@ -43,9 +43,8 @@ QString name_on_disk(const QString& path)
 {
     tell(DiskLookup::look_up, path);
     WIN32_FIND_DATAW found;
-    const HANDLE search =
-        ::FindFirstFileExW(reinterpret_cast<const wchar_t*>(path.utf16()), FindExInfoBasic, &found,
-                           FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search = ::FindFirstFileExW(long_path(path).c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return {};
     ::FindClose(search);
@@ -68,6 +67,27 @@ qsizetype root_length(const QString& path)
 }
 
 } // namespace
+
+std::wstring long_path(const QString& path)
+{
+    const std::wstring written = QDir::toNativeSeparators(path).toStdWString();
+    if (written.empty() || written.starts_with(L"\\\\?\\") || written.starts_with(L"\\\\.\\"))
+        return written;
+    // The prefix turns off the system's own reading of the path, so the path is made whole
+    // first, as the system reads it: absolute, without "." and "..", a device name ("NUL") as the
+    // device. The system's own call does that, as it does for Qt.
+    std::wstring full(::GetFullPathNameW(written.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD size =
+        ::GetFullPathNameW(written.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size == 0 || size >= full.size())
+        return written;
+    full.resize(size);
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
 
 QString native_path(const QString& path)
 {
@@ -112,8 +132,7 @@ QString native_path_below(const QString& folder, const QString& below)
     if (written.isEmpty())
         return {};
     tell(DiskLookup::look_up, written);
-    if (::GetFileAttributesW(reinterpret_cast<const wchar_t*>(written.utf16())) ==
-        INVALID_FILE_ATTRIBUTES)
+    if (::GetFileAttributesW(long_path(written).c_str()) == INVALID_FILE_ATTRIBUTES)
         return {};
     // Windows finds each segment whatever its case, in one look-up; the segments take the
     // spelling they have on disk, as with native_path().

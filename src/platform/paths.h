@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace ferrowin {
 
@@ -32,6 +33,14 @@ enum class DiskLookup { look_up, listing };
 using DiskLookupObserver = std::function<void(DiskLookup, const QString& path)>;
 // Sets the observer (an empty one: none) and gives the one set before.
 DiskLookupObserver observe_disk_lookups(DiskLookupObserver observer);
+
+#ifdef Q_OS_WIN
+// `path` as the program's own Windows calls take it: absolute, clean, in backslashes, with the
+// "\\?\" prefix ("\\?\UNC\" for a share), so that a file deeper than 260 characters (a game in
+// a library deep in a user's folder) is found like any other, as Qt's own calls find it. A path
+// that has the prefix, or names a device ("\\.\"), stays as it is.
+std::wstring long_path(const QString& path);
+#endif
 
 // The one name of a file or folder, whatever spelling it is given in (a link, "..", a trailing
 // separator): native_path() of it with every link resolved, or, where it does not exist, that

@@ -509,6 +509,23 @@ inline constexpr ProgramText program_texts[] = {
      "neue Datei darin; geben Sie sich Schreibrecht auf den Ordner (sein Besitzer kann es mit "
      "chmod "
      "u+w) und versuchen Sie es erneut"},
+    // Windows: a file that another program (a virus scanner, the search indexer, a cloud sync) held
+    // longer than the program waits, a file with the read-only attribute, and a folder in which
+    // Windows refuses a new file (%1: the folder).
+    {"[reason_held_by_other_program]",
+     "die Datei wird von einem anderen Programm benutzt (etwa einem Virenscanner, der "
+     "Suchindizierung oder einer Cloud-Synchronisierung), das sie auch nach zwei Sekunden noch "
+     "hielt; versuchen Sie es gleich noch einmal"},
+    {"[reason_read_only_attribute]",
+     "die Datei hat das Attribut \"Schreibgeschützt\"; entfernen Sie es in ihren Eigenschaften "
+     "(Rechtsklick auf die Datei im Explorer, Eigenschaften) und versuchen Sie es erneut"},
+    {"[reason_folder_protected]",
+     "Windows verweigert eine neue Datei in ihrem Ordner \"%1\", und gespeichert wird über eine "
+     "neue Datei darin: Der Ordner ist geschützt (ein Spiel unter \"Programme\" oder ein Ordner, "
+     "den der Ransomware-Schutz von Windows überwacht); starten Sie Ferrowin als Administrator, "
+     "geben Sie Ihrem Benutzer Schreibrecht auf den Spielordner (in seinen Eigenschaften, "
+     "Registerkarte Sicherheit) oder lassen Sie Ferrowin im Ransomware-Schutz zu, und versuchen "
+     "Sie es erneut"},
     // Counted texts: the text for one, beside the one for many.
     {"[status_value_exported]", "1 Wert nach %1 exportiert."},
     {"[status_value_taken]",

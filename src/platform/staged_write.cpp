@@ -1,11 +1,13 @@
 #include "platform/staged_write.h"
 
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/program_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cctype>
@@ -18,8 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#define NOMINMAX
-#include <windows.h>
+#include <aclapi.h>
+#include <qt_windows.h>
 #endif
 
 namespace ferrowin {
@@ -54,8 +56,10 @@ public:
             return failed(system_reason(errno));
         }
 #else
-        if (const QFileInfo info(target_); info.exists() && !info.isWritable())
-            return failed(system_reason(EACCES));
+        // Windows refuses to replace it for good, with the same "access denied" as for a file
+        // another program holds for a moment: it is never waited for.
+        if (has_read_only_attribute())
+            return failed(text_of("[reason_read_only_attribute]"));
 #endif
         static const char letters[] =
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -68,6 +72,12 @@ public:
             const std::optional<QString> refused = create(temporary);
             if (!refused) {
                 temporary_path_ = temporary;
+#ifndef Q_OS_UNIX
+                if (const QString not_kept = keep_what_windows_keeps(); !not_kept.isEmpty()) {
+                    cancel();
+                    return failed(not_kept);
+                }
+#endif
                 return {};
             }
             if (!refused->isEmpty())
@@ -82,17 +92,8 @@ public:
         if (const int error = write_and_sync(fd_, bytes); error != 0)
             return failed(system_reason(error));
 #else
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            DWORD written = 0;
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<qsizetype>(bytes.size() - done, 1 << 30));
-            if (!::WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr))
-                return failed(last_error());
-            done += written;
-        }
-        if (!::FlushFileBuffers(handle_))
-            return failed(last_error());
+        if (const DWORD error = write_and_flush(handle_, bytes); error != 0)
+            return failed(windows_reason(error));
 #endif
         return {};
     }
@@ -113,9 +114,27 @@ public:
             ::close(folder);
         }
 #else
-        if (!::MoveFileExW(wide(temporary_path_), wide(target_),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return failed(last_error());
+        // One rename, which keeps nothing of the old file: what Windows keeps on a file went onto
+        // the temporary file before (keep_what_windows_keeps()).
+        const std::wstring from = long_path(temporary_path_);
+        const std::wstring to = long_path(target_);
+        const DWORD error = wait_while_held(
+            HeldCall::replace, target_,
+            [&]() -> unsigned long {
+                return ::MoveFileExW(from.c_str(), to.c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                           ? 0
+                           : ::GetLastError();
+            },
+            [this](unsigned long refused) {
+                return refused != ERROR_ACCESS_DENIED || held_for_a_moment();
+            });
+        if (error != 0)
+            return failed(error == ERROR_ACCESS_DENIED && has_read_only_attribute()
+                              ? text_of("[reason_read_only_attribute]")
+                          : error == ERROR_ACCESS_DENIED && held_for_a_moment()
+                              ? windows_reason(ERROR_SHARING_VIOLATION)
+                              : windows_reason(error));
         temporary_path_.clear();
 #endif
         return {};
@@ -125,7 +144,15 @@ public:
     {
         close();
         if (!temporary_path_.isEmpty()) {
+#ifdef Q_OS_UNIX
             QFile::remove(temporary_path_);
+#else
+            // A scanner may be reading it, just written.
+            const std::wstring name = long_path(temporary_path_);
+            wait_while_held(HeldCall::remove_temporary, temporary_path_, [&]() -> unsigned long {
+                return ::DeleteFileW(name.c_str()) ? 0 : ::GetLastError();
+            });
+#endif
             temporary_path_.clear();
         }
     }
@@ -167,14 +194,23 @@ private:
                 .arg(QDir::toNativeSeparators(folder), current_user_name());
         return system_reason(error);
 #else
-        handle_ = ::CreateFileW(wide(temporary), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ != INVALID_HANDLE_VALUE)
+        const std::wstring name = long_path(temporary);
+        const DWORD error =
+            wait_while_held(HeldCall::create_temporary, temporary, [&]() -> unsigned long {
+                handle_ = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                return handle_ == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+            });
+        if (error == 0)
             return std::nullopt;
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
-                   ? QString()
-                   : describe_error(qt_error_string(static_cast<int>(error)));
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+            return QString();
+        // No other program's handle keeps a file that does not exist yet from being made: the
+        // folder refuses new files (Program Files, or a folder the ransomware protection guards).
+        if (error == ERROR_ACCESS_DENIED)
+            return text_of("[reason_folder_protected]")
+                .arg(QDir::toNativeSeparators(QFileInfo(temporary).absolutePath()));
+        return windows_reason(error);
 #endif
     }
 
@@ -194,13 +230,94 @@ private:
     }
 
 #ifndef Q_OS_UNIX
-    static const wchar_t* wide(const QString& path)
+    bool has_read_only_attribute() const
     {
-        return reinterpret_cast<const wchar_t*>(path.utf16());
+        const DWORD attributes = ::GetFileAttributesW(long_path(target_).c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+               !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
-    static QString last_error()
+
+    // Whether a replacement refused with "access denied" is refused for a moment, by another
+    // program's handle on the file or on the temporary file, rather than for good, by the file's
+    // read-only attribute or the user's rights on it: the file opens for being deleted, or is
+    // held open without letting others delete it.
+    bool held_for_a_moment() const
     {
-        return describe_error(qt_error_string(static_cast<int>(::GetLastError())));
+        if (has_read_only_attribute())
+            return false;
+        const HANDLE file = ::CreateFileW(long_path(target_).c_str(), DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return ::GetLastError() != ERROR_ACCESS_DENIED;
+        ::CloseHandle(file);
+        return true;
+    }
+
+    // The old file's attributes (hidden, system, archive, not indexed), creation time and
+    // security descriptor go onto the temporary file, so that the rename leaves the file as
+    // Windows knew it. Empty when done, or when there is no old file (a restore that brings a
+    // missing one back); otherwise why not.
+    QString keep_what_windows_keeps()
+    {
+        const std::wstring old_name = long_path(target_);
+        WIN32_FILE_ATTRIBUTE_DATA old{};
+        if (!::GetFileAttributesExW(old_name.c_str(), GetFileExInfoStandard, &old))
+            return {};
+        FILE_BASIC_INFO basic{}; // times of 0 stay as they are
+        basic.CreationTime.LowPart = old.ftCreationTime.dwLowDateTime;
+        basic.CreationTime.HighPart = static_cast<LONG>(old.ftCreationTime.dwHighDateTime);
+        const DWORD kept =
+            old.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+        // None of them: "normal", which clears the archive attribute a new file has.
+        basic.FileAttributes = kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+        if (!::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic))
+            return windows_reason(::GetLastError());
+        return keep_security(old_name);
+    }
+
+    // The old file's access rules (its DACL: its own entries, and whether it takes those of its
+    // folder), and its owner and group where the user may give the file to them. Only where the
+    // file system keeps them: FAT and exFAT (many external drives) have none.
+    QString keep_security(const std::wstring& old_name) const
+    {
+        DWORD features = 0;
+        if (!::GetVolumeInformationByHandleW(handle_, nullptr, 0, nullptr, nullptr, &features,
+                                             nullptr, 0) ||
+            !(features & FILE_PERSISTENT_ACLS))
+            return {};
+        PSID owner = nullptr;
+        PSID group = nullptr;
+        PACL rules = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        // One that the user may not read (which the user who may replace the file rarely meets)
+        // leaves the temporary file with its folder's rules, as any new file there.
+        if (::GetNamedSecurityInfoW(old_name.c_str(), SE_FILE_OBJECT,
+                                    OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                        DACL_SECURITY_INFORMATION,
+                                    &owner, &group, &rules, nullptr, &descriptor) != ERROR_SUCCESS)
+            return {};
+        const auto free_descriptor = qScopeGuard([descriptor] { ::LocalFree(descriptor); });
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+        // Unprotected rules take the folder's inherited entries anew, as the old file's did.
+        const SECURITY_INFORMATION which =
+            DACL_SECURITY_INFORMATION |
+            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        std::wstring temporary = long_path(temporary_path_);
+        if (const DWORD error = ::SetNamedSecurityInfoW(temporary.data(), SE_FILE_OBJECT, which,
+                                                        nullptr, nullptr, rules, nullptr);
+            error != ERROR_SUCCESS)
+            return windows_reason(error);
+        // Only an administrator may give a file to another; the rules above decide who may do
+        // what with it, and a file the user makes is the user's anyway.
+        ::SetNamedSecurityInfoW(temporary.data(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION, owner,
+                                group, nullptr, nullptr);
+        return {};
     }
 #endif
 

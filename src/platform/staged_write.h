@@ -46,7 +46,9 @@ using ReplacementFactory = std::function<std::unique_ptr<ReplacementFile>()>;
 
 // The program's own: a named temporary file, its name told before it is created exclusively,
 // written and synced through the system's own calls so that a failure keeps the system's reason,
-// and renamed over the file (on Windows with MoveFileEx, replacing and written through).
+// and renamed over the file (on Windows with one MoveFileEx, replacing and written through, after
+// the old file's attributes, creation time and access rules went onto the temporary file; a file
+// another program holds for a moment is waited for, see wait_while_held()).
 std::unique_ptr<ReplacementFile> make_save_file();
 
 // The file that a replacement of `path` writes: `path` itself, or where it is a symbolic link, the
@@ -73,7 +75,10 @@ struct WriteFailure {
 // staged. When one cannot be replaced, those replaced before it get their old bytes back.
 //
 // A replaced file keeps its owner, group and permission bits (setgid included): a file that root
-// saves for another user stays that user's, and a read-only file stays read-only.
+// saves for another user stays that user's, and a read-only file stays read-only. On Windows it
+// keeps its attributes (hidden, system, archive, not indexed), its creation time and its access
+// rules, and its owner where the user may give it one; a file with the read-only attribute is
+// refused.
 class StagedWrite {
 public:
     explicit StagedWrite(ReplacementFactory factory = make_save_file);

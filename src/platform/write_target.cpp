@@ -1,6 +1,7 @@
 #include "platform/write_target.h"
 
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/program_texts.h"
 
 #include <QDir>
@@ -45,21 +46,12 @@ QString link_target(const QString& link)
 
 #ifdef Q_OS_WIN
 
-const wchar_t* wide(const QString& path)
-{
-    return reinterpret_cast<const wchar_t*>(path.utf16());
-}
-
-QString windows_reason(DWORD error)
-{
-    return describe_error(qt_error_string(static_cast<int>(error)));
-}
-
 // The file or folder at `path`, links followed, opened for nothing but its attributes.
 HANDLE open_for_attributes(const QString& path)
 {
-    return ::CreateFileW(wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return ::CreateFileW(long_path(path).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // Whether Windows takes the path for a device: "\\.\..." or one of the reserved names (NUL, CON,
@@ -116,7 +108,7 @@ Result<WriteTarget> look_at_write_target(const QString& path)
 #ifdef Q_OS_WIN
     if (names_a_device(path))
         return refused(path, text_of("[reason_is_device]"));
-    const DWORD attributes = ::GetFileAttributesW(wide(path));
+    const DWORD attributes = ::GetFileAttributesW(long_path(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         // Nothing there, or not even its folder, which the write then names.

@@ -13,6 +13,8 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#else
+#include <qt_windows.h>
 #endif
 
 namespace ferrowin {
@@ -116,6 +118,22 @@ void sync_folder(const QString& folder)
 #endif
 }
 
+// Renames a backup's folder, written whole, to its name.
+bool rename_folder(const QString& from, const QString& to)
+{
+#ifdef Q_OS_WIN
+    // A virus scanner reading a file just written into the folder keeps it from being renamed
+    // for a moment.
+    const std::wstring old_name = long_path(from);
+    const std::wstring new_name = long_path(to);
+    return wait_while_held(HeldCall::backup, from, [&]() -> unsigned long {
+               return ::MoveFileExW(old_name.c_str(), new_name.c_str(), 0) ? 0 : ::GetLastError();
+           }) == 0;
+#else
+    return QDir().rename(from, to);
+#endif
+}
+
 } // namespace
 
 Backups::Backups(QString data_folder, ReplacementFactory replacement_factory, Clock clock)
@@ -204,7 +222,7 @@ Result<Backup> Backups::make(const QString& game_folder,
     if (!noted)
         return give_up(noted.error());
     const QString done = QDir(folder).filePath(name);
-    if (!QDir().rename(partial, done))
+    if (!rename_folder(partial, done))
         return give_up({.code = FailureCode::backup_not_renamed,
                         .path = QDir::toNativeSeparators(partial),
                         .args = {QDir::toNativeSeparators(done)}});
